@@ -1,0 +1,75 @@
+#include "physics/world/PhysicsStep.h"
+#include "base/Statistics.h"
+#include "physics/world/GameSettings.h"
+#include "physics/world/Scene.h"
+
+// The order of one fixed step reads top to bottom in PhysicsStep. The passes
+// of subsystems that arrive later are named here and filled by them.
+
+namespace KIV {
+
+namespace {
+
+// Each light's colour step (statistics item 10).
+void AnimateLightsParallel(Scene& scene, const GameSettings& settings)
+{
+    scene.AnimateLights(settings.mParallelismEnabled != 0);
+}
+
+// Each terrain object's frame-counter step (item 11).
+void StepBendObjectsParallel(Scene& scene, const GameSettings& settings)
+{
+    scene.StepTerrainObjects(settings.mParallelismEnabled != 0);
+}
+
+// The particle systems fly against the grid, then the finished ones go (item 12).
+void UpdateParticleSystems(Scene&, const GameSettings&) {}
+void RemoveFinishedParticleSystems(Scene&) {}
+
+// Each joint's own step: measured constraint cleared, motor and spring fades (item 13).
+void StepJointsParallel(Scene& scene, const GameSettings& settings)
+{
+    KIV::StepJointsParallel(scene.mJoints.mJoints, settings.mParallelismEnabled != 0);
+}
+
+// Radial pushes: the expired ones go (last to first), the timed ones count
+// down; one that expires now still pushes in this step.
+void DeleteExpiredRadialPushes(Scene& scene) { KIV::DeleteExpiredRadialPushes(scene.mRadialPushes); }
+void CountDownTimersParallel(Scene& scene, const GameSettings& settings)
+{
+    KIV::CountDownTimersParallel(scene.mRadialPushes, &scene.mStepLength, settings.mParallelismEnabled != 0);
+}
+
+// Motors, springs, friction and brakes of the joints, serially (item 14).
+void SolveJoints(Scene& scene, const GameSettings&) { KIV::SolveJoints(scene.mJoints.mJoints, &scene.mStepLength); }
+
+// Each joint's constraint measured after the step.
+void MeasureJointConstraintsParallel(Scene& scene, const GameSettings& settings)
+{
+    KIV::MeasureJointConstraintsParallel(scene.mJoints.mJoints, settings.mParallelismEnabled != 0);
+}
+
+void Timed(int32_t item, void (*pass)(Scene&, const GameSettings&), Scene& scene, const GameSettings& settings)
+{
+    StatTimerStart(item);
+    pass(scene, settings);
+    StatTimerStop(item);
+}
+
+} // namespace
+
+void PhysicsStep(Scene& scene, const GameSettings& settings)
+{
+    Timed(kStatLightsPlaytime, AnimateLightsParallel, scene, settings);
+    Timed(kStatBendObjectsPlaytime, StepBendObjectsParallel, scene, settings);
+    Timed(kStatParticlesPlaytime, UpdateParticleSystems, scene, settings);
+    RemoveFinishedParticleSystems(scene);
+    Timed(kStatJointsPlaytime, StepJointsParallel, scene, settings);
+    DeleteExpiredRadialPushes(scene);
+    CountDownTimersParallel(scene, settings);
+    Timed(kStatJointsSolvePlaytime, SolveJoints, scene, settings);
+    scene.SimulateFrame(settings);
+    MeasureJointConstraintsParallel(scene, settings);
+}
+
+} // namespace KIV
