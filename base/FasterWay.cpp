@@ -39,6 +39,11 @@ void FasterWay::Record(bool team, double secondsPerUnit)
     // A retry replaces what the slower way measured long ago: the work and
     // the load on the cores may have changed since.
     double& mean = mSecondsPerUnit[team];
+    // One run of the faster way held up by the system (a worker descheduled,
+    // a page fault) counts at most twice its mean, so that it alone cannot
+    // hand the work to the slower way for a whole retry interval; a lasting
+    // slowdown still raises the mean by half each run.
+    if (wasFaster) secondsPerUnit = std::min(secondsPerUnit, 2.0 * mean);
     mean = mean == 0.0 || !wasFaster ? secondsPerUnit : 0.5 * (mean + secondsPerUnit);
     if (mSecondsPerUnit[!team] == 0.0) return;
     const bool isFaster = mean <= mSecondsPerUnit[!team];

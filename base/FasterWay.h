@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <vector>
+#include <deque>
 #include "base/WorkTeam.h"
 
 namespace KIV {
@@ -70,7 +70,9 @@ private:
         uint32_t mLine;
         FasterWay mWay;
     };
-    std::vector<Entry> mEntries;
+    // A deque: a place's way stays where it is while places inside the work
+    // it times are added.
+    std::deque<Entry> mEntries;
 };
 
 // Seconds on a steady clock, for the timings above.

@@ -4,7 +4,7 @@
 #include "physics/world/GameSettings.h"
 #include "physics/world/Scene.h"
 
-// The order of one fixed step reads top to bottom in PhysicsStep. The passes
+// The order of one fixed step reads top to bottom in StepStages. The passes
 // of subsystems that arrive later are named here and filled by them.
 
 namespace KIV {
@@ -72,9 +72,8 @@ void Timed(int32_t item, void (*pass)(Scene&, const GameSettings&), Scene& scene
     StatTimerStop(item);
 }
 
-} // namespace
-
-void PhysicsStep(Scene& scene, const GameSettings& settings)
+// The step's stages in their order.
+void StepStages(Scene& scene, const GameSettings& settings)
 {
     Timed(kStatLightsPlaytime, AnimateLightsParallel, scene, settings);
     Timed(kStatBendObjectsPlaytime, StepBendObjectsParallel, scene, settings);
@@ -86,6 +85,28 @@ void PhysicsStep(Scene& scene, const GameSettings& settings)
     Timed(kStatJointsSolvePlaytime, SolveJoints, scene, settings);
     scene.SimulateFrame(settings);
     MeasureJointConstraintsParallel(scene, settings);
+}
+
+} // namespace
+
+void PhysicsStep(Scene& scene, const GameSettings& settings)
+{
+    // Every loop that may fork is timed both ways, but part of what forking
+    // costs shows only outside the loop: the data it wrote sits in other
+    // cores' caches for the serial stages after it, and workers wake late.
+    // On a small world those costs can outweigh what the loops gain, so the
+    // whole step is timed too, with and without the team, and runs the
+    // faster way. Both give the same bits.
+    const bool parallel = settings.mParallelismEnabled != 0;
+    PickFaster(scene.mLoopWays, scene.GetToyCount() + 1, parallel, [&](bool team) {
+        if (team == parallel) {
+            StepStages(scene, settings);
+            return;
+        }
+        GameSettings alone = settings;
+        alone.mParallelismEnabled = 0;
+        StepStages(scene, alone);
+    });
 }
 
 } // namespace KIV

@@ -168,5 +168,44 @@ TEST(FasterWay, EachPlaceInTheCodeKeepsItsOwnTimings)
     EXPECT_EQ(b.SecondsPerUnit(true), 0.0);
 }
 
+TEST(FasterWay, ASingleHeldUpRunDoesNotHandTheWorkToTheSlowerWay)
+{
+    // The team is twice as fast as alone; one of its runs is held up (a
+    // worker descheduled for a while). Compared with the same runs without
+    // the held-up one, the calling thread alone may run no more often.
+    auto aloneRunsAfter = [](double heldUp) {
+        FasterWay way;
+        RunPhase(way, {2.0, 1.0, 200});
+        EXPECT_TRUE(way.PickTeam());
+        way.Record(true, heldUp);
+        int32_t alone = 0;
+        for (int32_t run = 0; run < 64; ++run) {
+            const bool team = way.PickTeam();
+            alone += !team;
+            way.Record(team, team ? 1.0 : 2.0);
+        }
+        return alone;
+    };
+    const int32_t usual = aloneRunsAfter(1.0);
+    for (const double heldUp : {4.0, 100.0})
+        EXPECT_LE(aloneRunsAfter(heldUp), usual) << "one run " << heldUp << " times its mean";
+    // A lasting slowdown is still followed within a few runs.
+    FasterWay way;
+    RunPhase(way, {2.0, 1.0, 200});
+    EXPECT_EQ(RunPhase(way, {2.0, 50.0, 64}), 0);
+}
+
+TEST(FasterWay, APlaceTimedAroundOtherPlacesKeepsItsWayWhileTheyAreAdded)
+{
+    // The whole step is timed around the loops inside it, whose places are
+    // first seen while the step's way is in use.
+    FasterWays ways;
+    FasterWay& outer = ways.At(CodePlace{"outer", 1});
+    outer.Record(true, 1.0);
+    for (uint32_t line = 2; line < 200; ++line) ways.At(CodePlace{"inner", line}).Record(false, 2.0);
+    EXPECT_EQ(&ways.At(CodePlace{"outer", 1}), &outer);
+    EXPECT_EQ(outer.SecondsPerUnit(true), 1.0);
+}
+
 } // namespace
 } // namespace KIV
