@@ -1,7 +1,9 @@
 // BM_BulletRun/materials:M/steps:S: a thousand bullets fired through a pile of
 // 64 toys over S steps (2100 = ten seconds), with the toys made of the bullet
 // material (M = 1: holes, dents and their effect bursts) or of none (M = 0:
-// the bullets only bounce). Each iteration builds the world and runs it;
+// the bullets only bounce); M = 2 is M = 1 with the material's effects off
+// (no decals, no bursts): the bullets still pierce, so 1 against 2 is what
+// the effects cost and 2 against 0 what the piercing physics does. Each iteration builds the world and runs it;
 // real time per step, the most and the last live effect systems, and the
 // process's heap in use (allocated bytes) at its highest and at the end of
 // the run; materials:0 gives the heap of the world itself.
@@ -29,14 +31,14 @@ double HeapInUse()
 
 static void BM_BulletRun(benchmark::State& state)
 {
-    const bool materials = state.range(0) != 0;
+    const bool materials = state.range(0) != 0, effects = state.range(0) == 1;
     const int32_t steps = static_cast<int32_t>(state.range(1));
     GameSettings settings;
     double stepSeconds = 0.0, mostSystems = 0.0, endSystems = 0.0, mostHeap = 0.0, endHeap = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<Scene>();
-        if (!Scenes::MakeBulletWorld(*scene, materials)) {
+        if (!Scenes::MakeBulletWorld(*scene, materials, effects)) {
             state.SkipWithError("the bullet world cannot be built");
             return;
         }
@@ -63,7 +65,7 @@ static void BM_BulletRun(benchmark::State& state)
     state.counters["heap_mb_end"] = endHeap / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_BulletRun)
-    ->ArgsProduct({{0, 1}, {20, Scenes::kBulletWorldSteps}})
+    ->ArgsProduct({{0, 1, 2}, {20, Scenes::kBulletWorldSteps}})
     ->ArgNames({"materials", "steps"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)

@@ -62,7 +62,7 @@ bool AddBulletMaterial(Scene& scene)
     return true;
 }
 
-bool MakeBulletWorld(Scene& scene, bool withMaterials)
+bool MakeBulletWorld(Scene& scene, bool withMaterials, bool withEffects)
 {
     if (!MakeWalledWorld(scene, kParticleFloorWorld, kParticleFloorWall)) return false;
     ApplyStepDefaults(scene);
@@ -82,8 +82,8 @@ bool MakeBulletWorld(Scene& scene, bool withMaterials)
         gun->SetDoFadeAlpha(true);
         gun->SetFadeAlphaFadeOut(120.0f);
         gun->SetPenetratingParticles(withMaterials);
-        gun->SetAllowEffectDent(withMaterials);
-        gun->SetAllowEffectHoles(withMaterials);
+        gun->SetAllowEffectDent(withMaterials && withEffects);
+        gun->SetAllowEffectHoles(withMaterials && withEffects);
     }
     return true;
 }
