@@ -11,6 +11,9 @@
 // BM_SolvePileIsland/<toys>: the velocity iterations of the settled pile's
 // largest contact island on the calling thread, all of them every time (the
 // stop test never passes); the solve counter gives the time per pair solve.
+// BM_SolvePileIslandTeam/<toys>/<threads>/<pipelined>: the same on a team of
+// that many threads, forced, with the iterations run ahead of the stop test
+// (pipelined:1) or one after another.
 // BM_DentSoftShape/<plain>: one whole dent of a pile toy's mesh (a soft shape
 // of 100 outline points) pressed in at two points; plain:1 runs the same 45
 // relaxation passes one RelaxDent at a time, the form Dent must match bit for bit.
@@ -166,29 +169,66 @@ struct IslandAtStart {
     std::vector<Toy*> mMembers;
 };
 
-void BM_SolvePileIsland(benchmark::State& state)
+// The largest island of the settled pile of range(0) toys; null (the
+// benchmark skipped) when the world cannot be built.
+IslandAtStart* PileIsland(benchmark::State& state)
 {
     Scene* scene = SettledWorld(Scenes::MakeSoftPile, static_cast<int32_t>(state.range(0)));
     if (!scene) {
         state.SkipWithError("the world cannot be built");
-        return;
+        return nullptr;
     }
     static std::map<Scene*, std::unique_ptr<IslandAtStart>> islands;
     std::unique_ptr<IslandAtStart>& island = islands[scene];
     if (!island) island = std::make_unique<IslandAtStart>(*scene);
+    return island.get();
+}
+
+// solve(members, count, settings), which returns the iterations it ran, from
+// the island's start every time, with a stop test that never passes.
+template <typename Solve>
+void TimeIslandSolve(benchmark::State& state, IslandAtStart& island, Solve&& solve)
+{
     GameSettings settings;
     settings.mMaxvABPSquared = 0.0f;
-    const int32_t count = static_cast<int32_t>(island->mMembers.size());
+    const int32_t count = static_cast<int32_t>(island.mMembers.size());
     int64_t solves = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        island->Restore();
+        island.Restore();
         state.ResumeTiming();
-        solves += static_cast<int64_t>(count) * SolveIslandIterations(island->mMembers.data(), count, settings);
+        solves += static_cast<int64_t>(count) * solve(island.mMembers.data(), count, settings);
     }
     state.counters["members"] = static_cast<double>(count);
     state.counters["solve"] = benchmark::Counter(static_cast<double>(solves),
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_SolvePileIsland(benchmark::State& state)
+{
+    IslandAtStart* island = PileIsland(state);
+    if (!island) return;
+    TimeIslandSolve(state, *island, [](Toy* const* members, int32_t count, const GameSettings& settings) {
+        return SolveIslandIterations(members, count, settings);
+    });
+}
+
+// The same island's iterations on a team of `threads`, forced (the timings
+// would choose the calling thread alone where the team loses), with the
+// iterations running ahead of the stop test or not.
+void BM_SolvePileIslandTeam(benchmark::State& state)
+{
+    IslandAtStart* island = PileIsland(state);
+    if (!island) return;
+    const int32_t threads = static_cast<int32_t>(state.range(1));
+    WorkTeam::Shared().SetThreadCount(threads);
+    SharedIslandSolve solve;
+    solve.SetAlwaysTeam(true);
+    solve.SetTeamThreads(threads);
+    solve.SetPipelined(state.range(2) != 0);
+    TimeIslandSolve(state, *island, [&](Toy* const* members, int32_t count, const GameSettings& settings) {
+        return solve.Run(members, count, settings);
+    });
 }
 
 void BM_DentSoftShape(benchmark::State& state)
@@ -249,6 +289,10 @@ BENCHMARK(BM_StepPileContended)
 BENCHMARK(BM_DentSoftShape)->ArgNames({"plain"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_SolvePileIsland)->ArgNames({"toys"})->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolvePileIslandTeam)
+    ->ArgNames({"toys", "threads", "pipelined"})
+    ->ArgsProduct({{1024}, {1, 2, 4, 8}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

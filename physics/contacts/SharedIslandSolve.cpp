@@ -360,14 +360,19 @@ int32_t SharedIslandSolve::Run(Toy* const* members, int32_t count, const GameSet
     // The calling thread alone goes first: until its time is known, a team
     // that runs slow has nothing to give up against.
     bool team = mAlwaysTeam || (mWay.SecondsPerUnit(false) > 0.0 && mWay.PickTeam(count));
-    bool ahead = false;
+    bool ahead = false, timedAhead = false;
     int32_t threads = 1;
     if (team) {
         LinkPredecessors(members, count);
         // Gathered impulses are applied between iterations, which no
         // iteration may run ahead of; a toy outside the island would be
         // missing from the copies.
-        ahead = mPipelined && settings.mImmediateImpulses && !mTouchesOutside && settings.mVelIterations < kStopRaise;
+        const bool canRunAhead = mPipelined != Pipelined::kNever && settings.mImmediateImpulses &&
+                                 !mTouchesOutside && settings.mVelIterations < kStopRaise;
+        timedAhead = canRunAhead && mPipelined == Pipelined::kTimed;
+        // The way's "team" is the iterations one after another: it needs no
+        // copies, and is tried first.
+        ahead = canRunAhead && (!timedAhead || !mAheadWay.PickTeam(count));
         const int32_t all = WorkTeam::Shared().GetThreadCount();
         // Running ahead, the breadth of several iterations is there to share.
         threads = mTeamThreads > 0 ? std::min(mTeamThreads, all)
@@ -378,7 +383,12 @@ int32_t SharedIslandSolve::Run(Toy* const* members, int32_t count, const GameSet
     const int32_t iterations = !team ? SolveIslandIterations(members, count, settings)
                                : ahead ? RunPipelined(members, count, threads, settings)
                                        : RunTeam(members, count, threads, settings);
-    if (iterations > 0) mWay.Record(team, (SteadySeconds() - start) / (static_cast<double>(iterations) * count));
+    if (iterations > 0) {
+        const double secondsPerSolve = (SteadySeconds() - start) / (static_cast<double>(iterations) * count);
+        mWay.Record(team, secondsPerSolve);
+        // A team that gave up ran partly alone: its time says little of either team way.
+        if (team && timedAhead && !(ahead && mGaveUp)) mAheadWay.Record(!ahead, secondsPerSolve);
+    }
     return iterations;
 }
 

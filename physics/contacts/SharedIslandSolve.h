@@ -40,6 +40,11 @@ struct GameSettings;
 // it leaves behind in that iteration's copy (IslandSnapshots); when an
 // iteration is judged the last, the work past it is undone from its copy.
 //
+// Running ahead costs the copies and a wait per solve on the iteration
+// before; on some machines that costs more than the stop test's waits it
+// saves, so the team's two ways are timed against each other too, as the
+// team is against the calling thread alone.
+//
 // Fine-grained waits pay only while every thread has a core of its own.
 // Whether a team or the calling thread alone solves an island faster depends
 // on the machine and on what else runs on it, so each solve is timed, the
@@ -62,9 +67,10 @@ public:
     // default the timings choose.
     void SetAlwaysTeam(bool always) { mAlwaysTeam = always; }
     // Tests pin how many threads the team uses (0: the island's breadth
-    // chooses) and whether iterations run ahead of the stop test.
+    // chooses) and whether iterations run ahead of the stop test (by
+    // default the timings choose).
     void SetTeamThreads(int32_t threads) { mTeamThreads = threads; }
-    void SetPipelined(bool pipelined) { mPipelined = pipelined; }
+    void SetPipelined(bool pipelined) { mPipelined = pipelined ? Pipelined::kAlways : Pipelined::kNever; }
     // Tests make the team give up after the given judged iterations however
     // fast it runs (-1: only when it runs slow).
     void SetGiveUpAfter(int32_t iterations) { mGiveUpAfter = iterations; }
@@ -145,10 +151,12 @@ private:
     std::atomic<int32_t> mSleepers{0};
     int32_t mDeepest = 0;
     bool mAlwaysTeam = false;
-    bool mPipelined = true;
+    enum class Pipelined : uint8_t { kTimed, kAlways, kNever };
+    Pipelined mPipelined = Pipelined::kTimed;
     int32_t mTeamThreads = 0;
     int32_t mIterationsRun = 0;
-    FasterWay mWay;  // per pair solve
+    FasterWay mWay;       // per pair solve
+    FasterWay mAheadWay;  // of the team: one iteration after another ("team") or running ahead, per pair solve
 };
 
 // One island's velocity iterations on the calling thread: every member's pair

@@ -196,6 +196,7 @@ void ExpectSerialBits(const std::vector<TeamRun>& runs)
                 start.Restore();
                 SharedIslandSolve solve;
                 solve.SetAlwaysTeam(true);
+                solve.SetPipelined(true);
                 solve.SetTeamThreads(run.mThreads);
                 solve.SetGiveUpAfter(run.mGiveUpAfter);
                 const int32_t iterations = solve.Run(members.data(), static_cast<int32_t>(members.size()), s);
