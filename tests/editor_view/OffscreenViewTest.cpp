@@ -206,6 +206,8 @@ TEST_F(OffscreenViewTest, PagesLoadFromAPackBesideTheirFolder)
     Load(view, mRoot + "/Pages/packed.html");
     ASSERT_TRUE(PumpUntil([&] { return mLog.mReady > 0 || mLog.mFailed > 0; })) << mLog.mFailReason;
     EXPECT_EQ(mLog.mReady, 1) << mLog.mFailReason;
+    // The title is told apart from the ready signal and may follow it on a busy machine.
+    PumpUntil([&] { return !mLog.mTitle.empty(); });
     EXPECT_EQ(mLog.mTitle, "packed");
     EXPECT_EQ(Js(view, "window.fromPack"), "yes");
 }
