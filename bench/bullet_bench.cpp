@@ -3,10 +3,11 @@
 // material (M = 1: holes, dents and their effect bursts) or of none (M = 0:
 // the bullets only bounce); M = 2 is M = 1 with the material's effects off
 // (no decals, no bursts): the bullets still pierce, so 1 against 2 is what
-// the effects cost and 2 against 0 what the piercing physics does. Each iteration builds the world and runs it;
-// real time per step, the most and the last live effect systems, and the
-// process's heap in use (allocated bytes) at its highest and at the end of
-// the run; materials:0 gives the heap of the world itself.
+// the effects cost and 2 against 0 what the piercing physics does. Each
+// iteration builds the world and runs it; real time per step, the most and
+// the last live effect systems, and the process's heap in use (allocated
+// bytes) at its highest and at the end of the run; materials:0 gives the heap
+// of the world itself.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
