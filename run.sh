@@ -3,11 +3,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
-build=${KIV_BUILD_DIR:-$root/build}
-game="$build/runtree/Bin/Game"
-if [ -x "$game" ]; then
-  exec "$game"
+if ! "$root/scripts/build.sh"; then
+  echo "run.sh: the build failed (the errors are above); the game was not started." >&2
+  exit 1
 fi
-echo "The game program is not built yet. What can be started now:"
-echo "  $build/bin/tests_base    the engine base tests"
+build=${KIV_BUILD_DIR:-$root/build}
+exec "$build/runtree/Bin/Game"

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 #include "base/Platform.h"
-#include "game/KIVGame.h"
+#include "game/scene/KIVGame.h"
 #include "physics/world/GameSettings.h"
 #include "render/ImageFile.h"
 #include "render/TextureLib.h"

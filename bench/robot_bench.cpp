@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 #include "base/Platform.h"
-#include "game/KIVGame.h"
-#include "game/ScriptAPI.h"
+#include "game/scene/KIVGame.h"
+#include "game/script/ScriptAPI.h"
 #include "physics/world/GameSettings.h"
 #include "render/ImageFile.h"
 #include "render/TextureLib.h"

@@ -10,7 +10,7 @@
 #include "base/Notices.h"
 #include "base/Platform.h"
 #include "base/Statistics.h"
-#include "game/KIVGame.h"
+#include "game/scene/KIVGame.h"
 #include "physics/joints/Joint.h"
 #include "physics/toys/Toy.h"
 #include "render/ImageFile.h"

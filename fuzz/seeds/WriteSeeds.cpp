@@ -14,7 +14,7 @@
 #include "editor/EdyBuilder.h"
 #include "editor/WindowsLayout.h"
 #include "editor/webview/pak/PakWriter.h"
-#include "game/Recording.h"
+#include "game/recording/Recording.h"
 #include "physics/particles/ParticleSystem.h"
 #include "robots/Robot.h"
 

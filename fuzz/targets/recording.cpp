@@ -5,7 +5,7 @@
 #include <cstring>
 #include <span>
 #include "base/MemoryStream.h"
-#include "game/Recording.h"
+#include "game/recording/Recording.h"
 
 using namespace KIV;
 

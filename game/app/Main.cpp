@@ -5,7 +5,7 @@
 #include <exception>
 #include "base/FileUtils.h"
 #include "base/Statistics.h"
-#include "game/KIVGame.h"
+#include "game/scene/KIVGame.h"
 #include "physics/world/GameSettings.h"
 #include "render/Renderer.h"
 #include "render/TextureLib.h"

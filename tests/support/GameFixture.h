@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 #include "base/Notices.h"
-#include "game/KIVGame.h"
+#include "game/scene/KIVGame.h"
 #include "physics/world/GameSettings.h"
 #include "physics/toys/Toy.h"
 #include "render/TextureLib.h"

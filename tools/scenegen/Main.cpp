@@ -7,8 +7,8 @@
 #include "base/FileUtils.h"
 #include "base/Platform.h"
 #include "base/Statistics.h"
-#include "game/KIVGame.h"
-#include "game/ShippedScene.h"
+#include "game/scene/KIVGame.h"
+#include "game/scene/ShippedScene.h"
 #include "render/TextureLib.h"
 
 using namespace KIV;
