@@ -147,7 +147,7 @@ void KIVGame::RunDueSteps()
     int32_t run = 0;
     for (; run < steps; ++run) {
         // In edit mode the controls are let go, so robots stop when the editor opens.
-        if (!mReplaying) SampleInputFrame(mInputFrame, mInput, !mGameMode && !mControlsInEditMode, run == 0);
+        if (!mReplaying) SampleInputFrame(mInputFrame, mInput, mMouseWorld, !mGameMode && !mControlsInEditMode, run == 0);
         if (IsToyPullActive()) HandleToyPullInput();
         // Robots wait at their start positions while the scenario is edited.
         if (mGameMode || mEditMode != kEditModeScenario) SimulateStep();

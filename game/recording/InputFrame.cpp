@@ -18,7 +18,8 @@ void SampleKey(KeyTriple& t, const InputDevices& d, int32_t key, bool clear, boo
 }
 } // namespace
 
-void SampleInputFrame(InputFrame& frame, const InputDevices& devices, bool clear, bool firstStepOfFrame)
+void SampleInputFrame(InputFrame& frame, const InputDevices& devices, VectorF mouseWorld, bool clear,
+                      bool firstStepOfFrame)
 {
     struct {
         KeyTriple InputFrame::*triple;
@@ -35,6 +36,8 @@ void SampleInputFrame(InputFrame& frame, const InputDevices& devices, bool clear
         frame.mQWentDown = 0;
         return;
     }
+    frame.mMouseWorldX = mouseWorld.mX;
+    frame.mMouseWorldY = mouseWorld.mY;
     bool fireDown = devices.IsMouseButtonDown(0, 1) || devices.IsKeyDown(0, kKeyReturn);
     bool firePressed = devices.IsMouseButtonPressed(0, 1) || devices.IsKeyPressed(0, kKeyReturn);
     bool fireReleased = devices.IsMouseButtonReleased(0, 1) || devices.IsKeyReleased(0, kKeyReturn);

@@ -60,10 +60,13 @@ inline constexpr int32_t kKeyW = 119;
 inline constexpr int32_t kKeyUp = 273;
 inline constexpr int32_t kKeyDown = 274;
 
-// Fills the frame from keyboard 0 and mouse 0. With clear, every held key
-// becomes a key that went up instead (controls let go in edit mode).
+// Fills the frame from keyboard 0 and mouse 0, with the mouse's world position
+// as the frame has worked it out (robots aim at it, recordings replay it). With
+// clear, every held key becomes a key that went up instead (controls let go in
+// edit mode); the mouse and camera bytes then stay as they were.
 // The went-down and went-up bytes of a rendered frame belong to its first
 // step only: a frame that runs seven steps must not turn one press into seven.
-void SampleInputFrame(InputFrame& frame, const InputDevices& devices, bool clear, bool firstStepOfFrame);
+void SampleInputFrame(InputFrame& frame, const InputDevices& devices, VectorF mouseWorld, bool clear,
+                      bool firstStepOfFrame);
 
 } // namespace KIV

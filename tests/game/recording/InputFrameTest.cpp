@@ -53,7 +53,7 @@ TEST(InputFrame, OnePressIsOnePressHoweverManyStepsTheFrameRuns)
     InputFrame f;
     int presses = 0;
     for (int step = 0; step < 7; ++step) {
-        SampleInputFrame(f, dev.d, false, step == 0);
+        SampleInputFrame(f, dev.d, {}, false, step == 0);
         presses += f.mW.mWentDown;
         EXPECT_EQ(f.mW.mIsDown, 1);
     }
@@ -66,12 +66,15 @@ TEST(InputFrame, ClearTurnsHeldKeysIntoReleases)
     dev.Key(kKeyD, true);
     dev.Key(kKeyE, true);
     InputFrame f;
-    SampleInputFrame(f, dev.d, false, true);
+    SampleInputFrame(f, dev.d, {-40.0f, 25.0f}, false, true);
     EXPECT_EQ(f.mEWentDown, 1);
+    EXPECT_EQ(f.GetMouseWorld(), VectorF(-40.0f, 25.0f));
     f.mCameraX = 5.0f;
-    SampleInputFrame(f, dev.d, true, true);
+    SampleInputFrame(f, dev.d, {300.0f, 300.0f}, true, true);
     EXPECT_EQ(f.mD.mIsDown, 0);
     EXPECT_EQ(f.mD.mWentUp, 1);
     EXPECT_EQ(f.mEWentDown, 0);
     EXPECT_EQ(f.mCameraX, 5.0f);
+    // Controls let go in edit mode keep the aim the robot last had.
+    EXPECT_EQ(f.GetMouseWorld(), VectorF(-40.0f, 25.0f));
 }
