@@ -1,6 +1,7 @@
 #include "base/Statistics.h"
 #include "game/scene/KIVGame.h"
 #include "physics/world/GameSettings.h"
+#include "physics/particles/ParticleSystem.h"
 #include "physics/world/PhysicsStep.h"
 #include "physics/toys/Toy.h"
 
@@ -19,6 +20,11 @@ void KIVGame::ApplyPhysicsFrequency(int32_t frequency)
         toy->mHalfStepLengthSquared = 0.5f * dt * dt;
     }
     for (Joint* joint : mJoints.mJoints) joint->mStepLength = dt;
+    // Emitters made before the change would go on with the old step: their
+    // particles would fly and fade at the wrong speed, and a replay begun
+    // under the new frequency would not repeat them.
+    for (ParticleSystem* system : mParticleSystems) system->SetTimeStep(dt);
+    for (ParticleSystem* system : mEditParticleSystems) system->SetTimeStep(dt);
 }
 
 namespace {

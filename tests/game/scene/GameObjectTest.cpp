@@ -5,6 +5,7 @@
 #include "base/MemoryStream.h"
 #include "base/Notices.h"
 #include "game/scene/KIVGame.h"
+#include "physics/particles/ParticleSystem.h"
 #include "physics/world/GameSettings.h"
 #include "physics/toys/Toy.h"
 #include "render/TextureLib.h"
@@ -32,20 +33,30 @@ TEST_F(GameFixture, SettingsAccessors)
     EXPECT_EQ(g.mGravity, VectorF(0.0f, 500.0f));
 }
 
-TEST_F(GameFixture, ANewFrequencyReachesToysAndZeroIsIgnored)
+TEST_F(GameFixture, ANewFrequencyReachesToysAndParticleSystemsAndZeroIsIgnored)
 {
     KIVGame& g = *mGame;
     Toy* toy = g.NewToySlot();
     ASSERT_NE(toy, nullptr);
+    // Made under the start-up step, in the simulated list and the robot builder's.
+    ParticleSystem* systems[] = {g.CreateParticleSystem("jet", nullptr, "", 0, false),
+                                 g.CreateParticleSystem("built", nullptr, "", 0, true)};
+    for (const ParticleSystem* system : systems) ASSERT_NE(system, nullptr);
     g.SetPhysicsFrequency(100);
     EXPECT_EQ(g.GetPhysicsFrequency(), 100);
     EXPECT_FLOAT_EQ(toy->mStepLength, 0.01f);
     EXPECT_FLOAT_EQ(toy->mHalfStepLengthSquared, 0.5f * 0.01f * 0.01f);
+    for (const ParticleSystem* system : systems) {
+        EXPECT_FLOAT_EQ(system->mDt, 0.01f) << system->GetName();
+        EXPECT_FLOAT_EQ(system->mInverseDt, 100.0f) << system->GetName();
+        EXPECT_FLOAT_EQ(system->mHalfDtSquared, 0.5f * 0.01f * 0.01f) << system->GetName();
+    }
     for (int32_t bad : {0, -210}) {
         g.SetPhysicsFrequency(bad);
         EXPECT_EQ(g.GetPhysicsFrequency(), 100);
         EXPECT_EQ(gSettings->mPhysicsFrequency, 100);
         EXPECT_FLOAT_EQ(toy->mStepLength, 0.01f);
+        EXPECT_FLOAT_EQ(systems[0]->mDt, 0.01f);
     }
 }
 
