@@ -5,6 +5,7 @@
 #include "game/drawing/DebugOverlays.h"
 #include "game/drawing/EditWindowPass.h"
 #include "game/drawing/Hud.h"
+#include "game/drawing/SelectedParticlesOverlay.h"
 
 namespace KIV {
 
@@ -22,6 +23,7 @@ public:
     Shape mTextShape;
     DebugOverlays mOverlays;
     EditWindowPass mEditWindows;
+    SelectedParticlesOverlay mSelectedParticles;
 
 private:
     void DrawLayerTerrain(Renderer& renderer, int32_t position);
