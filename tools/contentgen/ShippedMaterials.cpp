@@ -17,6 +17,9 @@ struct Burst {
     float scattering;
     IntervalF size;
     ColorRGBA color1, color2;
+    // Alpha units a second. Fading out is what ends a burst: the effect's
+    // copy leaves the scene once its last particle has faded, so a gun held
+    // down keeps about as many bursts alive as it fires in this long.
     float fadeOut;
     bool gravity;
 };
@@ -69,14 +72,15 @@ bool WriteShippedMaterials(const std::string& root)
     m.SetExitHoleParticlePowerMin(4.0f);
 
     AddDecal(m.mDent.mDecals, "Toys/decals/decal3.png", IntervalF(0.5f, 0.8f), IntervalF(0.5f, 0.8f));
-    AddBurst(m.mDent, {"dust", "Particles\\dust.png", IntervalI(3, 6), 60.0f, 1.4f, IntervalF(6.0f, 12.0f),
-                       ColorRGBA(200, 190, 170, 200), ColorRGBA(150, 140, 120, 160), 0.6f, false});
+    // Every burst is gone within one to two seconds of its hit.
+    AddBurst(m.mDent, {"dust", "Particles\\dust.png", IntervalI(3, 6), 60.0f, 1.4f, IntervalF(8.0f, 16.0f),
+                       ColorRGBA(200, 190, 170, 200), ColorRGBA(150, 140, 120, 160), 150.0f, false});
     AddDecal(m.mEntryHole.mDecals, "Toys/decals/decal4.png", IntervalF(0.45f, 0.6f), IntervalF(0.85f, 1.0f));
-    AddBurst(m.mEntryHole, {"sparks", "Particles\\spark.png", IntervalI(6, 12), 220.0f, 0.9f, IntervalF(3.0f, 6.0f),
-                            ColorRGBA(255, 230, 150, 255), ColorRGBA(255, 150, 60, 255), 0.35f, true});
+    AddBurst(m.mEntryHole, {"sparks", "Particles\\spark.png", IntervalI(6, 12), 220.0f, 0.9f, IntervalF(4.0f, 8.0f),
+                            ColorRGBA(255, 230, 150, 255), ColorRGBA(255, 150, 60, 255), 300.0f, true});
     AddDecal(m.mExitHole.mDecals, "Toys/decals/decal4.png", IntervalF(0.6f, 0.8f), IntervalF(0.85f, 1.0f));
-    AddBurst(m.mExitHole, {"splinters", "Particles\\rock.png", IntervalI(4, 8), 180.0f, 0.7f, IntervalF(3.0f, 6.0f),
-                           ColorRGBA(180, 160, 130, 255), ColorRGBA(120, 100, 80, 255), 0.8f, true});
+    AddBurst(m.mExitHole, {"splinters", "Particles\\rock.png", IntervalI(4, 8), 180.0f, 0.7f, IntervalF(4.0f, 8.0f),
+                           ColorRGBA(180, 160, 130, 255), ColorRGBA(120, 100, 80, 255), 180.0f, true});
     AddDecal(m.mBreakDecals, "Toys/decals/decal2.png", IntervalF(0.4f, 0.6f), IntervalF(0.7f, 0.9f));
     m.SetBreakDecalsDistance(IntervalF(8.0f, 14.0f));
     for (MaterialEffect e : {MaterialEffect::kDent, MaterialEffect::kEntryHole, MaterialEffect::kExitHole}) {

@@ -61,6 +61,9 @@ bool Make(Scene& scene, int32_t toyCount)
     const float width = static_cast<float>(count + 2) * kSpacing + 2.0f * kWall;
     if (gRoot.empty() || !Scenes::MakeWalledWorld(scene, RectF(0.0f, 0.0f, width, kHeight), kWall)) return false;
     Scenes::ApplyStepDefaults(scene);
+    // The shipped materials: the shots that hit the other robots leave their
+    // holes, decals and bursts, as in the game.
+    if (!scene.mDefaultMaterials.Load(gRoot + DefaultMaterials::kFileName)) return false;
     for (int32_t i = 0; i < count; ++i) {
         auto robot = std::make_unique<Robot>();
         robot->SetDataRoot(gRoot);
@@ -78,6 +81,9 @@ bool Make(Scene& scene, int32_t toyCount)
             gun->SetEmitBoomCountMin(1);
             gun->SetEmitBoomCountMax(2);
             gun->SetStartSpeed(1500.0f);
+            gun->SetPenetratingParticles(true);
+            gun->SetAllowEffectDent(true);
+            gun->SetAllowEffectHoles(true);
         }
         gRobots.push_back(std::move(robot));
     }

@@ -80,7 +80,9 @@ JointDef* AddJoint(RobotDef& def, const std::string& name, const char* a, Vector
 void AddPose(JointDef& j, const char* pose, float angle) { j.mPoses.PushBack(PoseAngle{FastName(pose), angle, 0}); }
 
 // Lua run once the robot stands: stiff legs at their standing angles, and a
-// gun that fires single heavy shots only when asked.
+// gun that fires single heavy shots only when asked. The shots pierce toys
+// and leave what the toys' materials show: dents, entry and exit holes and
+// their bursts.
 const char* const kBuildScript = R"(
 robot:SetAngularSpringPowers("", 3000)
 robot:SetAngularFrictions("", 10)
@@ -92,6 +94,9 @@ if gun then
   gun:SetEmitBoomCountMin(1)
   gun:SetEmitBoomCountMax(2)
   gun:SetStartSpeed(1500)
+  gun:SetPenetratingParticles(true)
+  gun:SetAllowEffectDent(true)
+  gun:SetAllowEffectHoles(true)
 end
 )";
 

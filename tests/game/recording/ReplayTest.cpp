@@ -14,7 +14,7 @@
 #include "physics/particles/ParticleSystem.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptTemplates.h"
-#include "support/GameFixture.h"
+#include "support/ShippedGameFixture.h"
 
 using namespace KIV;
 
@@ -25,37 +25,14 @@ const char* const kChildRecordingVariable = "KIV_REPLAY_CHILD_RECORDING";
 
 // The game over the default scene as the player gets it: the shipped scene
 // file, the pictures the build draws and the scenario's robot with its scripts.
-class ReplayFixture : public GameFixture {
+class ReplayFixture : public ShippedGameFixture {
 protected:
     void SetUp() override
     {
-        GameFixture::SetUp();
-        namespace fs = std::filesystem;
-        const fs::path tree(KIV_RUNTREE_DIR);
-        const fs::path root(ToOsPath(mFolder.Path()));
-        ASSERT_TRUE(fs::is_regular_file(tree / "Scenes" / "Scene01.kis"));
-        ASSERT_TRUE(fs::is_regular_file(tree / "Robots" / "spider1.robot"));
-        fs::copy(tree / "Textures", root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::create_directories(root / "Scenes");
-        fs::copy_file(tree / "Scenes" / "Scene01.kis", root / "Scenes" / "Scene01.kis");
-        // The replay runs with the shipped materials, so broken toys draw their crack decals.
-        fs::copy_file(tree / "Scenes" / "kiv_default_materials.kim", root / "Scenes" / "kiv_default_materials.kim");
-        fs::create_directories(root / "Robots");
-        fs::copy(tree / "Robots", root / "Robots", fs::copy_options::recursive);
-        Notices().SetEchoToStderr(false);
-        mHost.InitScriptVM(&RegisterScriptAPI);
-        mGame->StartRobotScripting();
-        mGame->LoadStartUpContent();
+        ShippedGameFixture::SetUp();
         ASSERT_GT(mGame->mTerrainObjects.Count(), 0);
         ASSERT_NE(Robot(), nullptr);
         ASSERT_EQ(mGame->GetToyCount(), 12 + Robot()->GetToyCount());
-    }
-    void TearDown() override
-    {
-        mGame.reset();
-        gScriptTemplates = nullptr;
-        Notices().SetEchoToStderr(true);
-        GameFixture::TearDown();
     }
     KIV::Robot* Robot() const { return mGame->mRobots.GetCurrentRobot(); }
     // The steps of a run as a player plays it: the robot walks right while D
@@ -101,8 +78,6 @@ protected:
     static constexpr int32_t kFireEvery = 60;
     bool mMatched = true;
     int32_t mShotsInFlight = 0;  // the most shots of the robot's gun seen at once
-    ScriptHost mHost;
-    ScriptTemplates mTemplates{mHost};
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include "base/Platform.h"
 #include "physics/materials/DefaultMaterials.h"
 #include "physics/particles/ParticleSystem.h"
@@ -25,6 +26,14 @@ TEST(ShippedMaterials, TheDefaultMaterialHasEveryEffectAndItsPictures)
         EXPECT_TRUE(IsExistingFile(tree + "Textures\\" + f.mDecals.GetTexture(0))) << f.mDecals.GetTexture(0);
         EXPECT_TRUE(IsExistingFile(tree + "Textures\\" + f.mTemplates[0]->GetTexture())) << f.mTemplates[0]->GetTexture();
         EXPECT_GT(f.mTemplates[0]->GetEmitBoomCount().mMinValue, 0);
+        // A burst leaves the scene when its last particle has faded out: within
+        // three seconds, or a gun held down fills the scene with them.
+        for (const ParticleSystem* t : f.mTemplates) {
+            SCOPED_TRACE(t->GetName());
+            EXPECT_TRUE(t->GetDoFadeAlpha());
+            const int32_t alpha = std::max(t->GetColor1().mAlpha, t->GetColor2().mAlpha);
+            EXPECT_LE(float(alpha), 3.0f * t->GetFadeAlphaFadeOut());
+        }
     }
     ASSERT_GT(m.GelBreakDecalCount(), 0);
     EXPECT_TRUE(IsExistingFile(tree + "Textures\\" + m.GetBreakDecalTexture(0)));

@@ -16,6 +16,7 @@
 #include "physics/toys/Toy.h"
 #include "render/Texture.h"
 #include "support/GameFixture.h"
+#include "support/MouseEvents.h"
 
 using namespace KIV;
 
@@ -96,19 +97,9 @@ protected:
     InputEvent MouseTo(int32_t x, int32_t y)
     {
         mMouse = VectorI(x, y);
-        InputEvent e;
-        e.mType = InputEvent::kMouseMotion;
-        e.mX = x;
-        e.mY = y;
-        return e;
+        return MouseMotionEvent(x, y);
     }
-    static InputEvent Button(bool down)
-    {
-        InputEvent e;
-        e.mType = down ? InputEvent::kMouseButtonDown : InputEvent::kMouseButtonUp;
-        e.mCode = 1;
-        return e;
-    }
+    static InputEvent Button(bool down) { return MouseButtonEvent(down); }
     void Click(int32_t x, int32_t y)
     {
         Frame({MouseTo(x, y)});
