@@ -5,6 +5,7 @@
 #include "base/MemoryStream.h"
 #include "base/Notices.h"
 #include "physics/particles/ParticleSystem.h"
+#include "support/RecordBytes.h"
 
 using namespace KIV;
 
@@ -181,6 +182,78 @@ TEST_F(ParticleRecord, ADefaultSystemWritesTheGoldenBytes)
     EXPECT_EQ(RecordOf(ps), kDefaultRecord);
     ps.mTextureFileName = "Particles\\rock.png";
     EXPECT_EQ(RecordOf(ps).size(), kDefaultRecord.size() + ps.mTextureFileName.size());
+}
+
+// The record of a system with every property changed (ChangeEverything),
+// written out by hand from the record's layout: a field written or read in
+// another field's place, such as the two fade rates swapped in both
+// directions, gives other bytes here where a round trip would not notice.
+Bytes EveryPropertyChangedRecord()
+{
+    RecordBytes b;
+    const auto u8 = [&](uint8_t v) { b.U8(v); };
+    const auto i32 = [&](int32_t v) { b.I32(v); };
+    const auto f32 = [&](float v) { b.F32(v); };
+    u8(5), i32(-2), b.Chars("Exhaust left", 16);
+    u8(1), u8(2), u8(3), u8(4), u8(5), u8(6), u8(7), u8(8);  // colours 1 and 2
+    b.Text("Particles\\spark.png");
+    f32(3.0f), f32(4.5f);                  // size on start
+    i32(4), i32(2);                        // multi-texture
+    f32(0.25f);                            // recoil
+    f32(6.0f), f32(-7.0f), f32(0.75f);     // toy link point, direction
+    u8(0), u8(0);                          // follow switches
+    f32(12.5f), f32(-30.0f);               // position
+    f32(8.0f), f32(9.0f);                  // line
+    f32(321.0f), f32(1.25f);               // start speed, direction
+    f32(0.5f), f32(2.0f), u8(1);           // multiplier, in use
+    f32(0.4f), u8(1);                      // scattering, delete when empty
+    i32(1), i32(5), f32(2.5f);             // rotation style, start kind, weight
+    u8(1), i32(3), i32(1);                 // draw state: version, blender, colour operation ...
+    u8(255), u8(255), u8(255), u8(255), u8(255), u8(255), u8(255), u8(0), i32(0), u8(1);
+    u8(1), u8(2), u8(1), u8(1), u8(0);     // penetrating, marker, dent, holes, marker
+    i32(7), i32(9), u8(0);                 // boom count, emitting
+    f32(0.02f), f32(0.05f), f32(0.125f);   // interval, time to next emission
+    i32(3), i32(77);                       // emitting count, spare
+    u8(0), u8(0), u8(0), u8(1), u8(1);     // bounce switches
+    f32(3.5f), f32(0.6f), u8(0);           // deform power, sharpness, sleeping
+    u8(0), u8(1), f32(-1.0f), f32(-3.0f);  // sizing
+    u8(0), u8(1), f32(0.0f), f32(800.0f), u8(1), f32(1.0f), f32(900.0f);  // gravity vector, scene gravity
+    u8(0), u8(1), f32(4.0f), f32(-1.0f), f32(-2.0f);                     // gravity to point
+    u8(0), u8(1), f32(10.0f), f32(20.0f);                                // fade in, fade out
+    u8(0), u8(1), f32(0.8f), f32(0.85f);                                 // air friction
+    u8(0), u8(1), i32(2), f32(0.3f), i32(11), u8(0), u8(1);              // angle tracker
+    u8(0), u8(1), i32(2), i32(4), u8(1), u8(0), u8(10), u8(20), u8(30), u8(40), u8(50), u8(60);  // colour blink
+    u8(0), u8(1), i32(3), i32(6), u8(0), u8(0), u8(17), u8(230);         // alpha blink
+    return b.Get();
+}
+
+TEST_F(ParticleRecord, EveryChangedPropertyLandsInItsOwnPlaceBothWays)
+{
+    const Bytes golden = EveryPropertyChangedRecord();
+    ASSERT_EQ(golden.size(), size_t(ParticleSystem::kRecordSizeWithoutTextureName) + 19);
+    ParticleSystem written;
+    ChangeEverything(written);
+    EXPECT_EQ(RecordOf(written), golden);
+
+    MemoryStream s;
+    Load(s, golden);
+    ParticleSystem read;
+    ASSERT_TRUE(read.ReadProps(s, false));
+    EXPECT_EQ(s.GetPosition(), s.GetSize());
+    // Fields of one type side by side, each read into its own place.
+    EXPECT_EQ(read.GetFadeAlphaFadeIn(), 10.0f);
+    EXPECT_EQ(read.GetFadeAlphaFadeOut(), 20.0f);
+    EXPECT_EQ(read.GetEmitBoomCount().mMinValue, 7);
+    EXPECT_EQ(read.GetEmittingCount(), 3);
+    EXPECT_EQ(read.GetBulletDeformPower(), 3.5f);
+    EXPECT_EQ(read.GetSharpness(), 0.6f);
+    EXPECT_EQ(read.GetParticleRotationStyle(), 1);
+    EXPECT_EQ(read.GetParticleStartPosition(), 5);
+    EXPECT_FALSE(read.GetBounceOffToys());
+    EXPECT_TRUE(read.GetDisappearAfterFirstBounce());
+    EXPECT_EQ(read.GetAlphaBlinkAlpha1(), 17);
+    EXPECT_EQ(read.GetAlphaBlinkAlpha2(), 230);
+    EXPECT_EQ(RecordOf(read), golden);
 }
 
 TEST_F(ParticleRecord, RoundTripsEveryPropertyIntoAnotherSystem)
