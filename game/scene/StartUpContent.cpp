@@ -29,6 +29,32 @@ constexpr int32_t kDefaultToyCount = 12;
 // The default toy pictures are drawn large, for crisp edges when zoomed in;
 // they enter the world at this scale, so the row they start in does not overlap.
 constexpr float kDefaultToyScale = 0.45f;
+// Density and thickness of every default toy: a little lighter than the
+// defaults, so the robot's shots and feet move them about.
+constexpr float kDefaultToyMaterialFactor = 0.85f;
+// Toys 1, 6 and 8 tumble as they fall, turning this fast (radians a second).
+float StartSpin(int32_t toy) { return toy == 1 ? 17.0f : toy == 6 ? 15.0f : toy == 8 ? 10.0f : 0.0f; }
+
+// The last default toy is the tough one: it dents only under a hard knock,
+// breaks in two, core and all, only under a harder one, and gives elastically
+// in between. Its hold point travels with it in robot files.
+constexpr int32_t kToughToy = kDefaultToyCount;
+constexpr int32_t kToughToyPieces = 2;
+constexpr float kToughToyImpulseToDeform = 800.0f;
+constexpr float kToughToyImpulseToBreak = 3000.0f;
+const VectorF kToughToyHoldPoint(0.0f, 200.0f);
+
+void MakeTough(Toy& toy)
+{
+    toy.SetBreakToyToMoreParts(kToughToyPieces);
+    toy.mStoredValue1 = kToughToyHoldPoint.mX;
+    toy.mStoredValue2 = kToughToyHoldPoint.mY;
+    toy.SetAllowElasticDeform(true);
+    toy.SetBreakToyCoreToo(true);
+    toy.SetMinimalImpulseToDeform(kToughToyImpulseToDeform);
+    toy.SetMinimalImpulseToBreakHull(kToughToyImpulseToBreak);
+    toy.SetMinimalImpulseToBreakCore(kToughToyImpulseToBreak);
+}
 } // namespace
 
 void KIVGame::LoadStartUpContent()
@@ -62,7 +88,7 @@ void KIVGame::LoadStartUpContent()
     if (IsExistingFile(GetRobotsFolder(mDataRoot) + ShippedScene::kRobotFile))
         LoadRobotForEditing(ShippedScene::kRobotFile);
     // The first picture already shows the toys falling, the robot to be
-    // steered and the debris beside it.
+    // steered and the dust rising beside it.
     mCamera.mPosition = mCamera.mTargetPosition = ShippedScene::kOpeningView;
     mCamera.mZoom = mCamera.mTargetZoom = ShippedScene::kOpeningZoom;
 }
@@ -88,8 +114,10 @@ Toy* KIVGame::AddToy(const std::string& picture, const VectorF& position, float 
     toy->mStepLength = mStepLength;
     toy->mInverseStepLength = mStepLengthInverse;
     toy->mHalfStepLengthSquared = 0.5f * mStepLength * mStepLength;
-    toy->mVelocity = velocity;
-    toy->mAngularVelocity = angularVelocity;
+    // Into the working velocities too: the step starts from those, and a
+    // shot given only the public ones would start standing still.
+    toy->SetVelocity(velocity);
+    toy->SetAngularVelocity(angularVelocity);
     mGrid.InsertToy(*toy);
     return toy;
 }
@@ -101,11 +129,18 @@ void KIVGame::CreateDefaultToys()
         VectorF at(-1500.0f - 55.0f * i, 750.0f + 40.0f * i);
         // The last one drops into the pond.
         if (i == kDefaultToyCount) at = {ShippedScene::kPoolSeed.mX, 900.0f};
-        Toy* toy = AddToy(picture, at, 0.0f, kDefaultToyScale, "toy" + IntToText(i));
+        Toy* toy = AddToy(picture, at, 0.0f, kDefaultToyScale, "toy" + IntToText(i), VectorF(), StartSpin(i),
+                          kDefaultToyMaterialFactor);
+        if (!toy) {
+            // The draw of a missing toy is still made, so the others keep their pieces.
+            if (i != kToughToy) mRandom.NextInt(4);
+            continue;
+        }
+        toy->SetVolumeZ(kDefaultToyMaterialFactor);
         // Each breaks into a few pieces, a different few from toy to toy but
         // the same from reset to reset: the scene's generator starts anew at each.
-        const int32_t pieces = i == kDefaultToyCount ? 2 : 3 + mRandom.NextInt(4);
-        if (toy) toy->SetBreakToyToMoreParts(pieces);
+        if (i == kToughToy) MakeTough(*toy);
+        else toy->SetBreakToyToMoreParts(3 + mRandom.NextInt(4));
     }
     mToys.SetSelectedIndex(mToys.Count() - 1);
 }

@@ -16,6 +16,13 @@ TEST_F(GameFixture, AToyFromAPictureStartsMovingInTheGrid)
     EXPECT_EQ(toy->mAngularVelocity, 0.5f);
     EXPECT_FLOAT_EQ(toy->mStepLength, mGame->mStepLength);
     EXPECT_EQ(toy->mName.GetInString(), "a-name-longer-th");
+    // The start velocities are the ones the step goes on with.
+    mGame->mGravity = VectorF();
+    mGame->SimulateStep();
+    EXPECT_NEAR(toy->mVelocity.mX, 30.0f, 0.1f);
+    EXPECT_NEAR(toy->mVelocity.mY, -5.0f, 0.1f);
+    EXPECT_NEAR(toy->mAngularVelocity, 0.5f, 0.01f);
+    EXPECT_GT(toy->GetPosition().mX, 100.0f);
 }
 
 TEST_F(GameFixture, AMissingPictureMakesNoToyAndSaysWhich)
