@@ -50,7 +50,7 @@ void KIVGame::ResetLevel(bool replay)
     }
     CreateScenarioRobots();
     CreateDefaultToys();
-    // The debris pours where the shipped scene has room for it, in view.
+    // The dust rises where the shipped scene has room for it, in view.
     if (ParticleSystem* rock = AddDefaultRockParticles()) rock->mPosition = ShippedScene::kRockDebris;
     for (BendObject* object : mTerrainObjects) EnsureShardParticleSystem(object->GetTexture());
     RebuildDerivedState();

@@ -20,11 +20,12 @@ inline constexpr VectorF kPoolSeed(-1000.0f, 1278.0f);
 // right of the mound, its feet just above the grass, with open ground ahead.
 inline constexpr const char* kRobotFile = "spider1.robot";
 inline constexpr VectorF kRobotStart(-400.0f, 1300.0f);
-// Where the rock debris of every scene start pours from: in the air just
-// ahead of the robot, so that it walks into the falling stones.
-inline constexpr VectorF kRockDebris(-250.0f, 880.0f);
+// Where the scene's rock particles start at every level start: on the grass
+// just ahead of the robot, so their faint dust rises from the ground there
+// and the robot walks through it.
+inline constexpr VectorF kRockDebris(-250.0f, 1440.0f);
 // The view the game opens on: the default toys falling at the left, the pond,
-// and the robot under the debris at the right, with room to walk on.
+// and the robot beside the rising dust at the right, with room to walk on.
 inline constexpr VectorF kOpeningView(-1070.0f, 1130.0f);
 inline constexpr float kOpeningZoom = 1.45f;
 // Layer 0's colour: a clear afternoon sky.

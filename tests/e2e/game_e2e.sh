@@ -188,7 +188,7 @@ echo "debug keys done after $(echo "$(date +%s.%N) - $opened" | bc) s"
 
 # The shipped scene's sky is layer 0's colour, and the pond beside the toys
 # holds water: blue well above red, where the bowl lies in the opening view
-# (the robot stands right of it, under the rock debris).
+# (the robot stands right of it, beside the rising dust).
 read -r r g b <<<"$(patch_rgb "$out/settled2.png" 200x40+412+60)"
 [ "$r" -ge 95 ] && [ "$r" -le 120 ] && [ "$b" -ge 205 ] && [ "$b" -le 235 ] || fail "the sky is $r $g $b"
 read -r r g b <<<"$(patch_rgb "$out/settled2.png" 60x20+480+358)"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays the shipped robot in the real game under a private X server, on a copy
-# of the runnable tree: the game opens with the robot in view and the rock
-# debris pouring down just ahead of it; held Return fires its gun, and the
+# of the runnable tree: the game opens with the robot in view and the faint
+# dust of the rock particles rising just ahead of it; held Return fires its gun, and the
 # shots cross the sky; a held D walks it to the right (its eyes move right
 # between the pictures before and after). Screenshots
 # are kept in the output folder for a person to look at. Every step is bounded
@@ -50,22 +50,24 @@ awk -v x="$(field "$r" 2)" -v w="$width" 'BEGIN { exit !(x > 0.5 * w && x < 0.95
   fail "the robot is not in the right half of the opening view: $r in $width x $height"
 echo "robot in view at $(field "$r" 2),$(field "$r" 3) of $width x $height"
 
-# The rock debris, in the sky above the robot, keeps moving: two pictures a
-# moment apart differ there, in its greys.
-debris_box="$((width * 75 / 100)),$((height * 8 / 100)),$((width - 1)),$((height * 45 / 100))"
+# The dust, rising from the grass right of the robot, keeps moving: two
+# pictures a moment apart differ there, in its greys. It is faint (its alpha
+# is 25 to 40) over the dark hills behind it, so a few pixels tell; nothing
+# else moves there.
+debris_box="$((width * 84 / 100)),$((height * 45 / 100)),$((width * 93 / 100)),$((height * 80 / 100))"
 moving=""
 for _ in $(seq 10); do
   sleep 0.4
   shot debris
   result=$(changed opening debris "$debris_box" 90,90,90 160,160,160 230,230,230)
-  [ "$(field "$result" 2)" -ge 15 ] && { moving=yes; break; }
+  [ "$(field "$result" 2)" -ge 8 ] && { moving=yes; break; }
 done
-[ -n "$moving" ] || fail "no rock debris moving in $debris_box: $result"
-echo "rock debris: $(field "$result" 1) pixels changed, $(field "$result" 2) in its greys"
+[ -n "$moving" ] || fail "no dust moving in $debris_box: $result"
+echo "dust: $(field "$result" 1) pixels changed, $(field "$result" 2) in its greys"
 
 # Held Return fires towards the mouse pointer, up above the robot: the
-# shots, white and pale grey, cross the sky (the debris is greyer and faint,
-# and changes the sky away from white).
+# shots, white and pale grey, cross the sky (the dust is greyer and faint,
+# and low).
 step xdotool mousemove --window "$(window_id)" $((width * 50 / 100)) $((height * 10 / 100))
 sleep 1.5
 shot fire-before

@@ -58,7 +58,7 @@ TEST_F(ShippedRobotTest, TheSceneStartsWithTheSpiderAliveAndScripted)
     EXPECT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
 }
 
-TEST_F(ShippedRobotTest, TheGameOpensOnTheToysTheRobotAndTheFallingDebris)
+TEST_F(ShippedRobotTest, TheGameOpensOnTheToysTheRobotAndTheRisingDust)
 {
     // The window the game opens with, and the full screen of the test display.
     for (const VectorI screen : {VectorI(mGame->mWindowWidth, mGame->mWindowHeight), VectorI(1280, 800)}) {
@@ -83,18 +83,20 @@ TEST_F(ShippedRobotTest, TheGameOpensOnTheToysTheRobotAndTheFallingDebris)
         }
         EXPECT_EQ(toysInView, toys) << "the default toys start in sight";
     }
-    // A second later the debris is falling there, most of it in sight.
+    // A second later the dust is rising there, most of it in sight.
     Step(210, false);
     const RectF view = mGame->mCamera.GetViewRect();
     for (const ParticleSystem* system : mGame->mParticleSystems) {
         if (system->GetTexture() != "Particles\\rock.png") continue;
-        int32_t seen = 0;
+        int32_t seen = 0, risen = 0;
         for (int32_t slot = system->GetMovingHead(); slot >= 0; slot = system->GetLink(slot).mNext) {
             const VectorF p = system->mPositions[slot];
             seen += p.mX > view.x1 && p.mX < view.x2 && p.mY > view.y1 && p.mY < view.y2 ? 1 : 0;
+            risen += p.mY < system->GetPosition().mY - 10.0f ? 1 : 0;  // the world's y grows downward
         }
         EXPECT_GT(seen, 20);
         EXPECT_GT(seen, system->GetMovingCount() / 2);
+        EXPECT_GT(risen, system->GetMovingCount() / 2) << "the dust drifts up from where it starts";
     }
 }
 
