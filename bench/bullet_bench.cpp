@@ -3,7 +3,9 @@
 // material (M = 1: holes, dents and their effect bursts) or of none (M = 0:
 // the bullets only bounce); M = 2 is M = 1 with the material's effects off
 // (no decals, no bursts): the bullets still pierce, so 1 against 2 is what
-// the effects cost and 2 against 0 what the piercing physics does. Each
+// the effects cost and 2 against 0 what the piercing physics does. M = 3 and
+// M = 4 are M = 1 and M = 2 with the toys made of the game's own default
+// material, from the materials file the build ships. Each
 // iteration builds the world and runs it; real time per step, the most and
 // the last live effect systems, and the process's heap in use (allocated
 // bytes) at its highest and at the end of the run; materials:0 gives the heap
@@ -14,6 +16,9 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
+#include "base/Platform.h"
+#include "physics/materials/DefaultMaterials.h"
 #include "physics/world/GameSettings.h"
 #include "physics/world/Scene.h"
 #include "scenes/BulletWorld.h"
@@ -32,14 +37,17 @@ double HeapInUse()
 
 static void BM_BulletRun(benchmark::State& state)
 {
-    const bool materials = state.range(0) != 0, effects = state.range(0) == 1;
+    const int64_t kind = state.range(0);
+    const bool materials = kind != 0, effects = kind == 1 || kind == 3;
+    const std::string file =
+        kind >= 3 ? FromOsPath(std::string(KIV_RUNTREE_DIR) + "/") + DefaultMaterials::kFileName : std::string();
     const int32_t steps = static_cast<int32_t>(state.range(1));
     GameSettings settings;
     double stepSeconds = 0.0, mostSystems = 0.0, endSystems = 0.0, mostHeap = 0.0, endHeap = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<Scene>();
-        if (!Scenes::MakeBulletWorld(*scene, materials, effects)) {
+        if (!Scenes::MakeBulletWorld(*scene, materials, effects, file)) {
             state.SkipWithError("the bullet world cannot be built");
             return;
         }
@@ -66,7 +74,7 @@ static void BM_BulletRun(benchmark::State& state)
     state.counters["heap_mb_end"] = endHeap / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_BulletRun)
-    ->ArgsProduct({{0, 1, 2}, {20, Scenes::kBulletWorldSteps}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {20, Scenes::kBulletWorldSteps}})
     ->ArgNames({"materials", "steps"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)

@@ -62,7 +62,7 @@ bool AddBulletMaterial(Scene& scene)
     return true;
 }
 
-bool MakeBulletWorld(Scene& scene, bool withMaterials, bool withEffects)
+bool MakeBulletWorld(Scene& scene, bool withMaterials, bool withEffects, const std::string& materialsFile)
 {
     if (!MakeWalledWorld(scene, kParticleFloorWorld, kParticleFloorWall)) return false;
     ApplyStepDefaults(scene);
@@ -70,7 +70,8 @@ bool MakeBulletWorld(Scene& scene, bool withMaterials, bool withEffects)
     const VectorF bottomLeft(0.5f * (kParticleFloorWorld.x2 - width), kParticleFloorTop - 1.0f);
     const int32_t rows = kBulletWorldToys / kPileColumns;
     if (AddBoxPile(scene, kPileColumns, rows, kParticleBoxSize, bottomLeft) != kBulletWorldToys) return false;
-    if (withMaterials && !AddBulletMaterial(scene)) return false;
+    if (withMaterials && !(materialsFile.empty() ? AddBulletMaterial(scene) : scene.mDefaultMaterials.Load(materialsFile)))
+        return false;
     for (int32_t i = 0; i < kGuns; ++i) {
         ParticleSystem* gun = scene.NewParticleSystem(scene.mParticleSystems);
         if (!gun) return false;

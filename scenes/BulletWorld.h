@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace KIV {
 
@@ -22,9 +23,10 @@ inline constexpr int32_t kBulletWorldSteps = 2100;
 
 // The pile of kBulletWorldToys box toys on a walled floor and two guns that
 // emit nothing of their own; with materials the toys are made of the bullet
-// material and the guns' bullets pierce them, and make its effects (decals
-// and bursts) unless withEffects is false.
-bool MakeBulletWorld(Scene& scene, bool withMaterials, bool withEffects = true);
+// material, or of the first material of a materials file when one is named,
+// and the guns' bullets pierce them, and make its effects (decals and
+// bursts) unless withEffects is false.
+bool MakeBulletWorld(Scene& scene, bool withMaterials, bool withEffects = true, const std::string& materialsFile = "");
 // Before step `step` of the run: one of the bullets, from alternating sides,
 // every other step until `bullets` have been fired.
 void FireBullets(Scene& scene, int32_t step, int32_t bullets = kBulletWorldBullets);

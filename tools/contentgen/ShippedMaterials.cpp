@@ -68,8 +68,12 @@ bool WriteShippedMaterials(const std::string& root)
     list.AddDefaultMaterial();
     Material& m = *list.mList[0];
     m.SetName("default");
-    m.SetEntryHoleParticlePowerMin(0.5f);
-    m.SetExitHoleParticlePowerMin(4.0f);
+    // The spider's shots (weight 15 at 1500) have the power of 22500; each
+    // hole keeps 90 % of their speed, so they go through five toys in a row
+    // and lodge in the sixth. A thousand toys in a row are not a thousand
+    // holes and two thousand bursts.
+    m.SetEntryHoleParticlePowerMin(2000.0f);
+    m.SetExitHoleParticlePowerMin(8000.0f);
 
     AddDecal(m.mDent.mDecals, "Toys/decals/decal3.png", IntervalF(0.5f, 0.8f), IntervalF(0.5f, 0.8f));
     // Every burst is gone within one to two seconds of its hit.
