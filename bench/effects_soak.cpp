@@ -29,6 +29,7 @@
 #include "base/MathUtil.h"
 #include "base/Platform.h"
 #include "base/WorkTeam.h"
+#include "bench/CountArgument.h"
 #include "game/scene/KIVGame.h"
 #include "game/scene/ShippedScene.h"
 #include "game/script/ScriptAPI.h"
@@ -56,15 +57,6 @@ constexpr float kTargetReach = 300.0f;
 constexpr float kSweep = 45.0f;
 constexpr int32_t kSweepFrames = 100;
 const char* const kTargetPicture = "Toys\\new\\NewToys_03.png";
-
-bool ReadCount(const char* text, long low, long high, int32_t& out)
-{
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (!end || *end != '\0' || v < low || v > high) return false;
-    out = static_cast<int32_t>(v);
-    return true;
-}
 
 double HeapMb()
 {

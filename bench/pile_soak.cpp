@@ -16,24 +16,12 @@
 #include <cstdlib>
 #include <cstring>
 #include "base/WorkTeam.h"
+#include "bench/CountArgument.h"
 #include "physics/toys/Toy.h"
 #include "physics/world/GameSettings.h"
 #include "physics/world/PhysicsStep.h"
 #include "physics/world/Scene.h"
 #include "scenes/StepWorlds.h"
-
-namespace {
-
-bool ReadCount(const char* text, long low, long high, int32_t& out)
-{
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (!end || *end != '\0' || v < low || v > high) return false;
-    out = static_cast<int32_t>(v);
-    return true;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
