@@ -18,3 +18,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 step() { timeout 30 "$@"; }
 source "$here/game_window.sh"
 key() { step xdotool key --window "$(window_id)" "$@"; }
+# A screenshot of the game's window into the output folder ($out), and
+# questions about screenshots' pixels; field picks a word of an answer.
+shot() { step import -window "$(window_id)" "$out/$1.png" || fail "no screenshot $1"; }
+pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }
+field() { echo "$1" | awk -v n="$2" '{ print $n }'; }

@@ -6,6 +6,8 @@
                                  -> "count centre_x centre_y" of the robot's eye pixels
   pixels.py changed BEFORE AFTER [--box l,t,r,b] COLOUR...
                                  -> "changed matching" pixel counts
+  pixels.py white SHOT [--box l,t,r,b]
+                                 -> "count centre_x centre_y" of the near-white pixels (a white toy)
 
 Toy pixels are bright and strongly coloured and not blue; the sky, the water, the ground and the
 white status text are not. The status lines at the top are left out. A changed pixel differs from the one before by
@@ -66,7 +68,8 @@ def is_robot_eye(r, g, b):
     return r > 200 and g > 170 and b < 150 and r - b > 90
 
 
-def robot(path, box):
+def centroid(path, box, test):
+    """Prints "count centre_x centre_y" of the pixels of a box that pass the test."""
     width, height, px = read(path)
     left, top, right, bottom = box if box else (0, STATUS_ROWS, width - 1, height - 1)
     count = 0
@@ -76,7 +79,7 @@ def robot(path, box):
         row = y * width * 3
         for x in range(max(0, left), min(width, right + 1)):
             i = row + 3 * x
-            if is_robot_eye(px[i], px[i + 1], px[i + 2]):
+            if test(px[i], px[i + 1], px[i + 2]):
                 count += 1
                 sum_x += x
                 sum_y += y
@@ -84,6 +87,11 @@ def robot(path, box):
         print(f"{count} {sum_x / count:.2f} {sum_y / count:.2f}")
     else:
         print("0 -1 -1")
+
+
+def is_white(r, g, b):
+    """Near white: the cloud toy, and nothing of the ground, the hills or the faint dust."""
+    return min(r, g, b) > 185
 
 
 def near(colour, target, reach):
@@ -134,11 +142,11 @@ def main(argv):
     if len(argv) >= 2 and argv[0] == "toys":
         toys(argv[1])
         return 0
-    if len(argv) >= 2 and argv[0] == "robot":
+    if len(argv) >= 2 and argv[0] in ("robot", "white"):
         box = None
         if len(argv) >= 4 and argv[2] == "--box":
             box = tuple(int(v) for v in argv[3].split(","))
-        robot(argv[1], box)
+        centroid(argv[1], box, is_robot_eye if argv[0] == "robot" else is_white)
         return 0
     if len(argv) >= 3 and argv[0] == "changed":
         rest = argv[3:]

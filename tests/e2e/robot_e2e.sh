@@ -14,9 +14,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$out"
 mkdir -p "$out"
 source "$here/game_session.sh"
-shot() { step import -window "$(window_id)" "$out/$1.png" || fail "no screenshot $1"; }
-pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }
-field() { echo "$1" | awk -v n="$2" '{ print $n }'; }
 # "count centre_x centre_y" of the robot's eyes in a screenshot. The robot
 # stands right of the mound; the toys, some of them yellow, lie left of it.
 robot() { pixels robot "$out/$1.png" --box "$robot_box" || fail "cannot read screenshot $1"; }
