@@ -3,7 +3,6 @@
 #include "base/MemoryStream.h"
 #include "base/Notices.h"
 #include "base/Platform.h"
-#include "base/TextFormat.h"
 #include "robots/Robot.h"
 
 namespace KIV {

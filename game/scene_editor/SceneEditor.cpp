@@ -192,10 +192,10 @@ void SceneEditor::TraceWater(const VectorF& seed)
     // Traced apart first: where no pool forms, the pool there was stays, and
     // the designer is told why rather than left with nothing.
     if (!mWaterTrace) mWaterTrace = std::make_unique<Water>();
-    if (!mWaterTrace || !mWaterTrace->Rebuild(&mGame, seed)) {
+    if (!mWaterTrace->Rebuild(&mGame, seed)) {
         if (!mWaterFailureTold)
-            ReportNotice("no pool traced from " + FloatToText(1, seed.mX, false) + ", " + FloatToText(1, seed.mY, false) + ": " +
-                         (mWaterTrace ? mWaterTrace->GetFailure() : "out of memory") +
+            ReportNotice("no pool traced from " + FloatToText(1, seed.mX, false) + ", " +
+                         FloatToText(1, seed.mY, false) + ": " + mWaterTrace->GetFailure() +
                          (mGame.mWaters.Count() > 0 ? "; the pool there was stays" : ""));
         mWaterFailureTold = true;
         return;
