@@ -3,7 +3,6 @@
 #include "base/MemoryStream.h"
 #include "base/Notices.h"
 #include "base/Platform.h"
-#include "base/TextFormat.h"
 #include "robots/Robot.h"
 
 namespace KIV {
@@ -16,14 +15,13 @@ bool IsSafeRobotFileName(const std::string& fileName)
     // Previous versions are read from the backups folder, and only from there.
     const std::string backups = "backups\\";
     if (fileName.compare(0, backups.size(), backups) == 0) return IsSafeRobotFileName(fileName.substr(backups.size()));
-    // Pages send names percent-encoded; what matters is where the decoded name points.
-    const std::string decoded = fileName.find('%') != std::string::npos ? DecodePercentEscapes(fileName) : fileName;
-    for (const std::string& name : {fileName, decoded}) {
-        if (name.empty() || name.find("..") != std::string::npos) return false;
-        if (name.find_first_of("/\\:") != std::string::npos) return false;
-        if (name.find('\0') != std::string::npos) return false;
-    }
-    return true;
+    // The name is the file's own, as the folder lists it: a robot named "mk:2"
+    // lives in "mk%3A2.robot", and the escapes are part of that name. Pages
+    // decode what they send before it gets here; decoding again would turn a
+    // saved robot's file into a name that is refused.
+    if (fileName.empty() || fileName.find("..") != std::string::npos) return false;
+    if (fileName.find_first_of("/\\:") != std::string::npos) return false;
+    return fileName.find('\0') == std::string::npos;
 }
 
 std::string GetRobotPhotoPath(const Robot& robot)
@@ -50,36 +48,44 @@ bool SaveRobotFile(Robot& robot)
     return true;
 }
 
-bool LoadRobotFile(Robot& robot, const std::string& fileName, const std::function<void(Robot&)>& rebuild)
+bool ReadRobotFile(const std::string& dataRoot, const std::string& fileName, MemoryStream& stream)
 {
     if (!IsSafeRobotFileName(fileName)) {
         ReportNotice("robot file name refused: \"" + fileName + "\" would leave the Robots folder");
         return false;
     }
-    const std::string path = GetRobotsFolder(robot.GetDataRoot()) + fileName;
-    MemoryStream stream;
+    const std::string path = GetRobotsFolder(dataRoot) + fileName;
+    stream.SetGrowStep(1024);
     if (!stream.LoadFromFile(path)) {
         ReportNotice("could not load robot file " + path + ": not found or not readable");
         return false;
     }
     // Try the definition on a scratch robot first: only a whole record may
-    // replace what the robot holds.
-    {
-        Robot probe;
-        RecordRead r = probe.ReadFromStream(stream);
-        if (r != RecordRead::Complete) {
-            ReportNotice("could not load robot file " + path + ": " +
-                         (r == RecordRead::Refused ? "damaged, or written by a newer version"
-                                                   : "the file ends early at byte " +
-                                                         std::to_string(stream.GetSize())));
-            return false;
-        }
-    }
+    // replace what a robot holds.
+    Robot probe;
+    RecordRead r = probe.ReadFromStream(stream);
     stream.SetPosition(0);
-    robot.ReadFromStream(stream);
+    if (r != RecordRead::Complete) {
+        ReportNotice("could not load robot file " + path + ": " +
+                     (r == RecordRead::Refused ? "damaged, or written by a newer version"
+                                               : "the file ends early at byte " + std::to_string(stream.GetSize())));
+        return false;
+    }
+    return true;
+}
+
+bool ReadRobotStream(Robot& robot, MemoryStream& stream, const std::function<void(Robot&)>& rebuild)
+{
+    if (robot.ReadFromStream(stream) != RecordRead::Complete) return false;
     if (rebuild) rebuild(robot);
     robot.ReadStateFromStream(stream);
     return true;
+}
+
+bool LoadRobotFile(Robot& robot, const std::string& fileName, const std::function<void(Robot&)>& rebuild)
+{
+    MemoryStream stream;
+    return ReadRobotFile(robot.GetDataRoot(), fileName, stream) && ReadRobotStream(robot, stream, rebuild);
 }
 
 } // namespace KIV

@@ -4,6 +4,7 @@
 
 namespace KIV {
 
+class MemoryStream;
 class Robot;
 
 // "Robots\" under a data root (ending with "\"), and its "backups\".
@@ -11,8 +12,9 @@ std::string GetRobotsFolder(const std::string& dataRoot);
 std::string GetRobotBackupsFolder(const std::string& dataRoot);
 
 // A robot file name (relative to the robots folder, without folder parts)
-// that a page or a scenario entry hands us: refused when, decoded, it could
-// reach outside the robots folder. "backups\" + a safe name is safe.
+// that a page or a scenario entry hands us, as it stands in the folder (a
+// robot's name percent-encoded): refused when it could reach outside the
+// robots folder. "backups\" + a safe name is safe.
 bool IsSafeRobotFileName(const std::string& fileName);
 
 // The robot's photo beside its file: "Robots\" + its file name + ".robot.png"
@@ -24,9 +26,19 @@ std::string GetRobotPhotoPath(const Robot& robot);
 // changed flag and tells the player; true when the file was written.
 bool SaveRobotFile(Robot& robot);
 
-// Loads "Robots\" + fileName under the robot's data root into the robot: the definition, then `rebuild`
-// makes its parts, then their states. A missing, cut or damaged file, or a
-// name that leaves the folder, leaves the robot as it was and tells the player.
+// Reads "Robots\" + fileName under the data root whole into the stream
+// (left at its start) once its definition proved whole. A missing, cut or
+// damaged file, or a name that leaves the folder, gives false and tells the
+// player.
+bool ReadRobotFile(const std::string& dataRoot, const std::string& fileName, MemoryStream& stream);
+
+// A robot stream into the robot: the definition, then `rebuild` makes its
+// parts, then their states. False, with nothing built, for a definition that
+// is not whole.
+bool ReadRobotStream(Robot& robot, MemoryStream& stream, const std::function<void(Robot&)>& rebuild);
+
+// ReadRobotFile under the robot's data root, then ReadRobotStream: a file
+// that cannot be had leaves the robot as it was.
 bool LoadRobotFile(Robot& robot, const std::string& fileName, const std::function<void(Robot&)>& rebuild);
 
 } // namespace KIV

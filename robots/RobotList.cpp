@@ -36,7 +36,7 @@ RobotList::RobotList(Scene& scene, bool editor)
 
 RobotList::~RobotList() { RemoveAll(); }
 
-Robot* RobotList::AddRobot(const std::string& fileName, const VectorF& offset)
+Robot* RobotList::NewRobot()
 {
     if (mRobots.Count() >= kMaxRobots) return nullptr;
     Robot* robot = mRobots.AppendNew();
@@ -44,9 +44,31 @@ Robot* RobotList::AddRobot(const std::string& fileName, const VectorF& offset)
     robot->SetDataRoot(mDataRoot);
     // The builder's new robot is the one edited, whether or not its file loads.
     if (mEditor) mRobots.Select(mRobots.Count() - 1);
-    if (!fileName.empty() && LoadRobotFile(*robot, fileName, [&](Robot& r) { BuildParts(r, offset); }) &&
-        !mEditor && mScripting)
-        mScripting->RunBuild(*robot);
+    return robot;
+}
+
+void RobotList::RunBuildScript(Robot& robot)
+{
+    if (!mEditor && mScripting) mScripting->RunBuild(robot);
+}
+
+Robot* RobotList::AddRobot(const std::string& fileName, const VectorF& offset)
+{
+    Robot* robot = NewRobot();
+    if (robot && !fileName.empty() && LoadRobotFile(*robot, fileName, [&](Robot& r) { BuildParts(r, offset); }))
+        RunBuildScript(*robot);
+    return robot;
+}
+
+Robot* RobotList::AddRobotFromStream(MemoryStream& stream, const VectorF& offset)
+{
+    Robot* robot = NewRobot();
+    if (!robot) return nullptr;
+    if (!ReadRobotStream(*robot, stream, [&](Robot& r) { BuildParts(r, offset); })) {
+        RemoveRobot(robot);
+        return nullptr;
+    }
+    RunBuildScript(*robot);
     return robot;
 }
 

@@ -6,6 +6,7 @@
 
 namespace KIV {
 
+class MemoryStream;
 class RobotScripting;
 class Scene;
 
@@ -27,6 +28,11 @@ public:
     // stands. A file that cannot be had leaves an empty robot (the player is
     // told). null when the list is full.
     Robot* AddRobot(const std::string& fileName, const VectorF& offset);
+    // A new robot from a robot stream (a file read whole, or a robot written
+    // out), built at the offset: declared for its scripts and, outside the
+    // builder, its Build script run, as a robot loaded from its file. null,
+    // with nothing added, when the list is full or the definition is not whole.
+    Robot* AddRobotFromStream(MemoryStream& stream, const VectorF& offset);
     // Builds the robot's parts in this list's scene lists from its definition.
     void BuildParts(Robot& robot, const VectorF& offset);
     // Every robot's Update script, in list order.
@@ -46,10 +52,13 @@ public:
     const PtrArray<Robot>& GetRobots() const { return mRobots; }
     // Where robot files are looked for: the folder above "Robots\".
     void SetDataRoot(const std::string& root) { mDataRoot = root; }
+    const std::string& GetDataRoot() const { return mDataRoot; }
     void SetScripting(RobotScripting* scripting) { mScripting = scripting; }
     bool IsEditor() const { return mEditor; }
 
 private:
+    Robot* NewRobot();
+    void RunBuildScript(Robot& robot);
     // Takes parts out of this list's scene lists and destroys them.
     void DeleteParts(const Array<Toy*>& toys, const Array<Joint*>& joints, const Array<ParticleSystem*>& systems);
 

@@ -51,14 +51,17 @@ void ScriptLimits::CountHook(lua_State* state, lua_Debug*)
     lua_getallocf(state, &self);
     ScriptLimits& limits = *static_cast<ScriptLimits*>(self);
     limits.mCounted += kHookInterval;
-    if (limits.mCounted > limits.mBudget) {
-        limits.mStop = Stop::kInstructions;
+    if (limits.mStop == Stop::kNone && limits.mCounted > limits.mBudget) limits.mStop = Stop::kInstructions;
+    if (limits.mStop == Stop::kNone && limits.mUsed > limits.mCap) limits.mStop = Stop::kMemory;
+    // A stop holds for the rest of the run: a run nested in a bound call that
+    // was stopped has caught its own error, and the run around it is stopped
+    // here, at its next instruction (EndRun).
+    if (limits.mStop == Stop::kInstructions) {
         limits.mRaising = true;
         luaL_error(state, "script stopped: it ran more than %d instructions in one run",
                    static_cast<int>(limits.mBudget));
     }
-    if (limits.mUsed > limits.mCap) {
-        limits.mStop = Stop::kMemory;
+    if (limits.mStop == Stop::kMemory) {
         limits.mRaising = true;
         luaL_error(state, "script stopped: it needed more than %d MB of memory",
                    static_cast<int>(limits.mCap >> 20));
@@ -85,9 +88,19 @@ void ScriptLimits::ExplainFailure(lua_State* state, int status)
 
 void ScriptLimits::EndRun(lua_State* state)
 {
-    if (--mDepth > 0) return;
+    if (--mDepth > 0) {
+        // The nested run caught its own stop; the bound call that ran it
+        // returns into the run around it, which must not go on: left to the
+        // usual interval, a loop over stopped nested runs would meet the hook
+        // inside them every time and never end.
+        if (mStop != Stop::kNone) lua_sethook(state, &CountHook, LUA_MASKCOUNT, 1);
+        return;
+    }
     mLastStop = mStop;
-    if (mStop != Stop::kNone) lua_gc(state, LUA_GCCOLLECT, 0);
+    if (mStop != Stop::kNone) {
+        lua_gc(state, LUA_GCCOLLECT, 0);
+        lua_sethook(state, &CountHook, LUA_MASKCOUNT, kHookInterval);
+    }
     mStop = Stop::kNone;
     mRaising = false;
 }

@@ -1,6 +1,6 @@
 // Terrain: the selected terrain object
 add_block("sto_help", "How", "", "", "", "", 1);
-add_label("sto_h1", "Click selects. Shift+drag moves, Ctrl+drag rotates, Ctrl+Shift+drag scales, Tab+drag pulls frame handles. Insert adds the library's texture, Ctrl+Insert duplicates, Delete removes, Page Up/Down change texture, Home/End order, Ctrl+Home/End change layer, [ ] collisions.", "", "", "sto_help", true, "");
+add_label("sto_h1", "Click selects. Shift+drag moves, Ctrl+drag rotates, Ctrl+Shift+drag scales, Tab+drag pulls frame handles. Insert adds the library's texture, Ctrl+Insert copies it 100 to the right, Delete removes, Page Up/Down change texture, Home/End order, Ctrl+Home/End change layer, [ ] collisions.", "", "", "sto_help", true, "");
 add_block("sto", "Selected object", "", "", "", "", 0);
 add_label("sto_bright_l", "Brightness", "", "", "sto", false, 96);
 add_slider("sto_bright", 255, 0, 255, 1, "local c=scene:STO_GetFillColor() scene:STO_SetFillColor(ColorRGBA($v,$v,$v,c.mAlpha))", "kiv:EdyUpdateSlider('sto_bright', scene:STO_GetFillColor().mRed)", "the fill colour's grey level", "sto", true, 120);
@@ -25,8 +25,6 @@ add_number("sto_slip", 0, 0, 1, 0.05, true, "scene:STO_SetSlippery($v)", "kiv:Ed
 add_block("sto_shape", "Shape", "", "", "", "", 0);
 add_button("sto_rl", "Rotate -5\u00b0", "", "", "scene:STO_Rotate(-5)", "", "", "sto_shape", false, "", "", "", "");
 add_button("sto_rr", "Rotate +5\u00b0", "", "", "scene:STO_Rotate(5)", "", "", "sto_shape", true, "", "", "", "");
-add_button("sto_sd", "Scale 90%", "", "", "scene:STO_Scale(0.9)", "", "", "sto_shape", false, "", "", "", "");
-add_button("sto_su", "Scale 110%", "", "", "scene:STO_Scale(1.1)", "", "", "sto_shape", true, "", "", "", "");
-add_button("sto_mirror", "Mirror", "", "", "scene:STO_ScaleXY(-1, 1)", "", "", "sto_shape", false, "", "", "", "");
-add_button("sto_flip", "Flip", "", "", "scene:STO_ScaleXY(1, -1)", "", "", "sto_shape", true, "", "", "", "");
+add_button("sto_sd", "Scale 90%", "", "", "scene:STO_Scale(90)", "", "", "sto_shape", false, "", "", "", "");
+add_button("sto_su", "Scale 110%", "", "", "scene:STO_Scale(110)", "", "", "sto_shape", true, "", "", "", "");
 add_button("sto_frag", "Default fragments", "", "", "scene:STO_SetDefaultFragments()", "", "", "sto_shape", true, "", "", "", "");

@@ -93,7 +93,9 @@ bool KIVGame::CompareSyncChecks(const SyncCheckList& recorded)
     const std::string difference = DescribeSyncCheckDifference(live, recorded[mLiveChecks.size() - 1], mParticleSystems);
     if (difference.empty()) return true;
     mDeterminismOk = false;
-    ReportNotice("determinism lost at frame " + IntToText(live.mFrameIndex) + ": " + difference);
+    // A live run is compared too, but against the samples of some earlier
+    // run: only a replay is meant to repeat them, so only a replay is told.
+    if (mReplaying) ReportNotice("determinism lost at frame " + IntToText(live.mFrameIndex) + ": " + difference);
     return false;
 }
 

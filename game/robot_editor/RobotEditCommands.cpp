@@ -1,6 +1,8 @@
 // What the robot editor's pages ask of the scene: the edit robot loaded,
 // emptied, saved, taken back and forth through its undo history and its
 // previous versions, and the general part pages kept on its parts.
+#include "base/FileUtils.h"
+#include "base/MemoryStream.h"
 #include "base/TextFormat.h"
 #include "editor/PageCalls.h"
 #include "game/scene/KIVGame.h"
@@ -47,9 +49,12 @@ bool KIVGame::LoadRobotForEditing(const std::string& file, bool force)
     // Percent-encoded, the name is a safe Lua literal whatever it holds.
     const std::string forced = "scene:LoadRobotForEditing(kiv:UnEscapeString('" + PercentEncodeText(file) + "'), true)";
     if (!MayReplaceEditRobot(force, forced)) return false;
+    // Read before the edit robot goes: a file that cannot be had leaves the
+    // robot being edited, and its undo history, as they were.
+    MemoryStream stream;
+    if (!ReadRobotFile(mEditRobots.GetDataRoot(), file, stream)) return false;
     mEditRobots.RemoveRobot(GetEditRobot());
-    mEditRobots.AddRobot(file, VectorF());
-    return true;
+    return mEditRobots.AddRobotFromStream(stream, VectorF()) != nullptr;
 }
 
 void KIVGame::LoadRobotDefCurrentVersion(bool force)
@@ -66,7 +71,8 @@ void KIVGame::LoadRobotDefPrevVersionSelected(bool force)
     robot->RefreshPrevVersions();
     const std::string version = robot->GetSelectedPrevVersion();
     if (version.empty() || !MayReplaceEditRobot(force, "scene:LoadRobotDefPrevVersionSelected(true)")) return;
-    LoadRobotForEditing("backups\\" + version, true);
+    // The list holds the backups' paths; the file is named within the robots folder.
+    if (!LoadRobotForEditing("backups\\" + GetPathFileName(version), true)) return;
     robot = GetEditRobot();
     // Saving now makes the previous version the current file again.
     robot->RecordChange("previous version load");

@@ -91,9 +91,11 @@ bool KIVGame::LoadScene(const std::string& path)
     }
     if (s.GetSize() == 0) return refuse("the file is empty");
     s.ReadByte(version);
+    // No version above 3 was ever written: such a first byte is a damaged
+    // file, or one that is no scene at all.
     if (version > kSceneFileVersion)
-        return refuse("version " + IntToText(version) + " is too new (this game reads up to version " +
-                      IntToText(kSceneFileVersion) + ")");
+        return refuse("damaged, or not a scene file: it begins with the byte " + IntToText(version) +
+                      " where a scene file's version (at most " + IntToText(kSceneFileVersion) + ") stands");
     if (!s.ReadInt(count)) return refuse(DamagedAt(1, "the file ends early"));
     if (count < 0 || count > (s.GetSize() - s.GetPosition()) / kMinTerrainRecordBytes)
         return refuse(DamagedAt(1, "it claims " + IntToText(count) + " terrain objects"));

@@ -1,13 +1,14 @@
 #include "game/scene_editor/SceneEditor.h"
 #include "base/InputDevices.h"
 #include "base/MemoryStream.h"
+#include "base/Notices.h"
+#include "base/TextFormat.h"
 #include "game/loop/GameKeys.h"
 #include "game/scene/KIVGame.h"
 #include "game/pages/PageMethods.h"
 #include "physics/particles/ParticleSystem.h"
 #include "physics/toys/Toy.h"
 #include "render/TextureLib.h"
-#include "robots/RobotBuild.h"
 
 namespace KIV {
 
@@ -96,10 +97,8 @@ void SceneEditor::RunEditActions(const InputDevices& in)
     case kEditModeParticles: RunParticleActions(); break;
     case kEditModeWater:
         // The pool follows the mouse while both keys are held, traced anew from each point.
-        if (IsCtrlDown(in) && IsShiftDown(in)) {
-            if (mGame.mWaters.Count() == 0) mGame.AddWater(f.mMouseWorld);
-            else mGame.mWaters[0]->Rebuild(&mGame, f.mMouseWorld);
-        }
+        if (IsCtrlDown(in) && IsShiftDown(in)) TraceWater(f.mMouseWorld);
+        else mWaterFailureTold = false;
         break;
     case kEditModeScenario: RunScenarioActions(in); break;
     default: break;
@@ -188,22 +187,37 @@ void SceneEditor::RunScenarioActions(const InputDevices& in)
     }
 }
 
+void SceneEditor::TraceWater(const VectorF& seed)
+{
+    // Traced apart first: where no pool forms, the pool there was stays, and
+    // the designer is told why rather than left with nothing.
+    if (!mWaterTrace) mWaterTrace = std::make_unique<Water>();
+    if (!mWaterTrace->Rebuild(&mGame, seed)) {
+        if (!mWaterFailureTold)
+            ReportNotice("no pool traced from " + FloatToText(1, seed.mX, false) + ", " +
+                         FloatToText(1, seed.mY, false) + ": " + mWaterTrace->GetFailure() +
+                         (mGame.mWaters.Count() > 0 ? "; the pool there was stays" : ""));
+        mWaterFailureTold = true;
+        return;
+    }
+    mWaterFailureTold = false;
+    WaterList& waters = mGame.mWaters;
+    if (!waters.Append(mWaterTrace.get())) return;
+    mWaterTrace.release();
+    if (waters.Count() == 1) return;
+    waters.SwapAt(0, waters.Count() - 1);
+    mWaterTrace.reset(waters.Detach(waters.Count() - 1));
+}
+
 void SceneEditor::InsertEditRobotCopy()
 {
     Robot* edited = mGame.GetEditRobot();
     if (!edited) return;
     MemoryStream stream;
     if (!edited->WriteToStream(stream) || !stream.SetPosition(0)) return;
-    Robot* copy = mGame.mRobots.AddRobot("", VectorF());
-    if (!copy) return;
-    if (copy->ReadFromStream(stream) == RecordRead::Refused) {
-        mGame.mRobots.RemoveRobot(copy);
-        return;
-    }
-    RobotBuildOptions at;
-    at.mOffset = mFrame.mMouseWorld;
-    BuildRobot(mGame, copy, at);
-    copy->ReadStateFromStream(stream);
+    // As a robot loaded from its file: declared for its scripts and its Build
+    // run, so that its Update drives it from the next step on.
+    mGame.mRobots.AddRobotFromStream(stream, mFrame.mMouseWorld);
 }
 
 void KIVGame::SceneEditInput()

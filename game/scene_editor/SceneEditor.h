@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include "base/Array.h"
 #include "base/MemoryStream.h"
 #include "base/Vector.h"
 #include "game/robot_editor/RobotPhotoRequest.h"
+#include "physics/water/Water.h"
 
 namespace KIV {
 
@@ -122,10 +124,16 @@ private:
     void RunParticleActions();
     void RunScenarioActions(const InputDevices& input);
     void InsertEditRobotCopy();
+    void TraceWater(const VectorF& seed);
     ParticleSystem* GetSelectedParticleSystem() const;
     int32_t GetParticleSystemLayer(const ParticleSystem* system) const;
 
     KIVGame& mGame;
+    // The pool traced from the mouse, before it replaces the scene's first
+    // pool; the replaced one is kept for the next trace.
+    std::unique_ptr<Water> mWaterTrace;
+    // Said once while the keys stay held and the trace keeps failing.
+    bool mWaterFailureTold = false;
     VectorI mLastMouse;
     bool mHasLastMouse = false;
 };

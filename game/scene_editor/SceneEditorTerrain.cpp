@@ -10,6 +10,10 @@ namespace KIV {
 
 namespace {
 
+// A copy laid exactly over its source would not be seen: it lands this far
+// to the right, in its layer's units.
+const VectorF kDuplicateOffset(100.0f, 0.0f);
+
 // A key press this frame with exactly these keys; with repeat, a held key's repeats count too.
 bool KeyCommand(const InputDevices& in, uint32_t modifiers, int32_t key, bool repeat = false)
 {
@@ -107,7 +111,7 @@ BendObject* SceneEditor::DuplicateSelectedTerrain()
     if (!source) return nullptr;
     BendObject* copy = mGame.mTerrainObjects.AppendNew();
     if (!copy) return nullptr;
-    if (!copy->AssignFrom(*source, VectorF())) {
+    if (!copy->AssignFrom(*source, kDuplicateOffset)) {
         mGame.mTerrainObjects.DeleteAt(mGame.mTerrainObjects.Count() - 1);
         return nullptr;
     }

@@ -23,7 +23,10 @@ Water::Water()
 bool Water::Rebuild(Scene* owner, const VectorF& seed)
 {
     mOwner = owner;
-    if (!owner) return false;
+    if (!owner) {
+        mFailure = "there is no world to trace in";
+        return false;
+    }
     mSeed = seed;
     mOutline.SetGrowBy(1024);
     mOutline.Reserve(1024);
@@ -33,6 +36,7 @@ bool Water::Rebuild(Scene* owner, const VectorF& seed)
     const bool traced = Trace(owner->GetGrid(), seed);
     // The ends of a closed trace overlap: the last point takes the first's
     // place, and the first is kept as the level's witness.
+    if (traced && mOutline.Count() <= 4) mFailure = "the basin there is too small to hold a pool";
     if (traced && mOutline.Count() > 4) {
         mFirstPoint = mOutline[0];
         mOutline[0] = mOutline[mOutline.Count() - 1];

@@ -52,6 +52,8 @@ public:
     // Traces again from the last seed, after the terrain changed.
     bool Retrace() { return Rebuild(mOwner, mSeed); }
     bool IsEmpty() const { return mOutline.Count() == 0; }
+    // Why the last rebuild found no pool, in the player's words; empty when it found one.
+    const char* GetFailure() const { return mFailure; }
     float GetLevel() const { return mFirstPoint.mY; }
 
     Scene* mOwner;
@@ -80,6 +82,7 @@ private:
     Array<uint64_t> mPointSet;
     int32_t mPointSetCount = 0;
     bool mPictureReported = false;
+    const char* mFailure = "";
 };
 
 // The scene's owned pools; the selection follows the list's rules.

@@ -12,6 +12,14 @@ constexpr float kFar = 1000000.0f;
 // The small steps that keep a traced point off the edge it was found on.
 constexpr float kNudge = 0.01f;
 
+// Why a trace found no pool, as the player is told.
+const char kOutsideWorld[] = "the point lies outside the world";
+const char kNoGround[] = "no ground lies to its right";
+const char kOpenBehind[] = "the ground to its right is open behind it, the water would run out";
+const char kNoBasin[] = "the ground there rises above the point: no basin holds water at it";
+const char kUnfollowable[] = "the ground's outline there cannot be followed";
+const char kNoMemory[] = "out of memory";
+
 uint64_t PointKey(const VectorF& p)
 {
     // -0 and +0 are one point.
@@ -139,13 +147,18 @@ bool Water::HasPoint(const VectorF& p) const
 bool Water::Trace(SpatialGrid& grid, const VectorF& seed)
 {
     ClearPointSet();
+    mFailure = "";
+    const auto fail = [this](const char* why) {
+        mFailure = why;
+        return false;
+    };
     // A grid that covers no world, or a seed outside the world it covers,
     // encloses no pool; the casts would otherwise start from nowhere.
-    if (!grid.IsSetUp() || !std::isfinite(seed.mX) || !std::isfinite(seed.mY)) return false;
+    if (!grid.IsSetUp() || !std::isfinite(seed.mX) || !std::isfinite(seed.mY)) return fail(kOutsideWorld);
     const RectI bounds = grid.GetBounds();
     if (seed.mX < float(bounds.mP1.mX) || seed.mX > float(bounds.mP2.mX) || seed.mY < float(bounds.mP1.mY) ||
         seed.mY > float(bounds.mP2.mY))
-        return false;
+        return fail(kOutsideWorld);
 
     grid.ReserveQueryContexts(1);
     Tracer tracer{grid, grid.GetQueryContext(0), {}};
@@ -154,32 +167,32 @@ bool Water::Trace(SpatialGrid& grid, const VectorF& seed)
     const VectorF far(seed.mX + kFar, level);
     auto underWater = [level](const VectorF& p) { return p.mY >= level; };
 
-    if (!tracer.Cast(seed, far, -1)) return false;
+    if (!tracer.Cast(seed, far, -1)) return fail(kNoGround);
     const VectorF first = tracer.mHit.mPoint;
-    if (!AppendPoint(first)) return false;
+    if (!AppendPoint(first)) return fail(kNoMemory);
     // From just inside the wall the first cast found, the rest of the level
     // line must stay in solid terrain: a hit means the wall is open behind
     // and the water would run out. (From just before the wall the cast would
     // only meet the very face it found.)
     const StaticSegment wall = tracer.HitSegment();
-    if (tracer.Cast(VectorF(first.mX + kNudge, level), far, -1)) return false;
+    if (tracer.Cast(VectorF(first.mX + kNudge, level), far, -1)) return fail(kOpenBehind);
     VectorF c(first.mX, level);
-    if (!AppendPoint(c)) return false;
-    if (!object.Load(grid, wall.mSlot)) return false;
+    if (!AppendPoint(c)) return fail(kNoMemory);
+    if (!object.Load(grid, wall.mSlot)) return fail(kUnfollowable);
     // The trace runs on along the wall's own outline from here.
     int32_t current = object.mSlot;
     int32_t vertex = wall.mEdgeIndex;
     VectorF v = object.mVertices[vertex];
-    if (!underWater(v)) return false;
+    if (!underWater(v)) return fail(kNoBasin);
 
     // The level point where the edge c..to rises out of the water; the trace
     // goes on along the level from there.
     auto surface = [&](const VectorF& to) -> bool {
         const float denominator = to.mY - c.mY;
-        if (denominator == 0.0f) return false;
+        if (denominator == 0.0f) return fail(kNoBasin);
         const float t = (level - c.mY) / denominator;
         c = VectorF(c.mX + t * (to.mX - c.mX) + kNudge, level);
-        if (!AppendPoint(c)) return false;
+        if (!AppendPoint(c)) return fail(kNoMemory);
         v = mOutline[0].mX <= c.mX ? VectorF(c.mX + kFar, level) : mOutline[0];
         current = -1;
         return true;
@@ -205,7 +218,7 @@ bool Water::Trace(SpatialGrid& grid, const VectorF& seed)
                 } else if (HasPoint(v)) {
                     closed = true;
                 } else {
-                    if (!AppendPoint(v)) return false;
+                    if (!AppendPoint(v)) return fail(kNoMemory);
                     c = v;
                     vertex = object.Next(vertex);
                     v = object.mVertices[vertex];
@@ -214,7 +227,7 @@ bool Water::Trace(SpatialGrid& grid, const VectorF& seed)
                 // Back at the start along a clear level: the cast reached the
                 // wall point the trace began on (rounding may leave it a hair
                 // short of the face).
-                if (!(c == mOutline[0]) && !(v == mOutline[0])) return false;
+                if (!(c == mOutline[0]) && !(v == mOutline[0])) return fail(kNoBasin);
                 closed = true;
             }
             continue;
@@ -238,8 +251,8 @@ bool Water::Trace(SpatialGrid& grid, const VectorF& seed)
             closed = true;
             continue;
         }
-        if (!AppendPoint(c)) return false;
-        if (hit.mSlot != object.mSlot && !object.Load(grid, hit.mSlot)) return false;
+        if (!AppendPoint(c)) return fail(kNoMemory);
+        if (hit.mSlot != object.mSlot && !object.Load(grid, hit.mSlot)) return fail(kUnfollowable);
         current = object.mSlot;
         vertex = hit.mEdgeIndex;
         v = object.mVertices[vertex];

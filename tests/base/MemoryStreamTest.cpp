@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 #include <vector>
 #include "base/MemoryStream.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 using namespace KIV;
@@ -326,15 +325,7 @@ TEST_F(MemoryStreamFile, FailedWriteKeepsOldFileWhole)
     MemoryStream s;
     s.WriteBytes(std::string(100000, 'n').data(), 100000);
 
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool savedOk = s.SaveToFile(mFolder.PathOf("keep.bin"));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    const bool savedOk = WithFileSizeLimit(4096, [&] { return s.SaveToFile(mFolder.PathOf("keep.bin")); });
 
     EXPECT_FALSE(savedOk);
     EXPECT_EQ(mFolder.ReadFile("keep.bin"), old);

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The editor's pages as a player uses them, in the real game under a private X
 # server, on a copy of the runnable tree: the terrain page's brightness slider
-# darkens the picked piece of ground and the colour picker tints it; the robot
-# page empties the robot being edited and the robot library loads the shipped
-# one again; a pose angle typed into the robot page is taken back by the
-# robot editor's undo; a line typed into the Lua console shows its result; a
+# darkens the picked piece of ground and the colour picker tints it, and its
+# "Scale 90%" makes the piece narrower by a tenth; the robot page empties the
+# robot being edited and the robot library loads the shipped one again; a pose
+# angle typed into the robot page is taken back by the robot editor's undo; a
+# robot renamed "mk:2" on the robot page is saved and loads back from the
+# library; a line typed into the Lua console shows its result; a
 # page whose script throws leaves the game running and its error in the
 # results (the HUD's notice). Every step waits for what it needs by looking at
 # the pixels, a bounded number of times; the screenshots stay in the output
@@ -50,6 +52,17 @@ alike() { local n; n=$(changes "$1" "$4" "$2" | awk '{ print $1 }'); [ "$n" -le 
 gained() { local n; n=$(changes "$1" "$5" "$2" "$3" | awk '{ print $2 }'); [ "$n" -ge "$4" ]; } # ref box colour min
 darker() { [ "$(brightness "$3" "$2")" -lt "$(( $(brightness "$1" "$2") / 2 ))" ]; }  # ref patch
 lighter() { [ "$(brightness "$3" "$2")" -gt "$(( $(brightness "$1" "$2") + 90 ))" ]; } # ref patch
+# The robot page's name field shows a name: its left end, where the text
+# begins, is lighter than its right end, which a short name leaves empty.
+named() { [ "$(brightness "$1" "$name_text_patch")" -gt "$(( $(brightness "$1" "$name_empty_patch") + 15 ))" ]; }
+# The width of the selected piece's frame on a row, as the game draws it.
+frame_width() { local l r; read -r l r <<<"$(pixels frame "$out/$1.png" "$2" 0 759)"; echo $((r - l)); }
+narrowed() { # ref row: the frame 85 to 95 per cent as wide as before
+  local before after
+  before=$(frame_width "$1" "$2")
+  after=$(frame_width "$3" "$2")
+  [ "$before" -gt 100 ] && [ $((after * 100)) -ge $((before * 85)) ] && [ $((after * 100)) -le $((before * 95)) ]
+}
 
 # Where the pages stand in the 1024 x 576 game window (their page areas' top
 # left corners, as the windows open and are kept on screen): the mode pages at
@@ -68,7 +81,10 @@ page_origin() {
 page_box=766,30,1016,570
 ground_patch=300x40+420+528   # the front piece of ground, below the toys
 ground_box=420,528,720,568
+frame_row=540                 # a row that crosses both sides of the picked piece's frame
 robot_name_box=773,243,916,260
+name_text_patch=50x11+776+246  # within the name field, where a name's text begins
+name_empty_patch=30x11+880+246 # its right end, empty for a short name
 robot_editor_box=255,20,695,200
 console_output_box=160,160,840,470
 console_close=(843 55)        # the console's frame button, drawn by the game
@@ -77,8 +93,9 @@ help_click=(500 250)
 hud_notice_box=40,548,400,570
 
 # The elements the test clicks, by the selectors the pages report them under.
-wanted='["#nav1", "#nav2", "#nav_console", "#sto_bright", "#sto_fill", "#pick_r", "#pick_g", "#rb_new",
-         "#rb_pose_angle", "#robotlib_list > [data-encoded]", "#robotlib_edit", "#console_in"]'
+wanted='["#nav1", "#nav2", "#nav_console", "#sto_bright", "#sto_fill", "#sto_sd", "#pick_r", "#pick_g",
+         "#rb_name", "#rb_save", "#rb_new", "#rb_pose_angle", "#robotlib_list > [data-encoded]",
+         "#robotlib_list > [data-encoded^=mk]", "#robotlib_reload", "#robotlib_edit", "#console_in"]'
 
 # element_at <page> <selector> [centre|left|right]: the point of the game
 # window over the element, once its page has reported it (polled).
@@ -151,12 +168,22 @@ click_element kiv_color_picker.html "#pick_r" right
 click_element kiv_color_picker.html "#pick_g" right
 poll picker-picked "the piece tinted by the picked colour" lighter terrain-dark "$ground_patch"
 
+# "Scale 90%" on the terrain page: the frame round the picked piece narrows by
+# a tenth about its centre.
+scroll_to kiv_edit_terrain.html "#sto_sd"
+click_element kiv_edit_terrain.html "#sto_sd"
+poll terrain-scaled "the piece a tenth narrower" narrowed picker-picked "$frame_row"
+echo "terrain-scaled: frame $(frame_width picker-picked "$frame_row") -> $(frame_width terrain-scaled "$frame_row") pixels wide"
+scroll_to kiv_edit_terrain.html "#nav2"
+
 # Robot: "New robot" empties the robot being edited (its name goes); the
 # library (F8) loads the shipped robot again.
 click_element kiv_edit_terrain.html "#nav2"
-poll robot-page "the robot page and the robot editor" differs picker-picked "$page_box" 3000
+poll robot-page "the robot page and the robot editor" differs terrain-scaled "$page_box" 3000
+# The page fills its fields a little after it shows: the shipped robot's name first.
+poll robot-page-named "the robot's name on the page" named
 click_element kiv_edit_robot.html "#rb_new"
-poll robot-emptied "the emptied robot's name" differs robot-page "$robot_name_box" 30
+poll robot-emptied "the emptied robot's name" differs robot-page-named "$robot_name_box" 30
 key F8
 poll library "the robot library" differs robot-emptied 60,90,310,300 3000
 click_element kiv_robot_lib.html "#robotlib_list > [data-encoded]"
@@ -164,12 +191,12 @@ click_element kiv_robot_lib.html "#robotlib_edit"
 # A load over unsaved changes may ask to be confirmed by a second click.
 loaded=
 for _ in $(seq 12); do
-  shot library-loaded && alike robot-page "$robot_name_box" 10 library-loaded && { loaded=1; break; }
+  shot library-loaded && alike robot-page-named "$robot_name_box" 10 library-loaded && { loaded=1; break; }
   sleep 0.25
 done
 [ -n "$loaded" ] || click_element kiv_robot_lib.html "#robotlib_edit"
 key F8
-poll robot-loaded "the shipped robot's name back" alike robot-page "$robot_name_box" 10
+poll robot-loaded "the shipped robot's name back" alike robot-page-named "$robot_name_box" 10
 
 # A pose angle typed into the robot page, then the robot editor's undo.
 scroll_to kiv_edit_robot.html "#rb_pose_angle"
@@ -201,11 +228,41 @@ done
 [ -n "$undone" ] || fail "pose-undone: the angle did not come back (screenshot $out/pose-undone.png)"
 echo "pose-undone: the angle back as it was"
 
+# A robot named "mk:2" on the robot page is saved under that name encoded;
+# emptied, it comes back from the robot library under the same name.
+scroll_to kiv_edit_robot.html "#rb_name"
+# shellcheck disable=SC2046
+name_box=$(/usr/bin/python3 "$here/page_rects.py" box "$out/pages-stderr.txt" kiv_edit_robot.html \
+  "#rb_name" $(page_origin kiv_edit_robot.html)) || fail "the robot name's place is not known"
+# Within the field's border, clear of a focus ring on the buttons below it.
+name_box=$(echo "$name_box" | awk -F, '{ print $1 + 2 "," $2 + 2 "," $3 - 2 "," $4 - 3 }')
+shot robot-unnamed
+click_element kiv_edit_robot.html "#rb_name"
+key ctrl+a
+step xdotool type --delay 40 'mk:2'
+key Tab
+poll robot-named "the new name" differs robot-unnamed "$name_box" 20
+click_element kiv_edit_robot.html "#rb_save"
+for _ in $(seq 40); do [ -f "$work/tree/Robots/mk%3A2.robot" ] && break; sleep 0.25; done
+[ -f "$work/tree/Robots/mk%3A2.robot" ] || fail "robot-named: no file Robots/mk%3A2.robot after Save"
+click_element kiv_edit_robot.html "#rb_new"
+poll robot-renamed-emptied "the emptied robot's name" differs robot-named "$name_box" 20
+key F8
+poll library-mk "the robot library" differs robot-renamed-emptied 60,90,310,300 3000
+click_element kiv_robot_lib.html "#robotlib_reload"
+click_element kiv_robot_lib.html "#robotlib_list > [data-encoded^=mk]"
+click_element kiv_robot_lib.html "#robotlib_edit"
+key F8
+poll robot-mk-loaded "the robot mk:2 loaded back" alike robot-named "$name_box" 10
+if [ -f "$work/tree/Robots/mk%3A2.robot.png" ] && grep -q 'Robots/mk.*robot.png: no such page file' "$out/pages-stderr.txt"; then
+  fail "the library asked for the photo of mk:2 under another name: $(grep -m1 'Robots/mk' "$out/pages-stderr.txt")"
+fi
+
 # The Lua console: a line that builds a bar of full blocks; the result, not
 # the echo of the line, shows them as a solid light bar.
 scroll_to kiv_edit_robot.html "#nav_console"
 click_element kiv_edit_robot.html "#nav_console"
-poll console-open "the Lua console" differs pose-undone "$console_output_box" 20000
+poll console-open "the Lua console" differs robot-mk-loaded "$console_output_box" 20000
 click_element kiv_lua_console.html "#console_in"
 step xdotool type --delay 30 'local s = "" for i = 1, 24 do s = s .. "\226\150\136" end return s'
 key ctrl+Return

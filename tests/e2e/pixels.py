@@ -8,6 +8,9 @@
                                  -> "changed matching" pixel counts
   pixels.py white SHOT [--box l,t,r,b]
                                  -> "count centre_x centre_y" of the near-white pixels (a white toy)
+  pixels.py frame SHOT ROW LEFT RIGHT
+                                 -> "left right": the outermost pixels of the selected terrain
+                                    object's yellow frame on that row between LEFT and RIGHT
 
 Toy pixels are bright and strongly coloured and not blue; the sky, the water, the ground and the
 white status text are not. The status lines at the top are left out. A changed pixel differs from the one before by
@@ -138,6 +141,18 @@ def changed(before_path, after_path, box, colours):
     print(f"{count} {matching}")
 
 
+def is_frame(r, g, b):
+    """The frame the editor draws round the selected terrain object: bright yellow, lines blended."""
+    return r > 150 and g > 120 and b < 60
+
+
+def frame(path, row, left, right):
+    width, height, px = read(path)
+    found = [x for x in range(max(0, left), min(width, right + 1))
+             if is_frame(*px[(row * width + x) * 3:(row * width + x) * 3 + 3])]
+    print(f"{found[0]} {found[-1]}" if found else "-1 -1")
+
+
 def main(argv):
     if len(argv) >= 2 and argv[0] == "toys":
         toys(argv[1])
@@ -156,6 +171,9 @@ def main(argv):
             rest = rest[2:]
         colours = [tuple(int(v) for v in c.split(",")) for c in rest]
         changed(argv[1], argv[2], box, colours)
+        return 0
+    if len(argv) >= 5 and argv[0] == "frame":
+        frame(argv[1], int(argv[2]), int(argv[3]), int(argv[4]))
         return 0
     print(__doc__, file=sys.stderr)
     return 2

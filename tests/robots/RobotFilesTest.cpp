@@ -87,7 +87,10 @@ TEST(RobotFileNames, NamesThatLeaveTheRobotsFolderAreRefused)
     } cases[] = {
         {"walker.robot", true},     {"a%20b.robot", true},     {"", false},
         {"..\\Scenes\\x", false},   {"../x.robot", false},     {"sub/x.robot", false},
-        {"c:x.robot", false},       {"%2E%2E%5Cx.robot", false}, {"%2Fetc%2Fpasswd", false},
+        {"c:x.robot", false},       {"backups\\..\\x", false}, {"backups\\a%20b.2024.robot", true},
+        // Escapes are part of a saved robot's file name ("..\x" saves as
+        // this one), which lies in the folder like any other.
+        {"%2E%2E%5Cx.robot", true}, {"%2Fetc%2Fpasswd", true},
     };
     for (const auto& c : cases) EXPECT_EQ(IsSafeRobotFileName(c.name), c.safe) << c.name;
 
@@ -95,7 +98,7 @@ TEST(RobotFileNames, NamesThatLeaveTheRobotsFolderAreRefused)
     Robot r;
     r.SetDataRoot(root.Path());
     r.SetNotes("kept");
-    EXPECT_FALSE(LoadRobotFile(r, "%2E%2E%5Coutside.robot", nullptr));
+    EXPECT_FALSE(LoadRobotFile(r, "..\\outside.robot", nullptr));
     EXPECT_FALSE(LoadRobotFile(r, "missing.robot", nullptr));
     EXPECT_EQ(r.GetNotes(), "kept");
 }

@@ -237,3 +237,50 @@ TEST_F(HostTest, RunsNestedInABoundCallLeaveThatCallsFrameAlone)
     mHost.ClearScriptStack();
     EXPECT_EQ(lua_gettop(state), 0);
 }
+
+// A script that loops over runs nested in its bound calls (a page's snippet
+// that makes a robot's scripts run, a robot's script that calls back into the
+// game) is held by the one budget of its run: a nested run neither restarts
+// the count nor takes back a stop, and once a nested run was stopped the run
+// around it stops too. The loops are bounded, so a budget that does not hold
+// shows as a finished run instead of a hang.
+TEST_F(HostTest, LoopsOverNestedRunsAreStoppedByTheOneBudget)
+{
+    auto nested = [](lua_State* state) -> int {
+        auto& host = *static_cast<ScriptHost*>(lua_touserdata(state, lua_upvalueindex(1)));
+        const std::string chunk = lua_tostring(state, 1);
+        host.RunScriptText(chunk, false);
+        host.ClearScriptStack();
+        return 0;
+    };
+    lua_State* state = mHost.GetState();
+    lua_pushlightuserdata(state, &mHost);
+    lua_pushcclosure(state, nested, 1);
+    lua_setglobal(state, "nested");
+
+    struct Case {
+        const char* chunk;
+        int64_t instructions;
+        ScriptLimits::Stop stop;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"for i = 1, 200000 do nested('return 1') end return 'finished'", 200000, ScriptLimits::Stop::kInstructions,
+         "instructions"},
+        {"for i = 1, 1000 do nested('while true do end') end return 'finished'", 200000,
+         ScriptLimits::Stop::kInstructions, "instructions"},
+        {"for i = 1, 100 do nested('local t = {} while true do t[#t + 1] = {} end') end return 'finished'",
+         ScriptLimits::kInstructionBudget, ScriptLimits::Stop::kMemory, "MB of memory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chunk);
+        mHost.GetLimits().SetLimits(c.instructions, size_t(4) << 20);
+        EXPECT_FALSE(RunAndCollect(c.chunk));
+        EXPECT_EQ(mHost.GetLimits().GetLastStop(), c.stop);
+        EXPECT_NE(mHost.GetResults().GetNewest(0)->mResult.find(c.message), std::string::npos)
+            << mHost.GetResults().GetNewest(0)->mResult;
+        // The next run has its whole budget and the usual pace of checks again.
+        ASSERT_TRUE(RunAndCollect("local s = 0; for i = 1, 10000 do s = s + i end; return s"));
+        EXPECT_EQ(mHost.GetResults().GetNewest(0)->mResult, "50005000");
+    }
+}

@@ -30,6 +30,9 @@ protected:
         mTextures = std::make_unique<TextureLib>(Root());
         mGame->mTextureLib = mTextures.get();
         mGame->mDataRoot = mFolder.Path();
+        // Robot files are read and written below the test's own root too.
+        mGame->mRobots.SetDataRoot(mFolder.Path());
+        mGame->mEditRobots.SetDataRoot(mFolder.Path());
         mGame->SetupGrid(RectF(-4000, -4000, 4000, 4000));
         mGame->mLayers.SetDefaultLayers();
     }

@@ -6,7 +6,9 @@
 #include <vector>
 #include "editor/PageBridge.h"
 #include "game/loop/GameKeys.h"
+#include "base/Notices.h"
 #include "game/pages/PageMethods.h"
+#include "support/FileSizeLimit.h"
 #include "support/GameFixture.h"
 
 using namespace KIV;
@@ -96,6 +98,23 @@ TEST_F(GameKeysFixture, BackquoteWithADigitLoadsThatWindowsLayout)
     EXPECT_EQ(help->GetPosition(), placed) << "a digit alone, 6, or a third key loads nothing";
 }
 
+// A layout saved at one size of the game window asks, loaded at another, for
+// exactly the size it was saved at: its width as the width, its height as the height.
+TEST_F(GameKeysFixture, ALoadedLayoutAsksForTheGameWindowSizeItWasSavedAt)
+{
+    KIVGame& g = *mGame;
+    g.mWindowWidth = 800;
+    g.mWindowHeight = 500;
+    ASSERT_TRUE(PageMethods::SaveWindowsLayout(g, 2));
+    g.mWindowWidth = 1024;
+    g.mWindowHeight = 576;
+    ASSERT_FALSE(g.mResize.mPending);
+    Type({Key::kBackquote, Key::Letter('2')});
+    ASSERT_TRUE(g.mResize.mPending);
+    EXPECT_EQ(g.mResize.mWidth, 800);
+    EXPECT_EQ(g.mResize.mHeight, 500);
+}
+
 // Left Ctrl+Backspace switches the toys' texture points, which no script can
 // reach, in edit mode only and with the left Ctrl only.
 TEST_F(GameKeysFixture, LeftCtrlBackspaceSwitchesTheTexturePointsInEditMode)
@@ -152,4 +171,89 @@ TEST_F(GameKeysFixture, DrawingLettersTypedIntoAPageSwitchNothing)
         Type({c.key});
         EXPECT_EQ(mGame->mDrawOptions.*c.option, c.after) << c.what;
     }
+}
+
+// Ctrl+S that cannot write the file (here: the file-size limit, which holds
+// for root too) keeps the scene being edited: the terrain and the robot start
+// list stay as the designer left them, nothing is read back from the old file.
+TEST_F(GameKeysFixture, AFailedCtrlSKeepsTheEditedSceneInMemory)
+{
+    KIVGame& g = *mGame;
+    const std::string path = g.GetSceneFilePath();
+    AddGround(0, {0, 0});
+    g.mScenario.AddRobot("first");
+    g.RebuildDerivedState();
+    Type({Key::kLCtrl, Key::Letter('s')});
+    const std::string saved = Bytes(path);
+    ASSERT_FALSE(saved.empty());
+
+    BendObject* added = AddGround(1, {300, 0});
+    g.mScenario.AddRobot("second");
+    g.RebuildDerivedState();
+    Notices().Clear();
+    WithFileSizeLimit(16, [&] {
+        Type({Key::kLCtrl, Key::Letter('s')});
+        return true;
+    });
+
+    EXPECT_EQ(Notices().GetLast().rfind("Scene Scenes\\Scene01.kis could not be saved: ", 0), 0u) << Notices().GetLast();
+    EXPECT_EQ(Bytes(path), saved) << "the file on disk is the earlier save";
+    ASSERT_EQ(g.mTerrainObjects.Count(), 2);
+    EXPECT_EQ(g.mTerrainObjects[1], added);
+    EXPECT_TRUE(g.mLayers.GetLayer(1)->mTerrainObjects.Contains(added));
+    ASSERT_EQ(g.mScenario.GetRobotsCount(), 2);
+    EXPECT_EQ(g.mScenario.GetEntry(1)->mRobotName, "second");
+
+    // Once the folder takes the file again, the same keys save the edits.
+    Type({Key::kLCtrl, Key::Letter('s')});
+    EXPECT_NE(Bytes(path), saved);
+    EXPECT_EQ(g.mTerrainObjects.Count(), 2);
+    EXPECT_EQ(g.mScenario.GetRobotsCount(), 2);
+}
+
+// F9 starts a live run, which is compared with the samples of the replay
+// before it and, the player doing something else, differs from them: that is
+// no loss of determinism, and the player is not told so. A replay still is.
+TEST_F(GameKeysFixture, ALiveRunAfterF9SaysNothingOfTheReplayBeforeIt)
+{
+    KIVGame& g = *mGame;
+    g.mGameMode = true;
+    // As the step driver runs them: each step, then the comparison.
+    auto steps = [&](int32_t n) {
+        for (int32_t i = 0; i < n; ++i) {
+            g.SimulateStep();
+            g.CompareSyncChecks(g.mRecordedChecks);
+        }
+    };
+    auto determinismNotices = [] {
+        int32_t count = 0;
+        for (const std::string& notice : Notices().GetShown())
+            count += notice.find("determinism lost") != std::string::npos;
+        return count;
+    };
+    Type({Key::F(9)});
+    ASSERT_NE(AddRoundToy(g, 40.0f, {0, 0}), nullptr);
+    steps(150);
+    Type({Key::F(10)});
+    ASSERT_TRUE(g.mReplaying);
+    ASSERT_NE(AddRoundToy(g, 40.0f, {0, 0}), nullptr);
+    steps(150);
+    ASSERT_TRUE(g.mDeterminismOk);
+
+    Type({Key::F(9)});
+    ASSERT_FALSE(g.mReplaying);
+    // The new run goes otherwise: two toys where the recording had one.
+    ASSERT_NE(AddRoundToy(g, 40.0f, {0, 0}), nullptr);
+    ASSERT_NE(AddRoundToy(g, 40.0f, {100, 0}), nullptr);
+    Notices().Clear();
+    steps(150);
+    EXPECT_EQ(determinismNotices(), 0) << Notices().GetLast();
+
+    // Replayed, the same difference is the replay's, and it is told.
+    Type({Key::F(10)});
+    ASSERT_NE(AddRoundToy(g, 40.0f, {200, 0}), nullptr);
+    Notices().Clear();
+    steps(150);
+    EXPECT_FALSE(g.mDeterminismOk);
+    EXPECT_EQ(determinismNotices(), 1);
 }

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <filesystem>
 #include <initializer_list>
+#include <iterator>
 #include <string>
+#include "base/FileUtils.h"
 #include "base/MemoryStream.h"
+#include "base/Notices.h"
+#include "base/TextFormat.h"
 #include "editor/FakePageChannel.h"
 #include "editor/PageBridge.h"
 #include "game/loop/GameKeys.h"
@@ -11,7 +16,10 @@
 #include "game/script/ScriptAPI.h"
 #include "robots/Robot.h"
 #include "script/ScriptHost.h"
+#include "script/ScriptLimits.h"
+#include "script/ScriptTemplates.h"
 #include "support/GameFixture.h"
+#include "support/ShippedBuilder.h"
 
 using namespace KIV;
 
@@ -368,5 +376,181 @@ TEST_F(PageMethodsTest, LoadsLeaveTheShownModePageInPlace)
         EXPECT_EQ(g.mEditMode, c.mMode);
         for (int32_t i = 0; i < EditWindowManager::kModePageCount; ++i)
             EXPECT_EQ(windows.GetWindow(i)->IsVisible(), i == c.mMode) << "mode page " << i;
+    }
+}
+
+#ifdef KIV_RUNTREE_DIR
+// The shipped terrain page's shape buttons, clicked with a piece of ground
+// picked: each does to the piece what its caption says (the size and the
+// turn of the frame's top edge, and the size of its left edge).
+TEST_F(PageMethodsTest, TheTerrainPagesShapeButtonsDoWhatTheirCaptionsSay)
+{
+    KIVGame& g = *mGame;
+    EdyBuilder builder;
+    ASSERT_TRUE(ReadShippedBuilder(builder));
+    constexpr int32_t kTerrainPage = 1;
+    const EdyPage* page = builder.GetPage(kTerrainPage);
+    ASSERT_NE(page, nullptr);
+    mMode = g.mEditWindows.GetWindow(kTerrainPage);
+    mMode->Show();
+    struct Case {
+        const char* mCaption;
+        float mWidth, mHeight, mDegrees;
+    };
+    const Case cases[] = {
+        {"Rotate -5\u00b0", 1.0f, 1.0f, -5.0f}, {"Rotate +5\u00b0", 1.0f, 1.0f, 5.0f},
+        {"Scale 90%", 0.9f, 0.9f, 0.0f},       {"Scale 110%", 1.1f, 1.1f, 0.0f},
+        {"Default fragments", 1.0f, 1.0f, 0.0f},
+    };
+    int32_t clicked = 0;
+    float turns = 0.0f;
+    for (const auto& control : page->mControls) {
+        if (control->mType != "button" || ControlParameter(*control, "append to obj") != "sto_shape") continue;
+        const std::string caption = ControlParameter(*control, "label string");
+        SCOPED_TRACE(caption);
+        const Case* c = nullptr;
+        for (const Case& k : cases)
+            if (caption == k.mCaption) c = &k;
+        if (!c) {
+            ADD_FAILURE() << "a shape button that no row here checks";
+            continue;
+        }
+        ++clicked;
+        g.mTerrainObjects.DeleteAll();
+        BendObject* piece = AddGround(0, {100, 100});
+        g.RebuildDerivedState();
+        piece->mEditSelected = 1;
+        g.mTerrainObjects.SetSelectedIndex(0);
+        const VectorF top = piece->mFrame.GetCorner(1) - piece->mFrame.GetCorner(0);
+        const VectorF side = piece->mFrame.GetCorner(3) - piece->mFrame.GetCorner(0);
+        RunOnModePage(ControlParameter(*control, "lua on click"));
+        const VectorF topAfter = piece->mFrame.GetCorner(1) - piece->mFrame.GetCorner(0);
+        const VectorF sideAfter = piece->mFrame.GetCorner(3) - piece->mFrame.GetCorner(0);
+        EXPECT_NEAR(topAfter.GetLength() / top.GetLength(), c->mWidth, 1e-4f);
+        EXPECT_NEAR(sideAfter.GetLength() / side.GetLength(), c->mHeight, 1e-4f);
+        // Which way a positive angle turns is the engine's own rule: the two
+        // buttons turn by their five degrees, one each way.
+        const float turned = (std::atan2(topAfter.mY, topAfter.mX) - std::atan2(top.mY, top.mX)) * 57.29578f;
+        EXPECT_NEAR(std::fabs(turned), std::fabs(c->mDegrees), 1e-3f);
+        turns += c->mDegrees > 0.0f ? turned : -turned;
+    }
+    EXPECT_EQ(clicked, int32_t(std::size(cases))) << "every row's button is on the page";
+    EXPECT_NEAR(std::fabs(turns), 10.0f, 1e-3f) << "the two rotate buttons turn opposite ways";
+    EXPECT_EQ(mHost->GetResults().GetCount(), 0) << mHost->GetResults().GetNewest(0)->mResult;
+}
+#endif
+
+// A page's snippet that loops over loads of a robot, each running the robot's
+// script declarations nested in the call, is stopped by the snippet's own
+// budget; the loop is bounded, so a budget that does not hold shows as a
+// snippet that finished.
+TEST_F(PageMethodsTest, ASnippetLoopingOverNestedScriptRunsIsStoppedByItsBudget)
+{
+    KIVGame& g = *mGame;
+    ScriptTemplates templates(*mHost);
+    g.StartRobotScripting();
+    g.mEditRobots.SetDataRoot(mFolder.Path());
+    ASSERT_NE(g.mEditRobots.AddRobot("", VectorF()), nullptr);
+    RunOnModePage("scene:GetEditRobotDef():SetName('walker') scene:SaveRobot()");
+    RunOnModePage("scene:LoadRobotForEditing('walker.robot', true)");
+    ASSERT_TRUE(g.GetEditRobot()->mScript.mDeclared) << "each load runs the robot's declarations nested";
+    mHost->GetResults().Clear();
+    mHost->GetLimits().SetLimits(4000, ScriptLimits::kMemoryCap);
+    RunOnModePage("for i = 1, 400 do scene:LoadRobotForEditing('walker.robot', true) end return 'finished'");
+    const LuaResults& results = mHost->GetResults();
+    bool stopped = false;
+    for (int32_t k = 0; k < results.GetCount(); ++k) {
+        EXPECT_NE(results.GetNewest(k)->mResult, "finished");
+        stopped |= results.GetNewest(k)->mResult.find("instructions") != std::string::npos;
+    }
+    EXPECT_TRUE(stopped);
+    mGame.reset();
+    gScriptTemplates = nullptr;
+}
+
+// "Load selected" on the robot page brings back the robot as it was saved
+// before the last save, as the robot being edited; saving it then makes it the
+// current file again, so it counts as changed and starts a fresh history.
+TEST_F(PageMethodsTest, LoadSelectedBringsBackTheEarlierVersionOfTheRobot)
+{
+    KIVGame& g = *mGame;
+    ASSERT_NE(g.mEditRobots.AddRobot("", VectorF()), nullptr);
+    RunOnModePage("local d = scene:GetEditRobotDef() d:SetName('walker') d:AddObject() scene:SaveRobot()");
+    RunOnModePage("local d = scene:GetEditRobotDef() d:AddObject() d:AddObject() scene:SaveRobot()");
+    ASSERT_EQ(RunOnModePage("local o = scene:GetEditRobot() kiv:EdyUpdateListBox('rb_prev', "
+                            "o:GetPrevVersionsListArray(), o:GetPrevVersionSelectedIndex())")
+                  .rfind("update_listbox('rb_prev',['", 0),
+              0u)
+        << "one earlier version is listed";
+    RunOnModePage("kiv:EdyLoadRobotDefPrevVersionSelected()");
+    Robot* robot = g.GetEditRobot();
+    ASSERT_NE(robot, nullptr);
+    EXPECT_EQ(robot->GetName(), "walker");
+    EXPECT_EQ(robot->GetObjectsCount(), 1);
+    EXPECT_TRUE(robot->GetChanged());
+    EXPECT_EQ(robot->GetUndoHistory().GetCount(), 0);
+    EXPECT_EQ(mHost->GetResults().GetCount(), 0) << mHost->GetResults().GetNewest(0)->mResult;
+}
+
+// A robot whose name holds what a file name may not hold is saved under its
+// name percent-encoded, and that file loads back wherever a robot is loaded:
+// "Back to current", the robot library, the scenario.
+TEST_F(PageMethodsTest, ARobotSavedUnderAnyNameLoadsBack)
+{
+    KIVGame& g = *mGame;
+    ASSERT_NE(g.mEditRobots.AddRobot("", VectorF()), nullptr);
+    for (const char* name : {"mk:2", "..\\x", "a/b..c"}) {
+        SCOPED_TRACE(name);
+        const std::string lua = "kiv:UnEscapeString('" + PercentEncodeText(name) + "')";
+        RunOnModePage("scene:ClearRobotForEditing(true) local d = scene:GetEditRobotDef() d:SetName(" + lua +
+                      ") d:AddObject() scene:SaveRobot()");
+        const std::string file = g.GetEditRobot()->GetFileName() + ".robot";
+        ASSERT_TRUE(IsExistingFile(g.GetDataPath("Robots\\" + file))) << file;
+        Notices().Clear();
+
+        // A part added and then discarded, as the page's question bar does.
+        RunOnModePage("scene:GetEditRobotDef():AddObject()");
+        RunOnModePage("kiv:EdyLoadRobotDefCurrentVersion(true)");
+        EXPECT_EQ(g.GetEditRobot()->GetName(), name) << "back to current";
+        EXPECT_EQ(g.GetEditRobot()->GetObjectsCount(), 1) << "back to current";
+
+        RunOnModePage("scene:ClearRobotForEditing(true) kiv:EdyReloadRobotLib()");
+        EXPECT_EQ(RunOnModePage("kiv:EdySelectRobotInLib('" + PercentEncodeText(file) + "')"),
+                  "robotlib_select_robot('" + PercentEncodeText(file) + "');");
+        RunOnModePage("kiv:EdyLoadRobotDef('" + PercentEncodeText(file) + "')");
+        EXPECT_EQ(g.GetEditRobot()->GetName(), name) << "the robot library";
+
+        // The scenario's start list names the file the library chose; a level
+        // start makes its robots.
+        g.mScenario.Clear();
+        g.mScenario.AddRobot(g.mRobotLibrary.GetSelected());
+        g.mRobots.RemoveAll();
+        g.CreateScenarioRobots();
+        ASSERT_EQ(g.mRobots.GetCount(), 1);
+        EXPECT_EQ(g.mRobots.Get(0)->GetName(), name) << "the scenario";
+        EXPECT_EQ(Notices().GetReportedCount(), 0) << Notices().GetLast();
+    }
+}
+
+// A load that cannot be had (a missing file, a damaged one) leaves the robot
+// being edited as it was, with its undo history, and says why.
+TEST_F(PageMethodsTest, AFailedLoadKeepsTheRobotBeingEdited)
+{
+    KIVGame& g = *mGame;
+    ASSERT_NE(g.mEditRobots.AddRobot("", VectorF()), nullptr);
+    RunOnModePage("local d = scene:GetEditRobotDef() d:SetName('walker') d:AddObject() d:AddObject() scene:SaveRobot()");
+    mFolder.WriteFile("Robots\\damaged.robot", "\x09 not a robot");
+    Robot* robot = g.GetEditRobot();
+    const int32_t steps = robot->GetUndoHistory().GetCount();
+    ASSERT_GT(steps, 0);
+    for (const char* file : {"missing%2Erobot", "damaged%2Erobot"}) {
+        SCOPED_TRACE(file);
+        Notices().Clear();
+        RunOnModePage(std::string("kiv:EdyLoadRobotDef('") + file + "', true)");
+        EXPECT_EQ(g.GetEditRobot(), robot);
+        EXPECT_EQ(robot->GetObjectsCount(), 2);
+        EXPECT_EQ(robot->GetUndoHistory().GetCount(), steps);
+        EXPECT_EQ(Notices().GetReportedCount(), 1);
+        EXPECT_NE(Notices().GetLast().find("could not load robot file"), std::string::npos) << Notices().GetLast();
     }
 }

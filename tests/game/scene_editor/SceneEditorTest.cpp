@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "base/InputDevices.h"
+#include "base/Notices.h"
 #include "editor/PageBridge.h"
 #include "game/loop/GameKeys.h"
 #include "game/scene/KIVGame.h"
@@ -15,6 +16,12 @@
 #include "physics/particles/ParticleSystem.h"
 #include "physics/toys/Toy.h"
 #include "render/Texture.h"
+#include "base/TextFormat.h"
+#include "game/script/ScriptAPI.h"
+#include "robots/Robot.h"
+#include "script/ScriptHost.h"
+#include "script/ScriptTemplates.h"
+#include "scenes/WaterWorlds.h"
 #include "support/GameFixture.h"
 #include "support/MouseEvents.h"
 
@@ -138,6 +145,22 @@ TEST_F(SceneEditorTest, RepeatedClicksCycleThroughOverlappingTerrainObjects)
         SCOPED_TRACE(std::to_string(c.at.mX) + "," + std::to_string(c.at.mY));
         EXPECT_EQ(Marked(), c.marked < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c.marked});
         EXPECT_EQ(mGame->mTerrainObjects.GetSelectedIndex(), c.current);
+    }
+}
+
+// Three pieces stacked on three layers: clicks go down through the layers,
+// from the front one to the back one and round to the front again. (With two
+// layers a walk upwards would visit them in the same order.)
+TEST_F(SceneEditorTest, ClicksGoDownThroughThreeStackedLayers)
+{
+    Ground({100, 100}, -1);  // 0: back
+    Ground({110, 100}, 1);   // 1: front
+    Ground({105, 100}, 0);   // 2: middle
+    const int32_t order[] = {1, 2, 0, 1, 2};
+    for (int32_t expected : order) {
+        Editor().SelectTerrainObjectAt(View(130, 110));
+        EXPECT_EQ(Marked(), std::vector<int32_t>{expected});
+        EXPECT_EQ(mGame->mTerrainObjects.GetSelectedIndex(), expected);
     }
 }
 
@@ -311,7 +334,7 @@ TEST_F(SceneEditorTest, InsertDuplicateAndDeleteKeepTheListsAndTheSelectionSound
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(Marked(), std::vector<int32_t>{2});
     EXPECT_EQ(copy->GetOrigTextureFn(), inserted->GetOrigTextureFn());
-    EXPECT_EQ(copy->mFrame.GetCentre().mX, inserted->mFrame.GetCentre().mX);
+    EXPECT_EQ(copy->mFrame.GetCentre().mX, inserted->mFrame.GetCentre().mX + 100.0f);
     EXPECT_TRUE(mGame->mLayers.GetLayer(0)->mTerrainObjects.Contains(copy));
 
     // Deleting the last object while it is the current one: the current index
@@ -518,7 +541,13 @@ TEST_F(SceneEditorTest, TerrainKeysInsertDeleteAndSwitchCollisions)
     Frame({Down(Key::kLCtrl)});
     Frame({Down(Key::kInsert)});
     Frame({Up(Key::kInsert), Up(Key::kLCtrl)});
-    EXPECT_EQ(mGame->mTerrainObjects.Count(), 2);
+    ASSERT_EQ(mGame->mTerrainObjects.Count(), 2);
+    // The copy lies beside its source, where the designer sees it, and is the one marked.
+    BendObject* copy = mGame->mTerrainObjects[1];
+    EXPECT_NEAR(copy->mFrame.GetCentre().mX, 400.0f, 1e-3f);
+    EXPECT_NEAR(copy->mFrame.GetCentre().mY, o->mFrame.GetCentre().mY, 1e-3f);
+    EXPECT_EQ(Marked(), std::vector<int32_t>{1});
+    EXPECT_GE(copy->mStaticSlot, 0);
 
     Frame({Down(Key::kDelete)});
     Frame({Up(Key::kDelete)});
@@ -753,6 +782,8 @@ namespace {
 TEST_F(SceneEditorTest, WaterScenarioAndParticleModesFollowTheMouse)
 {
     // Water: the first pool is made and traced again from the mouse while Ctrl and Shift are held.
+    VectorF seed;
+    ASSERT_TRUE(Scenes::MakeBasinWorld(*mGame, 40, seed));
     mGame->mEditMode = kEditModeWater;
     Frame({MouseTo(100, 100)});
     EXPECT_EQ(mGame->mWaters.Count(), 0) << "nothing without the keys";
@@ -760,8 +791,9 @@ TEST_F(SceneEditorTest, WaterScenarioAndParticleModesFollowTheMouse)
     ASSERT_EQ(mGame->mWaters.Count(), 1);
     EXPECT_EQ(mGame->mWaters[0]->mSeed, VectorF(100, 100));
     Frame({MouseTo(200, 150)});
-    EXPECT_EQ(mGame->mWaters.Count(), 1);
+    ASSERT_EQ(mGame->mWaters.Count(), 1);
     EXPECT_EQ(mGame->mWaters[0]->mSeed, VectorF(200, 150));
+    EXPECT_FALSE(mGame->mWaters[0]->IsEmpty());
     Frame({Up(Key::kLCtrl), Up(Key::kLShift)});
 
     // Scenario: Shift drags the selected start position, "i" puts it at the mouse, Delete removes it.
@@ -815,6 +847,89 @@ TEST_F(SceneEditorTest, WaterScenarioAndParticleModesFollowTheMouse)
         EXPECT_NEAR(after.mY - before.mY, -10.0f, 1e-3f);
     }
     Editor().mParticleSystems = nullptr;
+}
+
+// Where the mouse finds no basin while the pool is placed (above the rim of
+// the basin: no ground to the right), the pool there was stays as it was and
+// the designer is told why, once while the keys stay held.
+TEST_F(SceneEditorTest, AFailedWaterTraceKeepsThePoolAndSaysWhy)
+{
+    VectorF seed;
+    ASSERT_TRUE(Scenes::MakeBasinWorld(*mGame, 40, seed));
+    mGame->mEditMode = kEditModeWater;
+    Frame({MouseTo(500, 100), Down(Key::kLCtrl), Down(Key::kLShift)});
+    ASSERT_EQ(mGame->mWaters.Count(), 1);
+    const Water* pool = mGame->mWaters[0];
+    const std::vector<VectorF> outline(pool->mOutline.begin(), pool->mOutline.end());
+    ASSERT_GT(outline.size(), 4u);
+    const float level = pool->GetLevel();
+
+    Notices().Clear();
+    Frame({MouseTo(500, -50)});
+    Frame({MouseTo(520, -60)});
+    ASSERT_EQ(mGame->mWaters.Count(), 1);
+    pool = mGame->mWaters[0];
+    EXPECT_EQ(std::vector<VectorF>(pool->mOutline.begin(), pool->mOutline.end()), outline);
+    EXPECT_EQ(pool->GetLevel(), level);
+    EXPECT_EQ(pool->mSeed, VectorF(500, 100));
+    EXPECT_EQ(Notices().GetReportedCount(), 1);
+    EXPECT_EQ(Notices().GetLast(), "no pool traced from 500, -50: no ground lies to its right; the pool there was stays");
+
+    // Back over the basin the pool follows the mouse again.
+    Frame({MouseTo(700, 200)});
+    EXPECT_EQ(mGame->mWaters[0]->mSeed, VectorF(700, 200));
+    EXPECT_EQ(mGame->mWaters[0]->GetLevel(), 200.0f);
+    Frame({Up(Key::kLCtrl), Up(Key::kLShift)});
+    EXPECT_EQ(mGame->mWaters.Count(), 1);
+}
+
+// Insert in robot mode puts a copy of the robot being edited into the scene
+// at the mouse, as a robot of the scene: its Build script runs at once and its
+// Update script from the next step on.
+TEST_F(SceneEditorTest, AnInsertedRobotRunsItsBuildAndItsUpdate)
+{
+    ScriptHost host;
+    ScriptHost* const savedHost = gScriptHost;
+    gScriptHost = &host;
+    host.InitScriptVM(&RegisterScriptAPI);
+    {
+        ScriptTemplates templates(host);
+        mGame->StartRobotScripting();
+        mGame->mEditRobots.SetDataRoot(mFolder.Path());
+        Robot* edited = mGame->mEditRobots.AddRobot("", VectorF());
+        ASSERT_NE(edited, nullptr);
+        edited->SetName("walker");
+        ObjectDef* body = edited->Objects().AppendNew();
+        body->mName = FastName("body");
+        body->mTexture = "Ground\\g.png";
+        edited->SetScriptOnBuild(PercentEncodeText("builds = (builds or 0) + 1"));
+        edited->SetScriptOnUpdate(PercentEncodeText("updates = (updates or 0) + 1"));
+        auto global = [&](const char* name) {
+            host.RunScriptText(std::string("return ") + name + " or 0", true);
+            std::string value;
+            host.PopScriptString(value);
+            return value;
+        };
+
+        mGame->mEditMode = kEditModeRobot;
+        Frame({MouseTo(300, 300)});
+        Frame({Down(Key::kInsert)});
+        Frame({Up(Key::kInsert)});
+        ASSERT_EQ(mGame->mRobots.GetCount(), 1);
+        Robot* copy = mGame->mRobots.Get(0);
+        EXPECT_EQ(copy->GetName(), "walker");
+        ASSERT_EQ(copy->GetToyCount(), 1);
+        EXPECT_NEAR(copy->GetToy(0)->GetPosition().mX, 300.0f, 1.0f);
+        EXPECT_TRUE(copy->mScript.mDeclared);
+        EXPECT_EQ(global("builds"), "1");
+        EXPECT_EQ(global("updates"), "0");
+        for (int32_t i = 0; i < 3; ++i) mGame->SimulateStep();
+        EXPECT_EQ(global("updates"), "3");
+        EXPECT_EQ(host.GetResults().GetCount(), 0) << host.GetResults().GetNewest(0)->mResult;
+        mGame.reset();
+    }
+    gScriptTemplates = nullptr;
+    gScriptHost = savedHost;
 }
 
 } // namespace
