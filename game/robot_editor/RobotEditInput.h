@@ -49,9 +49,8 @@ struct RobotEditState {
     bool mPickedOnPress = false;
     FastName mPressedPart;          // the object name of the part the left button went down on
     int32_t mTimelinePressPose = -1; // the pose under the mouse when the button went down on the time-line bar
-    // The scene editor's selection kind and its companion value, as the robot editor last set them.
-    int32_t mSelectionKind = 0;
-    int32_t mSelectionCompanion = 0;
+    // The left button went down in the robot editor and has not come up where it saw it.
+    bool mPressedInEditor = false;
     RobotEditOverlay mOverlay;
 };
 
@@ -66,6 +65,10 @@ RobotEditView GetGameWindowRobotEditView(KIVGame& game);
 // nothing without one. Every change goes through the definition's operations,
 // so it is recorded for undo; a drag is one undo series.
 void RobotEditInput(KIVGame& game, const RobotEditView& view, int32_t mouse);
+// A frame whose mouse the robot editor did not get (the button let go over its
+// title bar, another window or in play): a drag it started ends there, so the
+// next change is an undo step of its own.
+void RobotEditInputElsewhere(KIVGame& game, int32_t mouse);
 // The preview, the notice timer, the rebuild when the definition changed, and
 // the overlay shapes; nothing without an edit robot.
 void RobotEditUpdate(KIVGame& game, int32_t milliseconds);
