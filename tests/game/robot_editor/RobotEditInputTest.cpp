@@ -669,7 +669,7 @@ TEST_F(RobotEditTest, ThePanelDrawsTheOverlayAsLinesAndTheButtonFacesFilled)
 {
     AddKnee();
     Build();
-    mGame->mRobotEdit.mMode = RobotEditState::kPoses;
+    mGame->mRobotEdit.mMode = RobotEditState::kObjects;
     RobotEditUpdate(*mGame, 16);
     mGame->CreateEditWindows();
     const EditWindow* window = mGame->mEditWindows.GetRobotEditorWindow();
@@ -700,12 +700,52 @@ TEST_F(RobotEditTest, ThePanelDrawsTheOverlayAsLinesAndTheButtonFacesFilled)
         bool line;
     } expected[] = {
         {"toy outlines", ColorRGBA(255, 255, 255, 160), true},
+        {"the selected object's outline", ColorRGBA(255, 255, 0, 255), true},
         {"joint marks", ColorRGBA(255, 120, 40, 255), true},
         {"button frames", ColorRGBA(200, 204, 210, 255), true},
         {"the current mode's face", ColorRGBA(190, 150, 50, 235), false},
         {"the other faces", ColorRGBA(58, 64, 73, 210), false},
     };
     for (const auto& e : expected) EXPECT_TRUE(holds(e.line ? lines : filled, e.colour)) << e.what;
+}
+
+// While objects are edited the part a click picked is outlined again in the
+// selected colour over the others; in the other modes no part is.
+TEST_F(RobotEditTest, TheSelectedObjectIsOutlinedInItsOwnColourWhileObjectsAreEdited)
+{
+    AddObject("left", {-100, 0});
+    AddObject("right", {100, 0});
+    Build();
+    const RobotEditOverlay& o = mGame->mRobotEdit.mOverlay;
+    const struct {
+        int32_t mode;
+        VectorF click;
+        int32_t outlined; // the object whose outline is drawn again, -1 none
+    } cases[] = {
+        {RobotEditState::kObjects, {-100, 0}, 0},
+        {RobotEditState::kObjects, {100, 0}, 1},
+        {RobotEditState::kJoints, {-100, 0}, -1},
+        {RobotEditState::kPoses, {100, 0}, -1},
+    };
+    for (const auto& c : cases) {
+        mGame->mRobotEdit.mMode = c.mode;
+        Press(c.click);
+        Frame();
+        Release(c.click);
+        Frame();
+        if (c.outlined < 0) {
+            EXPECT_EQ(o.mSelectedToyOutline.mPoints.Count(), 0) << c.mode;
+            continue;
+        }
+        const Shape& plain = *o.mToyOutlines[c.outlined];
+        ASSERT_GT(plain.mPoints.Count(), 0);
+        ASSERT_EQ(o.mSelectedToyOutline.mPoints.Count(), plain.mPoints.Count()) << c.click.mX;
+        ASSERT_EQ(o.mSelectedToyOutline.mColors.Count(), plain.mPoints.Count());
+        for (int32_t i = 0; i < plain.mPoints.Count(); ++i) {
+            EXPECT_EQ(o.mSelectedToyOutline.mPoints[i], plain.mPoints[i]) << c.click.mX;
+            EXPECT_EQ(o.mSelectedToyOutline.mColors[i], ColorRGBA(255, 255, 0, 255).Pack()) << c.click.mX;
+        }
+    }
 }
 
 // The plain buttons stand in for the chrome's pictures only: with every
