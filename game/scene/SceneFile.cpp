@@ -91,9 +91,11 @@ bool KIVGame::LoadScene(const std::string& path)
     }
     if (s.GetSize() == 0) return refuse("the file is empty");
     s.ReadByte(version);
+    // No version above this game's was ever written: such a first byte comes
+    // from a damaged file or one that is no scene at all.
     if (version > kSceneFileVersion)
-        return refuse("version " + IntToText(version) + " is too new (this game reads up to version " +
-                      IntToText(kSceneFileVersion) + ")");
+        return refuse("it is damaged or not a scene file (its first byte, " + IntToText(version) +
+                      ", is no scene version; this game reads versions up to " + IntToText(kSceneFileVersion) + ")");
     if (!s.ReadInt(count)) return refuse(DamagedAt(1, "the file ends early"));
     if (count < 0 || count > (s.GetSize() - s.GetPosition()) / kMinTerrainRecordBytes)
         return refuse(DamagedAt(1, "it claims " + IntToText(count) + " terrain objects"));

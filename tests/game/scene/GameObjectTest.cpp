@@ -149,7 +149,8 @@ TEST_F(GameFixture, EachDamagedSceneGivesANoticeWithItsReason)
     const Case cases[] = {
         {"missing", "", "could not be loaded: not found", false},
         {"empty", "", "could not be loaded: the file is empty", false},
-        {"future", std::string(1, '\x04') + whole.substr(1), "could not be loaded: version 4 is too new (this game reads up to version 3)", false},
+        {"foreign", std::string(1, '\x04') + whole.substr(1), "could not be loaded: it is damaged or not a scene file (its first byte, 4, is no scene version; this game reads versions up to 3)", false},
+        {"random bytes", std::string(1, '\x08') + random.substr(1), "could not be loaded: it is damaged or not a scene file (its first byte, 8,", false},
         {"short", whole.substr(0, 3), "could not be loaded: damaged at byte 1: the file ends early", false},
         {"huge", huge, "could not be loaded: damaged at byte 1: it claims 8355711 terrain objects", false},
         {"random", random, "could not be loaded: damaged at byte 1: it claims", false},
