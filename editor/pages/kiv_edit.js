@@ -475,11 +475,11 @@ function add_texture(id, tex_fn, max_show_width, max_show_height, lua_get, hint,
     var caption = document.createElement("div");
     caption.className = "kiv-texture-name";
     if (hide_texture_label === true || hide_texture_label === "true") caption.style.display = "none";
-    // Pictures live in the data root beside the editor's folder, written with
-    // the game's backslashes.
+    // Texture names are relative to the game's pictures folder beside the
+    // editor's, written with the game's backslashes.
     var show = function (file) {
         caption.textContent = file;
-        img.src = file ? "../" + String(file).split("\\").join("/") : "";
+        img.src = file ? "../Textures/" + String(file).split("\\").join("/") : "";
         img.style.visibility = file ? "visible" : "hidden";
     };
     show(tex_fn ? String(tex_fn) : "");

@@ -318,10 +318,26 @@ TEST_F(EditorPagesTest, LibraryPagesListFoldersAndAskForTheClickedFile)
     EXPECT_EQ(Probe(view), "kiv:EdySelectTexture('box%20one%2Epng')");
     Js(view, "texlib_select_texture('box%20one%2Epng');");
     EXPECT_EQ(Js(view, "document.querySelector('#texlib_list .kiv-selected').textContent.trim()"), "box one.png");
+    // The library's own folder is headed by its name; a chosen picture shows
+    // in the preview, from the game's pictures folder.
+    Js(view, "texlib_cleanup();texlib_add_dir('','',0,1);texlib_add_file('Ground\\\\ground01.png',"
+             "'Ground%5Cground01%2Epng','0');texlib_update_finish();texlib_select_texture('Ground%5Cground01%2Epng');");
+    EXPECT_EQ(Js(view, "document.querySelector('#texlib_list .kiv-dir').textContent"), "Textures");
+    EXPECT_TRUE(PumpUntil([&] {
+        return Js(view, "var i=document.getElementById('texlib_img');String(i.complete&&i.naturalWidth>0)") == "true";
+    }, 10.0)) << Js(view, "document.getElementById('texlib_img').src");
+    // A mode page's picture control names its texture the same way.
+    WebView* mode = Open("kiv_edit_object.html");
+    Js(mode, PageCall({R"js(add_texture("tex", "", 64, 64, "", "", "", true))js"}));
+    Js(mode, "update_texture('tex','Ground%5Cground01%2Epng',1,1);");
+    EXPECT_TRUE(PumpUntil([&] {
+        return Js(mode, "var i=document.getElementById('tex');String(i.complete&&i.naturalWidth>0)") == "true";
+    }, 10.0)) << Js(mode, "document.getElementById('tex').src");
 
     WebView* robots = Open("kiv_robot_lib.html");
     Js(robots, "robotlib_cleanup();robotlib_add_dir('','',0,1);robotlib_add_file('spider1.robot','spider1%2Erobot','0');"
                "robotlib_update_finish();robotlib_select_robot('spider1%2Erobot');");
+    EXPECT_EQ(Js(robots, "document.querySelector('#robotlib_list .kiv-dir').textContent"), "Robots");
     Js(robots, "document.getElementById('robotlib_edit').click();");
     EXPECT_EQ(Probe(robots), "kiv:EdyLoadRobotDef('spider1%2Erobot')");
     // A delete takes a second click, so one stray click never loses a robot.
