@@ -12,6 +12,7 @@
 #include "robots/Robot.h"
 #include "script/ScriptHost.h"
 #include "support/GameFixture.h"
+#include "support/ShippedPages.h"
 
 using namespace KIV;
 
@@ -370,3 +371,27 @@ TEST_F(PageMethodsTest, LoadsLeaveTheShownModePageInPlace)
             EXPECT_EQ(windows.GetWindow(i)->IsVisible(), i == c.mMode) << "mode page " << i;
     }
 }
+
+#ifdef KIV_RUNTREE_DIR
+// The scene page keeps where the windows stand in a numbered layout and puts
+// them back, through its own buttons' snippets.
+TEST_F(PageMethodsTest, TheScenePageKeepsAndLoadsWindowsLayouts)
+{
+    EdyBuilder shipped;
+    ASSERT_TRUE(LoadShippedPages(KIV_RUNTREE_DIR, shipped));
+    const std::string keep = GetShippedSnippet(shipped, kEditModeScene, "layout_keep2", "lua on click");
+    const std::string load = GetShippedSnippet(shipped, kEditModeScene, "layout_load2", "lua on click");
+    ASSERT_FALSE(keep.empty()) << "the scene page has no button that keeps layout 2";
+    ASSERT_FALSE(load.empty()) << "the scene page has no button that loads layout 2";
+
+    EditWindow& library = *mGame->mEditWindows.GetWindow(11);
+    const VectorI kept = library.GetPosition();
+    RunOnModePage(keep);
+    EXPECT_TRUE(std::filesystem::exists(OsPath("Editor\\windows_layout_2.kiv")));
+    library.Move({40, 30});
+    ASSERT_NE(library.GetPosition(), kept);
+    RunOnModePage(load);
+    EXPECT_EQ(library.GetPosition(), kept);
+    EXPECT_EQ(mHost->GetResults().GetCount(), 0) << mHost->GetResults().GetNewest(0)->mResult;
+}
+#endif

@@ -20,6 +20,7 @@
 #include "scenes/Scenes.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptRef.h"
+#include "support/ShippedPages.h"
 #include "support/TempFolder.h"
 
 using namespace KIV;
@@ -386,32 +387,6 @@ TEST_F(ScriptAPITest, CallsThatMatchNoSignatureFailAsScriptErrors)
 
 #ifdef KIV_RUNTREE_DIR
 namespace {
-// A control parameter as the page sees it: the JavaScript string literal the
-// builder file keeps, decoded.
-std::string DecodeJsText(const std::string& literal)
-{
-    if (literal.size() < 2 || literal.front() != '"' || literal.back() != '"') return literal;
-    std::string out;
-    for (size_t i = 1; i + 1 < literal.size(); ++i) {
-        char c = literal[i];
-        if (c != '\\' || i + 2 >= literal.size()) {
-            out += c;
-            continue;
-        }
-        c = literal[++i];
-        if (c == 'n') out += '\n';
-        else if (c == 't') out += '\t';
-        else if (c == 'u' && i + 4 < literal.size()) {
-            const unsigned code = std::stoul(literal.substr(i + 1, 4), nullptr, 16);
-            i += 4;
-            if (code < 0x80) out += char(code);
-            else if (code < 0x800) out += {char(0xC0 | (code >> 6)), char(0x80 | (code & 0x3F))};
-            else out += {char(0xE0 | (code >> 12)), char(0x80 | ((code >> 6) & 0x3F)), char(0x80 | (code & 0x3F))};
-        } else out += c;
-    }
-    return out;
-}
-
 // What a control hands its snippet as $v: what a player's change gives.
 std::string SampleValue(const std::string& type)
 {
