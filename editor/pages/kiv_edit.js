@@ -395,12 +395,18 @@ function add_color(id, label, width, height, lua_onchange, lua_get, hint, append
     var rgb = [255, 255, 255];
     swatch.style.background = "rgb(255,255,255)";
     // The picker window runs the change snippet itself with the picked
-    // channels; the undo pair brackets the whole pick as one step.
+    // channels; the undo pair brackets the whole pick as one step. The swatch
+    // knows no alpha (the game sends red, green and blue), so the picker is
+    // told the whole colour by the control's own getter, turned to answer the
+    // picker, when the pick begins: a pick keeps the colour's alpha.
     swatch.addEventListener("click", function () {
         var caption = edited_color_name || label || id;
+        var getter = kiv_fill(lua_get, id).split("kiv:EdyUpdateColor(" + kiv_lua_quote(id) + ",");
+        var begin = kiv_fill(lua_undo_start_series, id);
+        if (getter.length > 1) begin += "\n" + getter.join("kiv:EdyRefreshColorPickerColor(");
         kiv_queue_lua("kiv:ColorPickStart(" + kiv_lua_quote(id) + ", ColorRGBA(" + rgb[0] + "," + rgb[1] + "," +
                       rgb[2] + ",255), " + kiv_lua_quote(kiv_percent_encode(kiv_fill(lua_onchange, id))) + ", " +
-                      kiv_lua_quote(kiv_percent_encode(kiv_fill(lua_undo_start_series, id))) + ", " +
+                      kiv_lua_quote(kiv_percent_encode(begin)) + ", " +
                       kiv_lua_quote(kiv_percent_encode(kiv_fill(lua_undo_end_series, id))) + ", " +
                       kiv_lua_quote(kiv_percent_encode(caption)) + ")");
     });

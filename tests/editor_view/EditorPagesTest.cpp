@@ -65,6 +65,8 @@ std::string RunLua(const std::string& chunk)
     return result;
 }
 
+std::vector<std::string> ReadStatements(const std::string& file);
+
 class EditorPagesTest : public ViewFixture {
 protected:
     WebView* Open(const std::string& page)
@@ -411,8 +413,34 @@ TEST_F(EditorPagesTest, ColourPickerAppliesPickedChannelsThroughTheControlsSnipp
     EXPECT_EQ(Probe(view), "o:SetColor(ColorRGBA(10,20,30,40))");
     Js(view, "document.getElementById('pick_store').click();");
     EXPECT_EQ(Probe(view), "kiv:SaveColorPickerTableColor(5,0,10,20,30,40) ; kiv:GetColorPickerTableColors()");
+    // The game tells the whole colour as the pick begins: a channel moved
+    // afterwards keeps the colour's alpha.
+    Js(view, "refresh_color('10','20','30','25');");
+    Js(view, "var r=document.getElementById('pick_r'); r.value=200; r.dispatchEvent(new Event('input'));");
+    EXPECT_EQ(Probe(view), "o:SetColor(ColorRGBA(200,20,30,25))");
+    // Done ends the pick and closes the picker.
     Js(view, "document.getElementById('pick_done').click();");
-    EXPECT_EQ(Probe(view), "undoEnd()");
+    EXPECT_EQ(Probe(view), "do undoEnd()\nend do kiv:HideColorPicker()\nend");
+}
+
+// A colour control's swatch opens the picker on the colour with its alpha:
+// the pick begins with the control's own getter turned to tell the picker.
+TEST_F(EditorPagesTest, AColourSwatchOpensThePickerOnItsWholeColour)
+{
+    std::string statement;
+    for (const std::string& line : ReadStatements(std::string(KIV_TEST_SOURCE) + "/editor/builder/kiv_edit_particle_system.js"))
+        if (line.rfind("add_color(\"ps_c1\"", 0) == 0) statement = line;
+    ASSERT_FALSE(statement.empty()) << "the particle page's start colour";
+    WebView* view = Open("kiv_edit_particle_system.html");
+    Js(view, PageCall({statement}));
+    Js(view, "update_color('ps_c1','100','100','100');");
+    Js(view, "document.getElementById('ps_c1').click();");
+    const std::string sent = Probe(view);
+    ASSERT_EQ(sent.rfind("kiv:ColorPickStart('ps_c1', ColorRGBA(100,100,100,255), ", 0), 0u) << sent;
+    // The fourth argument, percent-encoded: what the picker runs as the pick begins.
+    const size_t at = sent.find("', '") + 4;
+    const std::string begin = Js(view, "kiv_percent_decode('" + sent.substr(at, sent.find('\'', at) - at) + "')");
+    EXPECT_EQ(begin, "\nlocal o=scene:SPS() if o then kiv:EdyRefreshColorPickerColor( o:GetColor1()) end");
 }
 
 // The statements of a shipped page description, comments left out.

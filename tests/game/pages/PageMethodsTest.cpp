@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include "base/MemoryStream.h"
+#include "base/TextFormat.h"
 #include "editor/FakePageChannel.h"
 #include "editor/PageBridge.h"
 #include "game/loop/GameKeys.h"
 #include "game/scene/KIVGame.h"
 #include "game/pages/PageMethods.h"
 #include "game/script/ScriptAPI.h"
+#include "physics/particles/ParticleSystem.h"
 #include "robots/Robot.h"
 #include "script/ScriptHost.h"
 #include "support/GameFixture.h"
@@ -372,7 +375,61 @@ TEST_F(PageMethodsTest, LoadsLeaveTheShownModePageInPlace)
     }
 }
 
+// A pick of the rock smoke's start colour (alpha 25): the picker opens, the
+// getter it runs as the pick begins tells it the whole colour, a moved channel
+// keeps the alpha, and Done closes it.
+TEST_F(PageMethodsTest, AColourPickKeepsTheAlphaAndDoneClosesThePicker)
+{
+    ParticleSystem* rock = mGame->AddDefaultRockParticles();
+    ASSERT_NE(rock, nullptr);
+    mGame->mParticleSystems.mSystems.SetSelectedIndex(mGame->mParticleSystems.mSystems.IndexOf(rock));
+    ASSERT_EQ(rock->GetColor1().mAlpha, 25);
+    EditWindow* picker = PageBridge::FirstOfKind(mGame->mEditWindows, EditWindow::kColourPicker);
+    // What the particle page's swatch sends, its snippets percent-encoded.
+    RunOnModePage("kiv:ColorPickStart('ps_c1', ColorRGBA(100,100,100,255), '', '" +
+                  PercentEncodeText("\nlocal o=scene:SPS() if o then kiv:EdyRefreshColorPickerColor( o:GetColor1()) end") +
+                  "', '', 'Colour%20at%20start')");
+    ASSERT_TRUE(picker->IsVisible());
+    const ColorRGBA c = rock->GetColor1();
+    const std::string told = "refresh_color('" + std::to_string(c.mRed) + "','" + std::to_string(c.mGreen) + "','" +
+                             std::to_string(c.mBlue) + "','25');";
+    auto runOnPicker = [&](const std::string& snippet) {
+        mPages.mRun.clear();
+        mPages.mSnippets[picker] = snippet;
+        mGame->RunPageScripts();
+    };
+    runOnPicker("\nlocal o=scene:SPS() if o then kiv:EdyRefreshColorPickerColor( o:GetColor1()) end");
+    EXPECT_EQ(Sent(EditWindow::kColourPicker), told);
+    runOnPicker("local o=scene:SPS() if o then o:SetColor1(ColorRGBA(200,100,100,25)) end");
+    EXPECT_EQ(rock->GetColor1(), ColorRGBA(200, 100, 100, 25));
+    runOnPicker("kiv:HideColorPicker()");
+    EXPECT_FALSE(picker->IsVisible());
+    EXPECT_EQ(mHost->GetResults().GetCount(), 0) << mHost->GetResults().GetNewest(0)->mResult;
+}
+
 #ifdef KIV_RUNTREE_DIR
+// The run tree ships the picker's palette: opened on a fresh game, the picker
+// shows 144 colours, not an empty table.
+TEST_F(PageMethodsTest, ThePickerShowsTheShippedPalette)
+{
+    const std::string shipped = std::string(KIV_RUNTREE_DIR) + "/Editor/ColorPickerTable.kiv";
+    ASSERT_TRUE(std::filesystem::exists(ToOsPath(shipped))) << "the run tree has no palette";
+    std::filesystem::create_directories(std::filesystem::path(OsPath(ColorPickerTable::kFileName)).parent_path());
+    std::filesystem::copy_file(ToOsPath(shipped), OsPath(ColorPickerTable::kFileName),
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(Bytes(mGame->GetDataPath(ColorPickerTable::kFileName)).size(), 577u);
+    RunOnModePage("kiv:GetColorPickerTableColors()");
+    const std::string sent = Sent(EditWindow::kColourPicker);
+    ASSERT_EQ(sent.rfind("inject_color_table(['0','0','0','255',", 0), 0u) << sent.substr(0, 80);
+    ColorPickerTable table;
+    ASSERT_TRUE(table.Load(shipped));
+    std::set<uint32_t> colours;
+    for (int32_t i = 0; i < ColorPickerTable::kEntries; ++i) colours.insert(table.GetEntry(i).Pack());
+    EXPECT_GT(colours.size(), 120u) << "a palette of different colours";
+    EXPECT_EQ(table.GetEntry(ColorPickerTable::kEntries - 1), ColorRGBA(255, 255, 255, 255));
+    EXPECT_EQ(table.GetEntry(ColorPickerTable::kEntries - ColorPickerTable::kSide), ColorRGBA(255, 255, 255, 0));
+}
+
 // The scene page keeps where the windows stand in a numbered layout and puts
 // them back, through its own buttons' snippets.
 TEST_F(PageMethodsTest, TheScenePageKeepsAndLoadsWindowsLayouts)
