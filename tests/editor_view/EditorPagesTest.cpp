@@ -454,6 +454,21 @@ std::vector<std::string> ReadStatements(const std::string& file)
     return statements;
 }
 
+// The object page (key 4) leads with the toy a click in the scene selected;
+// the parts of the robot being edited come after it.
+TEST_F(EditorPagesTest, TheObjectPageLeadsWithTheSelectedToy)
+{
+    const std::string folder = std::string(KIV_TEST_SOURCE) + "/editor/builder/";
+    std::vector<std::string> statements = ReadStatements(folder + "common.js");
+    const std::vector<std::string> own = ReadStatements(folder + "kiv_edit_object.js");
+    statements.insert(statements.end(), own.begin(), own.end());
+    WebView* view = Open("kiv_edit_object.html");
+    Js(view, PageCall(statements));
+    EXPECT_EQ(Js(view, "var b=[].slice.call(document.querySelectorAll('.kiv-block')).map(function(e){return e.id;});"
+                       "b.slice(1,3).join(',')"),
+              "block_toy,block_ob_parts");
+}
+
 TEST_F(EditorPagesTest, EveryShippedModePageBuildsWithoutAFailedStatement)
 {
     const std::string folder = std::string(KIV_TEST_SOURCE) + "/editor/builder/";
