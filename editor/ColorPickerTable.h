@@ -35,6 +35,11 @@ public:
     // The 576 channel values as a page array text, entry by entry.
     std::string GetArrayText() const;
     const ColorRGBA& GetEntry(int32_t index) const { return mEntries[index]; }
+    // Entry x + 12 y; nothing for an index outside the table.
+    void SetEntry(int32_t index, const ColorRGBA& colour)
+    {
+        if (index >= 0 && index < kEntries) mEntries[index] = colour;
+    }
     bool IsLoaded() const { return mLoaded; }
     void MarkLoaded() { mLoaded = true; }
 

@@ -17,6 +17,8 @@ FrameHover ComputeFrameHover(int32_t x, int32_t y, int32_t width, int32_t height
     }
     if (!buttons)
         return hover;
+    if (mx < x - kResizeReach || mx >= x2 + kResizeReach || my < t - kResizeReach || my >= y2 + kResizeReach)
+        return hover;
     // Corners first, so a corner wins over both of its edges.
     if ((mx >= x2 && my >= y2 - 20) || (mx >= x2 - 20 && my >= y2))
         hover.mZone = ResizeZone::BottomRight;

@@ -27,8 +27,11 @@ struct FrameHover {
 };
 
 // The page area is (x, y, width, height); the title bar is the kTitleBarHeight
-// pixels above it. Windows without buttons have no resize zones.
+// pixels above it. Windows without buttons have no resize zones, and the
+// zones reach kResizeReach pixels out from the frame: a press farther away
+// (the mouse left the window and was pressed in the same frame) resizes nothing.
 constexpr int32_t kTitleBarHeight = 16;
+constexpr int32_t kResizeReach = 20;
 FrameHover ComputeFrameHover(int32_t x, int32_t y, int32_t width, int32_t height, bool buttons,
                              int32_t mouseX, int32_t mouseY);
 

@@ -43,7 +43,9 @@ void PageBridge::SetCurrent(EditWindow* window, int32_t index)
 
 bool PageBridge::IsLoaded(const EditWindow& window, int32_t index) const
 {
-    if (window.GetOwnWindow()) return index < static_cast<int32_t>(mOwnLoaded.size()) && mOwnLoaded[index];
+    // The desktop window is kept after the page comes back into the game;
+    // only while the page is out there does its loaded flag count.
+    if (window.IsInOwnWindow()) return index < static_cast<int32_t>(mOwnLoaded.size()) && mOwnLoaded[index];
     return window.IsPageLoaded();
 }
 

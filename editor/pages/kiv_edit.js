@@ -395,12 +395,18 @@ function add_color(id, label, width, height, lua_onchange, lua_get, hint, append
     var rgb = [255, 255, 255];
     swatch.style.background = "rgb(255,255,255)";
     // The picker window runs the change snippet itself with the picked
-    // channels; the undo pair brackets the whole pick as one step.
+    // channels; the undo pair brackets the whole pick as one step. The swatch
+    // knows no alpha (the game sends red, green and blue), so the picker is
+    // told the whole colour by the control's own getter, turned to answer the
+    // picker, when the pick begins: a pick keeps the colour's alpha.
     swatch.addEventListener("click", function () {
         var caption = edited_color_name || label || id;
+        var getter = kiv_fill(lua_get, id).split("kiv:EdyUpdateColor(" + kiv_lua_quote(id) + ",");
+        var begin = kiv_fill(lua_undo_start_series, id);
+        if (getter.length > 1) begin += "\n" + getter.join("kiv:EdyRefreshColorPickerColor(");
         kiv_queue_lua("kiv:ColorPickStart(" + kiv_lua_quote(id) + ", ColorRGBA(" + rgb[0] + "," + rgb[1] + "," +
                       rgb[2] + ",255), " + kiv_lua_quote(kiv_percent_encode(kiv_fill(lua_onchange, id))) + ", " +
-                      kiv_lua_quote(kiv_percent_encode(kiv_fill(lua_undo_start_series, id))) + ", " +
+                      kiv_lua_quote(kiv_percent_encode(begin)) + ", " +
                       kiv_lua_quote(kiv_percent_encode(kiv_fill(lua_undo_end_series, id))) + ", " +
                       kiv_lua_quote(kiv_percent_encode(caption)) + ")");
     });
@@ -475,11 +481,11 @@ function add_texture(id, tex_fn, max_show_width, max_show_height, lua_get, hint,
     var caption = document.createElement("div");
     caption.className = "kiv-texture-name";
     if (hide_texture_label === true || hide_texture_label === "true") caption.style.display = "none";
-    // Pictures live in the data root beside the editor's folder, written with
-    // the game's backslashes.
+    // Texture names are relative to the game's pictures folder beside the
+    // editor's, written with the game's backslashes.
     var show = function (file) {
         caption.textContent = file;
-        img.src = file ? "../" + String(file).split("\\").join("/") : "";
+        img.src = file ? "../Textures/" + String(file).split("\\").join("/") : "";
         img.style.visibility = file ? "visible" : "hidden";
     };
     show(tex_fn ? String(tex_fn) : "");

@@ -1,10 +1,11 @@
 // A file library page (textures, robots): the game sends its folders and
 // files with <prefix>cleanup / add_dir / add_file / update_finish and marks
 // the selected file with <prefix>select_<what>; a click asks the game to
-// select a file by its percent-encoded name.
+// select a file by its percent-encoded name. The library's own folder comes
+// without a name and is headed by root_name.
 "use strict";
 
-function kiv_library(prefix, list_id, on_pick) {
+function kiv_library(prefix, list_id, on_pick, root_name) {
     var lib = {dirs: [], files: [], selected: ""};
     var list = function () { return document.getElementById(list_id); };
 
@@ -25,7 +26,7 @@ function kiv_library(prefix, list_id, on_pick) {
             var dir = lib.dirs[d];
             var head = document.createElement("div");
             head.className = "kiv-dir";
-            head.textContent = dir.name === "" ? "." : dir.name;
+            head.textContent = dir.name === "" ? root_name : dir.name;
             el.appendChild(head);
             for (var j = dir.first; j < dir.first + dir.count; ++j) {
                 var file = lib.files[j];

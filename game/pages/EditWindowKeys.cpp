@@ -129,8 +129,12 @@ void KIVGame::HandleEditWindowFrame()
         if (robotEditor == mEditWindows.GetFocusedWindow() && outcome.mForwardInput && !mEditWindows.IsDragging()) {
             mRobotPanel.HandleInput(in);
             RobotEditInput(*this, mRobotPanel.GetRobotEditView(*robotEditor), 0);
+        } else {
+            RobotEditInputElsewhere(*this, 0);
         }
         RobotEditUpdate(*this, static_cast<int32_t>(elapsed));
+    } else {
+        RobotEditInputElsewhere(*this, 0);
     }
     mRobotPanel.Update(static_cast<int32_t>(elapsed));
     FollowEditModePage();

@@ -89,6 +89,13 @@ void ColorPickStartRGB(KIVGame& game, const std::string& id, const ColorRGB& col
     OpenColourPicker(game, PageCalls::PickColorStart(id, colour, a, b, c), caption);
 }
 
+void HideColorPicker(KIVGame& game)
+{
+    // The picker has no close button of its own on its frame.
+    EditWindow* picker = PageBridge::FirstOfKind(game.mEditWindows, EditWindow::kColourPicker);
+    if (picker && picker->IsVisible()) picker->Hide(false);
+}
+
 void SaveColorPickerTableColor(KIVGame& game, int32_t x, int32_t y, int32_t red, int32_t green, int32_t blue,
                                int32_t alpha)
 {

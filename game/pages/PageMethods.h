@@ -35,6 +35,8 @@ void ColorPickStart(KIVGame& game, const std::string& id, const ColorRGBA& colou
                     const std::string& caption);
 void ColorPickStartRGB(KIVGame& game, const std::string& id, const ColorRGB& colour, const std::string& a,
                        const std::string& b, const std::string& c, const std::string& caption);
+// The picker's Done: the window goes, its pick ended by the page.
+void HideColorPicker(KIVGame& game);
 void SaveColorPickerTableColor(KIVGame& game, int32_t x, int32_t y, int32_t red, int32_t green, int32_t blue,
                                int32_t alpha);
 void GetColorPickerTableColors(KIVGame& game);

@@ -23,8 +23,10 @@ constexpr int32_t kKeyPageUp = 280;
 constexpr int32_t kKeyPageDown = 281;
 constexpr int32_t kKeyZ = 122;
 
-// The selection kind of the scene editor that each mode shows its parts in.
-constexpr int32_t kModeSelectionKinds[RobotEditState::kModeCount] = {3, 4, 5, 2};
+// The edit mode whose page shows the parts of each robot editor mode: the
+// object, joint and particle-system pages, and the robot page for the poses.
+constexpr int32_t kModeEditModes[RobotEditState::kModeCount] = {kEditModeObject, kEditModeJoint, kEditModeParticles,
+                                                                 kEditModeRobot};
 
 float Wrap(float angle) { return WrapAngle(angle, -kPi, kTwoPi); }
 
@@ -52,15 +54,32 @@ struct EditFrame {
     bool KeyPressedOrRepeated(int32_t key) const { return in.IsKeyPressedOrRepeated(0, key); }
 };
 
+// The scene's selection follows a part picked in the robot editor, so the
+// general part pages show it.
+void SelectInScene(KIVGame& game, int32_t mode)
+{
+    switch (mode) {
+    case RobotEditState::kObjects: game.SelectEditRobotToy(); break;
+    case RobotEditState::kJoints: game.SelectEditRobotJoint(); break;
+    case RobotEditState::kParticles: game.SelectEditRobotParticles(); break;
+    default: break;
+    }
+}
+
 void ChooseMode(EditFrame& f, int32_t mode)
 {
-    RobotEditState& s = f.state;
+    KIVGame& game = f.game;
     Robot& r = f.robot;
-    s.mMode = mode;
-    if (s.mSelectionKind != 2) {
-        s.mSelectionKind = kModeSelectionKinds[mode];
-        s.mSelectionCompanion = 0;
+    f.state.mMode = mode;
+    // The page beside the robot editor turns to the parts of the new mode,
+    // unless it is the robot page, which shows them all.
+    if (game.mEditMode != kEditModeRobot) {
+        game.mEditMode = kModeEditModes[mode];
+        game.mEditSubMode = 0;
+        // The robot editor stays beside the page of its own parts.
+        if (mode != RobotEditState::kPoses) game.mRobotEditTarget = mode;
     }
+    SelectInScene(game, mode);
     // Every mode starts from the robot at rest: a short fade back to "basic".
     r.StartPoseTransition(r.GetSelectedPoseName(), r.GetPoseName(0));
     r.SelectPose(0);
@@ -140,7 +159,10 @@ void HandleJoints(EditFrame& f, bool& keySeriesOpened)
     if (!f.shift && !f.ctrl && f.LeftPressed()) {
         const int32_t built = PickRobotJoint(r, -1, f.world, f.pickRadius);
         const int32_t entry = JointEntryIndexOfJoint(r, built);
-        if (entry >= 0) r.SelectJoint(entry);
+        if (entry >= 0) {
+            r.SelectJoint(entry);
+            SelectInScene(f.game, RobotEditState::kJoints);
+        }
     }
     if (f.LeftHeld() && f.Moving()) {
         JointDef* j = r.Joints().GetSelected();
@@ -193,6 +215,7 @@ void HandleObjects(EditFrame& f, bool& keySeriesOpened)
                 const int32_t index = ObjectIndexOfToy(r, toy);
                 if (index >= 0) r.SelectObject(index);
                 r.SetRebuildNeeded();
+                SelectInScene(f.game, RobotEditState::kObjects);
             }
         }
         if (f.Dragging() && f.state.mPickedOnPress && SelectedObjectIsFree(r)) {
@@ -233,7 +256,9 @@ void HandleParticles(EditFrame& f)
 {
     if (f.shift || f.ctrl || !f.LeftPressed()) return;
     const int32_t link = LinkIndexOfParticles(f.robot, PickRobotParticles(f.robot, f.world, f.pickRadius));
-    if (link >= 0) f.robot.SelectParticles(link);
+    if (link < 0) return;
+    f.robot.SelectParticles(link);
+    SelectInScene(f.game, RobotEditState::kParticles);
 }
 
 // The pose under the mouse on the time-line bar, -1 off the bar. The poses
@@ -348,6 +373,8 @@ void RobotEditInput(KIVGame& game, const RobotEditView& view, int32_t mouse)
     if (!f.LeftPressed()) f.move = f.world - state.mPreviousMouseWorld;
     state.mPreviousMouseWorld = f.world;
 
+    if (f.LeftPressed()) state.mPressedInEditor = true;
+    if (f.LeftReleased()) state.mPressedInEditor = false;
     if (HandleModeChoice(f)) return;
 
     if (f.LeftPressed()) {
@@ -370,6 +397,15 @@ void RobotEditInput(KIVGame& game, const RobotEditView& view, int32_t mouse)
     default: break;
     }
     if (keySeriesOpened) robot->EndUndoSerie();
+}
+
+void RobotEditInputElsewhere(KIVGame& game, int32_t mouse)
+{
+    RobotEditState& state = game.mRobotEdit;
+    if (!state.mPressedInEditor || game.mInput.IsMouseButtonDown(mouse, kLeftButton)) return;
+    state.mPressedInEditor = false;
+    state.mTimelinePressPose = -1;
+    if (Robot* robot = game.GetEditRobot()) robot->EndUndoSerie();
 }
 
 } // namespace KIV

@@ -18,14 +18,17 @@ struct RobotEditView {
     RectF mWorld;
 };
 
-// The shapes drawn over the edit robot: each toy's outline and box, a mark on
-// every joint (the selected one in its own colour while joints are edited) and
-// on every particle system's emitter.
+// The shapes drawn over the edit robot: each toy's outline and box (the
+// selected object's outline in its own colour while objects are edited), a
+// mark on every joint (the selected one in its own colour while joints are
+// edited) and on every particle system's emitter.
 struct RobotEditOverlay {
     PtrArray<Shape> mToyOutlines{8};
     PtrArray<Shape> mToyBoxes{8};
     Shape mJointMarks;
     Shape mSelectedJointMark;
+    // While objects are edited, the selected object's toy outlined again over the rest.
+    Shape mSelectedToyOutline;
     Shape mParticleMarks;
     // The mode buttons, in pixels from the window's top-left corner: their
     // faces (the current mode's lit), their frames and their names.
@@ -49,9 +52,8 @@ struct RobotEditState {
     bool mPickedOnPress = false;
     FastName mPressedPart;          // the object name of the part the left button went down on
     int32_t mTimelinePressPose = -1; // the pose under the mouse when the button went down on the time-line bar
-    // The scene editor's selection kind and its companion value, as the robot editor last set them.
-    int32_t mSelectionKind = 0;
-    int32_t mSelectionCompanion = 0;
+    // The left button went down in the robot editor and has not come up where it saw it.
+    bool mPressedInEditor = false;
     RobotEditOverlay mOverlay;
 };
 
@@ -66,6 +68,10 @@ RobotEditView GetGameWindowRobotEditView(KIVGame& game);
 // nothing without one. Every change goes through the definition's operations,
 // so it is recorded for undo; a drag is one undo series.
 void RobotEditInput(KIVGame& game, const RobotEditView& view, int32_t mouse);
+// A frame whose mouse the robot editor did not get (the button let go over its
+// title bar, another window or in play): a drag it started ends there, so the
+// next change is an undo step of its own.
+void RobotEditInputElsewhere(KIVGame& game, int32_t mouse);
 // The preview, the notice timer, the rebuild when the definition changed, and
 // the overlay shapes; nothing without an edit robot.
 void RobotEditUpdate(KIVGame& game, int32_t milliseconds);

@@ -11,6 +11,7 @@
 #include "render/BitmapFont.h"
 #include "robots/Robot.h"
 #include "robots/RobotBuild.h"
+#include "robots/RobotPicking.h"
 
 namespace KIV {
 
@@ -75,6 +76,14 @@ void RefreshOverlay(RobotEditOverlay& overlay, Robot& robot, bool jointsMode)
         emitters.PushBack(at + system.GetLine());
     }
     SetLines(overlay.mParticleMarks, emitters, kParticlesColour);
+}
+
+// The toy of the selected object is the one the editor's object tools act on.
+void RefreshSelectedObjectOutline(RobotEditOverlay& overlay, const Robot& robot, bool objectsMode)
+{
+    const Toy* toy = objectsMode ? ToyOfObject(robot, robot.GetObjectSelectedIndex()) : nullptr;
+    if (!toy || !BuildToyOutlineShape(*toy, overlay.mSelectedToyOutline, kSelectedColour))
+        overlay.mSelectedToyOutline.Free();
 }
 
 constexpr const char* kModeNames[RobotEditState::kModeCount] = {"OBJ", "JNT", "PS", "POSE"};
@@ -144,6 +153,7 @@ void RobotEditUpdate(KIVGame& game, int32_t milliseconds)
         BuildRobot(game, robot, update);
     }
     RefreshOverlay(game.mRobotEdit.mOverlay, *robot, game.mRobotEdit.mMode == RobotEditState::kJoints);
+    RefreshSelectedObjectOutline(game.mRobotEdit.mOverlay, *robot, game.mRobotEdit.mMode == RobotEditState::kObjects);
     // The plain buttons stand in only for missing pictures: with the pictures
     // there they would be built every frame and never drawn.
     RobotEditOverlay& overlay = game.mRobotEdit.mOverlay;

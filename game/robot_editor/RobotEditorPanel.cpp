@@ -119,6 +119,7 @@ void RobotEditorPanel::Draw(Renderer& renderer, const EditWindow& window, const 
         for (Shape* shape : overlay.mToyBoxes) renderer.DrawShapeWireframe(*shape);
         for (Shape* shape : {&overlay.mJointMarks, &overlay.mSelectedJointMark, &overlay.mParticleMarks})
             renderer.DrawShapeWireframe(*shape);
+        renderer.DrawShapeWireframe(overlay.mSelectedToyOutline);
     }
     // The mode buttons are the chrome's pictures; where they are not loaded the
     // overlay's plain faces and names stand in for them on the same squares.

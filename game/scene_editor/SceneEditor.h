@@ -108,6 +108,10 @@ public:
     void ScaleSelectedTerrain(float factor);
     void GrabSelectedFrameHandles(const VectorF& mouseView);
     void DragSelectedFrameHandles(const VectorF& viewMove);
+    // The one marked object, and the current one that the terrain page shows.
+    void MakeCurrentTerrainObject(BendObject* object);
+    // Whether any of the object lies in its layer's view.
+    bool IsTerrainObjectInView(const BendObject& object) const;
     BendObject* InsertTerrainObject(const VectorF& worldPoint);
     BendObject* DuplicateSelectedTerrain();
     bool DeleteSelectedTerrain();

@@ -23,6 +23,22 @@ bool KeyCommand(const InputDevices& in, uint32_t modifiers, int32_t key, bool re
 
 } // namespace
 
+void SceneEditor::MakeCurrentTerrainObject(BendObject* object)
+{
+    // Marked and current both: the frame outlines it and the terrain page reads it.
+    mGame.SelectOnlyTerrainObject(object);
+    mGame.mTerrainObjects.SetSelectedIndex(mGame.mTerrainObjects.IndexOf(object));
+}
+
+bool SceneEditor::IsTerrainObjectInView(const BendObject& object) const
+{
+    const DepthLayer* layer = mGame.mLayers.GetLayer(object.GetLayer());
+    if (!layer) return false;
+    const RectF& box = object.mTexturedShape.mBounds;
+    return box.x1 <= layer->mViewMax.mX && box.x2 >= layer->mViewMin.mX && box.y1 <= layer->mViewMax.mY &&
+           box.y2 >= layer->mViewMin.mY;
+}
+
 void SceneEditor::RefreshAfterTerrainEdit()
 {
     mGame.AssignLightsToTerrain();
@@ -100,7 +116,7 @@ BendObject* SceneEditor::InsertTerrainObject(const VectorF& worldPoint)
     o->Move(worldPoint - o->mFrame.GetCentre());
     // A level reset puts the object back where it was placed.
     o->mSavedFrame.Assign(o->mFrame);
-    mGame.SelectOnlyTerrainObject(o);
+    MakeCurrentTerrainObject(o);
     mGame.mLayers.AddTerrainObject(o, o->GetLayer());
     return o;
 }
@@ -115,8 +131,7 @@ BendObject* SceneEditor::DuplicateSelectedTerrain()
         mGame.mTerrainObjects.DeleteAt(mGame.mTerrainObjects.Count() - 1);
         return nullptr;
     }
-    source->mEditSelected = 0;
-    copy->mEditSelected = 1;
+    MakeCurrentTerrainObject(copy);
     mGame.mLayers.AddTerrainObject(copy, copy->GetLayer());
     return copy;
 }
@@ -129,8 +144,13 @@ bool SceneEditor::DeleteSelectedTerrain()
     // The list's own deletion moves the current index down with the list, so
     // it never points past the end once the last object is gone.
     mGame.mTerrainObjects.DeleteAt(mGame.mTerrainObjects.IndexOf(victim));
+    // The object now at the current index takes over only where the player
+    // sees it: a further Delete must never remove a piece out of sight.
     BendObject* current = mGame.mTerrainObjects.GetSelected();
-    if (current) mGame.SelectOnlyTerrainObject(current);
+    if (current && IsTerrainObjectInView(*current))
+        mGame.SelectOnlyTerrainObject(current);
+    else
+        mGame.mTerrainObjects.SetSelectedIndex(-1);
     return true;
 }
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The editor's pages as a player uses them, in the real game under a private X
 # server, on a copy of the runnable tree: the terrain page's brightness slider
-# darkens the picked piece of ground and the colour picker tints it, and its
-# "Scale 90%" makes the piece narrower by a tenth; the robot page empties the
-# robot being edited and the robot library loads the shipped one again; a pose
-# angle typed into the robot page is taken back by the robot editor's undo; a
-# robot renamed "mk:2" on the robot page is saved and loads back from the
-# library; a line typed into the Lua console shows its result; a
+# darkens the picked piece of ground, the colour picker tints it and its Done
+# closes it, and its "Scale 90%" makes the piece narrower by a tenth; the robot
+# page empties the robot being edited and the robot library loads the shipped
+# one again; a pose angle typed into the robot page is taken back by the robot
+# editor's undo; a robot renamed "mk:2" on the robot page is saved and loads
+# back from the library; a line typed into the Lua console shows its result; a
 # page whose script throws leaves the game running and its error in the
 # results (the HUD's notice). Every step waits for what it needs by looking at
 # the pixels, a bounded number of times; the screenshots stay in the output
@@ -94,7 +94,7 @@ hud_notice_box=40,548,400,570
 
 # The elements the test clicks, by the selectors the pages report them under.
 wanted='["#nav1", "#nav2", "#nav_console", "#sto_bright", "#sto_fill", "#sto_sd", "#pick_r", "#pick_g",
-         "#rb_name", "#rb_save", "#rb_new", "#rb_pose_angle", "#robotlib_list > [data-encoded]",
+         "#pick_done", "#rb_name", "#rb_save", "#rb_new", "#rb_pose_angle", "#robotlib_list > [data-encoded]",
          "#robotlib_list > [data-encoded^=mk]", "#robotlib_reload", "#robotlib_edit", "#console_in"]'
 
 # element_at <page> <selector> [centre|left|right]: the point of the game
@@ -167,6 +167,9 @@ poll picker-open "the colour picker" differs terrain-dark 200,200,620,360 5000
 click_element kiv_color_picker.html "#pick_r" right
 click_element kiv_color_picker.html "#pick_g" right
 poll picker-picked "the piece tinted by the picked colour" lighter terrain-dark "$ground_patch"
+# Done closes the picker: the scene shows where it stood.
+click_element kiv_color_picker.html "#pick_done"
+poll picker-closed "the colour picker closed by Done" differs picker-picked 200,200,620,360 5000
 
 # "Scale 90%" on the terrain page: the frame round the picked piece narrows by
 # a tenth about its centre.

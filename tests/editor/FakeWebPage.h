@@ -12,7 +12,7 @@ class FakeWebPage : public WebPage {
 public:
     void Show() override { mShown = true; }
     void Hide() override { mShown = false; }
-    bool IsLoaded() const override { return true; }
+    bool IsLoaded() const override { return mLoaded; }
     void GetRect(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const override {
         x = mX; y = mY; width = mWidth; height = mHeight;
     }
@@ -25,6 +25,7 @@ public:
     bool TakeMinimisedFlag() override { return std::exchange(mMinimised, false); }
 
     bool mShown = false;
+    bool mLoaded = true;
     int32_t mX = 0, mY = 0, mWidth = 0, mHeight = 0;
     std::string mTitle;
     int32_t mFunctionKey = -1;

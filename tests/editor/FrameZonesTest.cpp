@@ -40,6 +40,12 @@ const HoverCase kHoverCases[] = {
     {"bottom edge", 200, 302, true, false, false, false, false, false, ResizeZone::BottomEdge},
     {"left edge", 97, 200, true, false, false, false, false, false, ResizeZone::LeftEdge},
     {"right edge", 402, 200, true, false, false, false, false, false, ResizeZone::RightEdge},
+    {"left edge at the reach", 80, 200, true, false, false, false, false, false, ResizeZone::LeftEdge},
+    {"far left of the left edge", 79, 200, true, false, false, false, false, false, ResizeZone::None},
+    {"far right of the right edge", 420, 200, true, false, false, false, false, false, ResizeZone::None},
+    {"far above the top edge", 200, 63, true, false, false, false, false, false, ResizeZone::None},
+    {"far below the bottom edge", 200, 320, true, false, false, false, false, false, ResizeZone::None},
+    {"far beyond the bottom-right corner", 500, 400, true, false, false, false, false, false, ResizeZone::None},
     {"no zones without buttons", 402, 285, false, false, false, false, false, false, ResizeZone::None},
     {"title buttons hover without frame buttons", 390, 90, false, true, false, false, false, true, ResizeZone::None},
 };

@@ -2,6 +2,7 @@
 #include <string>
 #include "editor/EditWindowManager.h"
 #include "editor/FakePageChannel.h"
+#include "editor/FakeWebPage.h"
 #include "editor/PageBridge.h"
 #include "script/ScriptHost.h"
 
@@ -112,4 +113,24 @@ TEST_F(BridgeFixture, QueuedTextReachesTheRunningWindowInTheSamePass)
     EXPECT_EQ(seen, mode);
     EXPECT_EQ(pages.mRun[mode], (std::vector<std::string>{"early();"}));
     EXPECT_EQ(bridge.GetCurrentWindow(), nullptr);
+}
+
+// A page that went out into a desktop window and came back is the game's own
+// page again: its snippets run whether or not the desktop window ever loaded.
+TEST_F(BridgeFixture, APageBackInTheGameIsAskedByItsOwnLoadedFlag)
+{
+    FakeOwnWindows own;
+    ASSERT_TRUE(mode->MoveToOwnWindow(own.Factory()));
+    auto* desktop = static_cast<FakeWebPage*>(mode->GetOwnWindow());
+    desktop->mLoaded = false;
+    pages.mSnippets[mode] = "return 'out'";
+    Run();
+    EXPECT_EQ(host.GetResults().GetCount(), 0) << "the desktop window's page has not loaded";
+
+    mode->ReturnFromOwnWindow();
+    ASSERT_FALSE(mode->IsInOwnWindow());
+    pages.mSnippets[mode] = "return 'back'";
+    Run();
+    ASSERT_EQ(host.GetResults().GetCount(), 1);
+    EXPECT_EQ(host.GetResults().GetNewest(0)->mResult, "back");
 }

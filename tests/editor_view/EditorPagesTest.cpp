@@ -65,6 +65,8 @@ std::string RunLua(const std::string& chunk)
     return result;
 }
 
+std::vector<std::string> ReadStatements(const std::string& file);
+
 class EditorPagesTest : public ViewFixture {
 protected:
     WebView* Open(const std::string& page)
@@ -318,10 +320,26 @@ TEST_F(EditorPagesTest, LibraryPagesListFoldersAndAskForTheClickedFile)
     EXPECT_EQ(Probe(view), "kiv:EdySelectTexture('box%20one%2Epng')");
     Js(view, "texlib_select_texture('box%20one%2Epng');");
     EXPECT_EQ(Js(view, "document.querySelector('#texlib_list .kiv-selected').textContent.trim()"), "box one.png");
+    // The library's own folder is headed by its name; a chosen picture shows
+    // in the preview, from the game's pictures folder.
+    Js(view, "texlib_cleanup();texlib_add_dir('','',0,1);texlib_add_file('Ground\\\\ground01.png',"
+             "'Ground%5Cground01%2Epng','0');texlib_update_finish();texlib_select_texture('Ground%5Cground01%2Epng');");
+    EXPECT_EQ(Js(view, "document.querySelector('#texlib_list .kiv-dir').textContent"), "Textures");
+    EXPECT_TRUE(PumpUntil([&] {
+        return Js(view, "var i=document.getElementById('texlib_img');String(i.complete&&i.naturalWidth>0)") == "true";
+    }, 10.0)) << Js(view, "document.getElementById('texlib_img').src");
+    // A mode page's picture control names its texture the same way.
+    WebView* mode = Open("kiv_edit_object.html");
+    Js(mode, PageCall({R"js(add_texture("tex", "", 64, 64, "", "", "", true))js"}));
+    Js(mode, "update_texture('tex','Ground%5Cground01%2Epng',1,1);");
+    EXPECT_TRUE(PumpUntil([&] {
+        return Js(mode, "var i=document.getElementById('tex');String(i.complete&&i.naturalWidth>0)") == "true";
+    }, 10.0)) << Js(mode, "document.getElementById('tex').src");
 
     WebView* robots = Open("kiv_robot_lib.html");
     Js(robots, "robotlib_cleanup();robotlib_add_dir('','',0,1);robotlib_add_file('spider1.robot','spider1%2Erobot','0');"
                "robotlib_update_finish();robotlib_select_robot('spider1%2Erobot');");
+    EXPECT_EQ(Js(robots, "document.querySelector('#robotlib_list .kiv-dir').textContent"), "Robots");
     Js(robots, "document.getElementById('robotlib_edit').click();");
     EXPECT_EQ(Probe(robots), "kiv:EdyLoadRobotDef('spider1%2Erobot')");
     // A delete takes a second click, so one stray click never loses a robot.
@@ -395,8 +413,34 @@ TEST_F(EditorPagesTest, ColourPickerAppliesPickedChannelsThroughTheControlsSnipp
     EXPECT_EQ(Probe(view), "o:SetColor(ColorRGBA(10,20,30,40))");
     Js(view, "document.getElementById('pick_store').click();");
     EXPECT_EQ(Probe(view), "kiv:SaveColorPickerTableColor(5,0,10,20,30,40) ; kiv:GetColorPickerTableColors()");
+    // The game tells the whole colour as the pick begins: a channel moved
+    // afterwards keeps the colour's alpha.
+    Js(view, "refresh_color('10','20','30','25');");
+    Js(view, "var r=document.getElementById('pick_r'); r.value=200; r.dispatchEvent(new Event('input'));");
+    EXPECT_EQ(Probe(view), "o:SetColor(ColorRGBA(200,20,30,25))");
+    // Done ends the pick and closes the picker.
     Js(view, "document.getElementById('pick_done').click();");
-    EXPECT_EQ(Probe(view), "undoEnd()");
+    EXPECT_EQ(Probe(view), "do undoEnd()\nend do kiv:HideColorPicker()\nend");
+}
+
+// A colour control's swatch opens the picker on the colour with its alpha:
+// the pick begins with the control's own getter turned to tell the picker.
+TEST_F(EditorPagesTest, AColourSwatchOpensThePickerOnItsWholeColour)
+{
+    std::string statement;
+    for (const std::string& line : ReadStatements(std::string(KIV_TEST_SOURCE) + "/editor/builder/kiv_edit_particle_system.js"))
+        if (line.rfind("add_color(\"ps_c1\"", 0) == 0) statement = line;
+    ASSERT_FALSE(statement.empty()) << "the particle page's start colour";
+    WebView* view = Open("kiv_edit_particle_system.html");
+    Js(view, PageCall({statement}));
+    Js(view, "update_color('ps_c1','100','100','100');");
+    Js(view, "document.getElementById('ps_c1').click();");
+    const std::string sent = Probe(view);
+    ASSERT_EQ(sent.rfind("kiv:ColorPickStart('ps_c1', ColorRGBA(100,100,100,255), ", 0), 0u) << sent;
+    // The fourth argument, percent-encoded: what the picker runs as the pick begins.
+    const size_t at = sent.find("', '") + 4;
+    const std::string begin = Js(view, "kiv_percent_decode('" + sent.substr(at, sent.find('\'', at) - at) + "')");
+    EXPECT_EQ(begin, "\nlocal o=scene:SPS() if o then kiv:EdyRefreshColorPickerColor( o:GetColor1()) end");
 }
 
 // The statements of a shipped page description, comments left out.
@@ -408,6 +452,21 @@ std::vector<std::string> ReadStatements(const std::string& file)
         if (!line.empty() && line.rfind("//", 0) != 0) statements.push_back(line);
     }
     return statements;
+}
+
+// The object page (key 4) leads with the toy a click in the scene selected;
+// the parts of the robot being edited come after it.
+TEST_F(EditorPagesTest, TheObjectPageLeadsWithTheSelectedToy)
+{
+    const std::string folder = std::string(KIV_TEST_SOURCE) + "/editor/builder/";
+    std::vector<std::string> statements = ReadStatements(folder + "common.js");
+    const std::vector<std::string> own = ReadStatements(folder + "kiv_edit_object.js");
+    statements.insert(statements.end(), own.begin(), own.end());
+    WebView* view = Open("kiv_edit_object.html");
+    Js(view, PageCall(statements));
+    EXPECT_EQ(Js(view, "var b=[].slice.call(document.querySelectorAll('.kiv-block')).map(function(e){return e.id;});"
+                       "b.slice(1,3).join(',')"),
+              "block_toy,block_ob_parts");
 }
 
 TEST_F(EditorPagesTest, EveryShippedModePageBuildsWithoutAFailedStatement)

@@ -41,6 +41,28 @@ inline std::string ControlParameter(const EdyControl& control, const std::string
     return "";
 }
 
+// The mode pages as the run tree ships them; false when the file is missing.
+inline bool LoadShippedPages(const std::string& runTree, EdyBuilder& builder)
+{
+    MemoryStream file;
+    if (!file.LoadFromFile(runTree + "/Editor/kiv_editor_builder.kiv")) return false;
+    builder.Read(file);
+    return builder.GetPageCount() == EdyBuilder::kPageCount;
+}
+
+// The snippet a shipped control runs for the named parameter ("lua on click",
+// "lua onchange", ...), decoded; "" when the page has no such control.
+inline std::string GetShippedSnippet(const EdyBuilder& builder, int32_t page, const std::string& id,
+                                     const std::string& parameter)
+{
+    const EdyPage* p = builder.GetPage(page);
+    if (!p) return "";
+    for (const auto& control : p->mControls)
+        if (!control->mValues.empty() && DecodeJsText(control->mValues[0]) == id)
+            return ControlParameter(*control, parameter);
+    return "";
+}
+
 #ifdef KIV_RUNTREE_DIR
 inline bool ReadShippedBuilder(EdyBuilder& builder)
 {

@@ -6,12 +6,14 @@
 // the same code into the builder page would get.
 //
 // usage: pagegen <description folder> <output file>
+//        pagegen --colour-table <output file>   (the colour picker's palette)
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 #include "base/MemoryStream.h"
 #include "editor/EdyBuilder.h"
+#include "tools/pagegen/ShippedPalette.h"
 
 using namespace KIV;
 
@@ -62,9 +64,11 @@ bool AddStatements(EdyBuilder& builder, int32_t page, const std::string& path)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: pagegen <description folder> <output file>\n");
+        std::fprintf(stderr, "usage: pagegen <description folder> <output file>\n"
+                             "       pagegen --colour-table <output file>\n");
         return 2;
     }
+    if (std::string(argv[1]) == "--colour-table") return MakeShippedPalette().Save(argv[2]) ? 0 : 1;
     const std::string folder = std::string(argv[1]) + "/";
     EdyBuilder builder;
     for (int32_t page = 0; page < EdyBuilder::kPageCount; ++page) {

@@ -72,3 +72,38 @@ TEST_F(GameFixture, F3HidesAndShowsTheEditorAndF12CallsTheDesktopWindowsBack)
         EXPECT_FALSE(g.mEditWindows.GetWindow(i)->IsInOwnWindow()) << i;
     EXPECT_TRUE(g.mEditWindows.GetWindow(11)->IsVisible());
 }
+
+// The mouse leaves a window and is pressed in the same frame, as a quick
+// player does: the window under the mouse before keeps the focus for that
+// frame, and a press far from its frame neither resizes nor moves it.
+TEST_F(GameFixture, APressFarFromTheFocusedWindowLeavesItsFrameAlone)
+{
+    KIVGame& g = *mGame;
+    g.mInput.EnsureMouse(0);
+    g.CreateEditWindows();
+    g.mGameMode = false;
+    g.HandleEditWindowKey(3); // the texture library
+    const EditWindow& library = *g.mEditWindows.GetWindow(11);
+    auto frame = [&](VectorI at, bool press) {
+        InputEvent e;
+        e.mType = InputEvent::kMouseMotion;
+        e.mX = at.mX;
+        e.mY = at.mY;
+        g.mInput.HandleEvent(e);
+        if (press) {
+            e.mType = InputEvent::kMouseButtonDown;
+            e.mCode = 1;
+            g.mInput.HandleEvent(e);
+        }
+        g.mMousePosition = g.mInput.GetMousePosition(0);
+        g.HandleEditWindowFrame();
+        g.mInput.EndFrame();
+    };
+    for (int32_t i = 0; i < 20; ++i) frame(library.GetPosition() + VectorI(300, 200), false);
+    ASSERT_EQ(g.mEditWindows.GetFocusedWindow(), &library);
+    const VectorI position = library.GetPosition(), size = library.GetSize();
+    frame({5, library.GetPosition().mY + 200}, true);
+    frame({5, library.GetPosition().mY + 200}, false);
+    EXPECT_EQ(library.GetPosition(), position);
+    EXPECT_EQ(library.GetSize(), size);
+}

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
+#include <set>
 #include <string>
 #include "base/FileUtils.h"
 #include "base/MemoryStream.h"
@@ -14,6 +15,7 @@
 #include "game/scene/KIVGame.h"
 #include "game/pages/PageMethods.h"
 #include "game/script/ScriptAPI.h"
+#include "physics/particles/ParticleSystem.h"
 #include "robots/Robot.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptLimits.h"
@@ -554,3 +556,80 @@ TEST_F(PageMethodsTest, AFailedLoadKeepsTheRobotBeingEdited)
         EXPECT_NE(Notices().GetLast().find("could not load robot file"), std::string::npos) << Notices().GetLast();
     }
 }
+// A pick of the rock smoke's start colour (alpha 25): the picker opens, the
+// getter it runs as the pick begins tells it the whole colour, a moved channel
+// keeps the alpha, and Done closes it.
+TEST_F(PageMethodsTest, AColourPickKeepsTheAlphaAndDoneClosesThePicker)
+{
+    ParticleSystem* rock = mGame->AddDefaultRockParticles();
+    ASSERT_NE(rock, nullptr);
+    mGame->mParticleSystems.mSystems.SetSelectedIndex(mGame->mParticleSystems.mSystems.IndexOf(rock));
+    ASSERT_EQ(rock->GetColor1().mAlpha, 25);
+    EditWindow* picker = PageBridge::FirstOfKind(mGame->mEditWindows, EditWindow::kColourPicker);
+    // What the particle page's swatch sends, its snippets percent-encoded.
+    RunOnModePage("kiv:ColorPickStart('ps_c1', ColorRGBA(100,100,100,255), '', '" +
+                  PercentEncodeText("\nlocal o=scene:SPS() if o then kiv:EdyRefreshColorPickerColor( o:GetColor1()) end") +
+                  "', '', 'Colour%20at%20start')");
+    ASSERT_TRUE(picker->IsVisible());
+    const ColorRGBA c = rock->GetColor1();
+    const std::string told = "refresh_color('" + std::to_string(c.mRed) + "','" + std::to_string(c.mGreen) + "','" +
+                             std::to_string(c.mBlue) + "','25');";
+    auto runOnPicker = [&](const std::string& snippet) {
+        mPages.mRun.clear();
+        mPages.mSnippets[picker] = snippet;
+        mGame->RunPageScripts();
+    };
+    runOnPicker("\nlocal o=scene:SPS() if o then kiv:EdyRefreshColorPickerColor( o:GetColor1()) end");
+    EXPECT_EQ(Sent(EditWindow::kColourPicker), told);
+    runOnPicker("local o=scene:SPS() if o then o:SetColor1(ColorRGBA(200,100,100,25)) end");
+    EXPECT_EQ(rock->GetColor1(), ColorRGBA(200, 100, 100, 25));
+    runOnPicker("kiv:HideColorPicker()");
+    EXPECT_FALSE(picker->IsVisible());
+    EXPECT_EQ(mHost->GetResults().GetCount(), 0) << mHost->GetResults().GetNewest(0)->mResult;
+}
+
+#ifdef KIV_RUNTREE_DIR
+// The run tree ships the picker's palette: opened on a fresh game, the picker
+// shows 144 colours, not an empty table.
+TEST_F(PageMethodsTest, ThePickerShowsTheShippedPalette)
+{
+    const std::string shipped = std::string(KIV_RUNTREE_DIR) + "/Editor/ColorPickerTable.kiv";
+    ASSERT_TRUE(std::filesystem::exists(ToOsPath(shipped))) << "the run tree has no palette";
+    std::filesystem::create_directories(std::filesystem::path(OsPath(ColorPickerTable::kFileName)).parent_path());
+    std::filesystem::copy_file(ToOsPath(shipped), OsPath(ColorPickerTable::kFileName),
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(Bytes(mGame->GetDataPath(ColorPickerTable::kFileName)).size(), 577u);
+    RunOnModePage("kiv:GetColorPickerTableColors()");
+    const std::string sent = Sent(EditWindow::kColourPicker);
+    ASSERT_EQ(sent.rfind("inject_color_table(['0','0','0','255',", 0), 0u) << sent.substr(0, 80);
+    ColorPickerTable table;
+    ASSERT_TRUE(table.Load(shipped));
+    std::set<uint32_t> colours;
+    for (int32_t i = 0; i < ColorPickerTable::kEntries; ++i) colours.insert(table.GetEntry(i).Pack());
+    EXPECT_GT(colours.size(), 120u) << "a palette of different colours";
+    EXPECT_EQ(table.GetEntry(ColorPickerTable::kEntries - 1), ColorRGBA(255, 255, 255, 255));
+    EXPECT_EQ(table.GetEntry(ColorPickerTable::kEntries - ColorPickerTable::kSide), ColorRGBA(255, 255, 255, 0));
+}
+
+// The scene page keeps where the windows stand in a numbered layout and puts
+// them back, through its own buttons' snippets.
+TEST_F(PageMethodsTest, TheScenePageKeepsAndLoadsWindowsLayouts)
+{
+    EdyBuilder shipped;
+    ASSERT_TRUE(LoadShippedPages(KIV_RUNTREE_DIR, shipped));
+    const std::string keep = GetShippedSnippet(shipped, kEditModeScene, "layout_keep2", "lua on click");
+    const std::string load = GetShippedSnippet(shipped, kEditModeScene, "layout_load2", "lua on click");
+    ASSERT_FALSE(keep.empty()) << "the scene page has no button that keeps layout 2";
+    ASSERT_FALSE(load.empty()) << "the scene page has no button that loads layout 2";
+
+    EditWindow& library = *mGame->mEditWindows.GetWindow(11);
+    const VectorI kept = library.GetPosition();
+    RunOnModePage(keep);
+    EXPECT_TRUE(std::filesystem::exists(OsPath("Editor\\windows_layout_2.kiv")));
+    library.Move({40, 30});
+    ASSERT_NE(library.GetPosition(), kept);
+    RunOnModePage(load);
+    EXPECT_EQ(library.GetPosition(), kept);
+    EXPECT_EQ(mHost->GetResults().GetCount(), 0) << mHost->GetResults().GetNewest(0)->mResult;
+}
+#endif

@@ -343,7 +343,6 @@ TEST_F(RobotEditTest, TabCyclesTheModesAndShowsTheBasicPose)
     EXPECT_EQ(mGame->mRobotEdit.mMode, RobotEditState::kObjects);
     EXPECT_EQ(robot->GetSelectedPoseIndex(), 0);
     EXPECT_TRUE(robot->mTransitionActive);
-    EXPECT_EQ(mGame->mRobotEdit.mSelectionKind, 3);
     Keys({Key::kLShift, kTab});
     EXPECT_EQ(mGame->mRobotEdit.mMode, RobotEditState::kObjects) << "Tab only alone";
 
@@ -454,6 +453,125 @@ TEST_F(RobotEditTest, GoingToEditAPartMakesItTheSelectedOne)
     EXPECT_EQ(SelectedToy(*mGame), sceneToy) << "a pick in the scene takes over";
 }
 
+// A part picked in the robot editor becomes the scene's selection, so the
+// general part pages show it; a mode chosen there turns the page beside it to
+// that mode's parts, unless the robot page, which shows them all, is up.
+TEST_F(RobotEditTest, PicksAndModesOfTheRobotEditorReachTheScenesSelectionAndPage)
+{
+    AddKnee();
+    robot->AddParticles();
+    robot->ParticlesSetName("smoke");
+    robot->ParticlesSetLinkObjName("knee");
+    Build();
+    Toy* sceneToy = AddRoundToy(*mGame, 20.0f, {300, 300});
+    ASSERT_NE(sceneToy, nullptr);
+    ASSERT_TRUE(mGame->SelectToyAt({300, 300}));
+    mGame->mEditMode = kEditModeObject;
+    auto click = [&](VectorF at) {
+        Press(at);
+        Frame();
+        Release(at);
+        Frame();
+    };
+
+    click({40, 0});
+    EXPECT_EQ(robot->GetObjectSelectedIndex(), 1);
+    ASSERT_NE(ToyOfObject(*robot, 1), nullptr);
+    EXPECT_EQ(SelectedToy(*mGame), ToyOfObject(*robot, 1)) << "the object page shows the clicked part";
+
+    const struct {
+        int32_t mode;
+        int32_t pageBefore;
+        int32_t pageAfter;
+        int32_t target;
+    } modes[] = {
+        {RobotEditState::kJoints, kEditModeObject, kEditModeJoint, 1},
+        {RobotEditState::kParticles, kEditModeJoint, kEditModeParticles, 2},
+        {RobotEditState::kObjects, kEditModeParticles, kEditModeObject, 0},
+        {RobotEditState::kPoses, kEditModeObject, kEditModeRobot, 0},
+        {RobotEditState::kJoints, kEditModeRobot, kEditModeRobot, 0},
+    };
+    for (const auto& m : modes) {
+        mGame->mEditMode = m.pageBefore;
+        mGame->mEditSubMode = 3;
+        click(VectorF(20.0f, 20.0f + 40.0f * float(m.mode)) - VectorF(500, 500));
+        ASSERT_EQ(mGame->mRobotEdit.mMode, m.mode);
+        EXPECT_EQ(mGame->mEditMode, m.pageAfter) << m.mode;
+        EXPECT_EQ(mGame->mEditSubMode, m.pageBefore == kEditModeRobot ? 3 : 0) << m.mode;
+        EXPECT_EQ(mGame->mRobotEditTarget, m.target) << m.mode;
+    }
+
+    robot->SelectJoint(-1);
+    mGame->mJointClickPick = 0;
+    click({20, 0});
+    EXPECT_EQ(robot->GetJointSelectedIndex(), 0);
+    ASSERT_NE(SelectedJoint(*mGame), nullptr);
+    EXPECT_EQ(SelectedJoint(*mGame)->mFirstIndex, robot->Joints()[0]->mBuiltJointId) << "the joint page shows it";
+
+    mGame->mRobotEdit.mMode = RobotEditState::kParticles;
+    mGame->mSceneEditor.mParticlesInRobotBuilder = false;
+    ASSERT_EQ(robot->GetParticleSystemCount(), 1);
+    click(robot->GetParticleSystem(0)->FollowLink());
+    ASSERT_NE(SelectedParticleSystem(*mGame), nullptr);
+    EXPECT_EQ(SelectedParticleSystem(*mGame), robot->GetParticleSystem(0)) << "the particle page shows it";
+}
+
+// A drag ends where the button comes up, in the robot editor's panel or not:
+// let go over the editor's title bar, the next change is an undo step of its own.
+TEST_F(RobotEditTest, ADragLetGoOutsideThePanelStillEndsItsUndoStep)
+{
+    KIVGame& g = *mGame;
+    g.CreateEditWindows();
+    g.mGameMode = false;
+    g.mEditWindows.ShowHideRobotEditor(true);
+    const EditWindow* window = g.mEditWindows.GetRobotEditorWindow();
+    ASSERT_TRUE(window && window->IsVisible());
+    AddObject("body", {0, 0}, true);
+    AddObject("arm", {30, 0});
+    Build();
+    RobotEditView panel;
+    auto pixelOf = [&](VectorF world) {
+        return VectorI(int32_t(panel.mWindowPosition.mX + (world.mX - panel.mWorld.x1) / (panel.mWorld.x2 - panel.mWorld.x1) *
+                                                             panel.mWindowSize.mX),
+                       int32_t(panel.mWindowPosition.mY + (world.mY - panel.mWorld.y1) / (panel.mWorld.y2 - panel.mWorld.y1) *
+                                                             panel.mWindowSize.mY));
+    };
+    auto frameAt = [&](VectorI pixel, InputEvent::Type type) {
+        InputEvent e;
+        e.mType = type;
+        e.mCode = type == InputEvent::kMouseMotion ? 0 : kLeft;
+        e.mX = pixel.mX;
+        e.mY = pixel.mY;
+        if (type != InputEvent::kMouseMotion) {
+            InputEvent move = e;
+            move.mType = InputEvent::kMouseMotion;
+            g.mInput.HandleEvent(move);
+        }
+        g.mInput.HandleEvent(e);
+        g.mMousePosition = g.mInput.GetMousePosition(0);
+        g.HandleEditWindowFrame();
+        g.mInput.EndFrame();
+    };
+    // Where the panel stands once the window has settled.
+    frameAt(window->GetPosition() + window->GetSize() / 2, InputEvent::kMouseMotion);
+    panel = g.mRobotPanel.GetRobotEditView(*window);
+    const VectorI arm = pixelOf({30, 0});
+    frameAt(arm, InputEvent::kMouseMotion);
+    robot->SelectObject(0);
+    frameAt(arm, InputEvent::kMouseButtonDown);
+    ASSERT_EQ(robot->GetObjectSelectedIndex(), 1);
+    frameAt(arm + VectorI(6, 0), InputEvent::kMouseMotion);
+    frameAt(arm + VectorI(12, 0), InputEvent::kMouseMotion);
+    ASSERT_GT(PositionOf(1).mX, 30.0f) << "the arm follows the drag";
+    ASSERT_EQ(Steps(), 1);
+    // Up over the title bar, and let go there.
+    const VectorI title(arm.mX, window->GetPosition().mY - 8);
+    frameAt(title, InputEvent::kMouseMotion);
+    frameAt(title, InputEvent::kMouseButtonUp);
+    robot->ObjectSetName("hand");
+    EXPECT_EQ(Steps(), 2) << "the renaming is not part of the drag";
+}
+
 // The robot's particle links point the particle page at their own systems:
 // going there from the robot and choosing another link leave the page on the
 // system of the selected link, not the scene's nor a material's.
@@ -551,7 +669,7 @@ TEST_F(RobotEditTest, ThePanelDrawsTheOverlayAsLinesAndTheButtonFacesFilled)
 {
     AddKnee();
     Build();
-    mGame->mRobotEdit.mMode = RobotEditState::kPoses;
+    mGame->mRobotEdit.mMode = RobotEditState::kObjects;
     RobotEditUpdate(*mGame, 16);
     mGame->CreateEditWindows();
     const EditWindow* window = mGame->mEditWindows.GetRobotEditorWindow();
@@ -582,12 +700,52 @@ TEST_F(RobotEditTest, ThePanelDrawsTheOverlayAsLinesAndTheButtonFacesFilled)
         bool line;
     } expected[] = {
         {"toy outlines", ColorRGBA(255, 255, 255, 160), true},
+        {"the selected object's outline", ColorRGBA(255, 255, 0, 255), true},
         {"joint marks", ColorRGBA(255, 120, 40, 255), true},
         {"button frames", ColorRGBA(200, 204, 210, 255), true},
         {"the current mode's face", ColorRGBA(190, 150, 50, 235), false},
         {"the other faces", ColorRGBA(58, 64, 73, 210), false},
     };
     for (const auto& e : expected) EXPECT_TRUE(holds(e.line ? lines : filled, e.colour)) << e.what;
+}
+
+// While objects are edited the part a click picked is outlined again in the
+// selected colour over the others; in the other modes no part is.
+TEST_F(RobotEditTest, TheSelectedObjectIsOutlinedInItsOwnColourWhileObjectsAreEdited)
+{
+    AddObject("left", {-100, 0});
+    AddObject("right", {100, 0});
+    Build();
+    const RobotEditOverlay& o = mGame->mRobotEdit.mOverlay;
+    const struct {
+        int32_t mode;
+        VectorF click;
+        int32_t outlined; // the object whose outline is drawn again, -1 none
+    } cases[] = {
+        {RobotEditState::kObjects, {-100, 0}, 0},
+        {RobotEditState::kObjects, {100, 0}, 1},
+        {RobotEditState::kJoints, {-100, 0}, -1},
+        {RobotEditState::kPoses, {100, 0}, -1},
+    };
+    for (const auto& c : cases) {
+        mGame->mRobotEdit.mMode = c.mode;
+        Press(c.click);
+        Frame();
+        Release(c.click);
+        Frame();
+        if (c.outlined < 0) {
+            EXPECT_EQ(o.mSelectedToyOutline.mPoints.Count(), 0) << c.mode;
+            continue;
+        }
+        const Shape& plain = *o.mToyOutlines[c.outlined];
+        ASSERT_GT(plain.mPoints.Count(), 0);
+        ASSERT_EQ(o.mSelectedToyOutline.mPoints.Count(), plain.mPoints.Count()) << c.click.mX;
+        ASSERT_EQ(o.mSelectedToyOutline.mColors.Count(), plain.mPoints.Count());
+        for (int32_t i = 0; i < plain.mPoints.Count(); ++i) {
+            EXPECT_EQ(o.mSelectedToyOutline.mPoints[i], plain.mPoints[i]) << c.click.mX;
+            EXPECT_EQ(o.mSelectedToyOutline.mColors[i], ColorRGBA(255, 255, 0, 255).Pack()) << c.click.mX;
+        }
+    }
 }
 
 // The plain buttons stand in for the chrome's pictures only: with every

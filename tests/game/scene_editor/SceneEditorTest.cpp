@@ -554,6 +554,55 @@ TEST_F(SceneEditorTest, TerrainKeysInsertDeleteAndSwitchCollisions)
     EXPECT_EQ(mGame->mTerrainObjects.Count(), 1);
 }
 
+// A piece made by Insert or Ctrl+Insert is the one the terrain page shows and
+// the frame outlines (the current one), not only marked; after Delete the piece
+// that takes the current place is selected only where the player sees it.
+TEST_F(SceneEditorTest, NewAndCopiedPiecesBecomeCurrentAndDeleteTakesNoUnseenPiece)
+{
+    mGame->mEditMode = kEditModeTerrain;
+    mTextures->mSelectedName = "Ground\\g.png";
+    BendObject* old = Ground({100, 100});
+    BendObject* away = Ground({3000, 3000}); // out of the view (0, 0) to (1000, 1000)
+    mGame->mTerrainObjects.SetSelectedIndex(0);
+    auto press = [&](std::vector<int32_t> keys) {
+        std::vector<InputEvent> down, up;
+        for (int32_t k : keys) down.push_back(Down(k));
+        for (int32_t k : keys) up.push_back(Up(k));
+        Frame(down);
+        Frame(up);
+    };
+
+    Frame({MouseTo(600, 600)});
+    press({Key::kInsert});
+    ASSERT_EQ(mGame->mTerrainObjects.Count(), 3);
+    BendObject* inserted = mGame->mTerrainObjects[2];
+    EXPECT_EQ(STO(*mGame), inserted) << "the page shows the new piece";
+    EXPECT_EQ(Marked(), std::vector<int32_t>{2});
+
+    press({Key::kLCtrl, Key::kInsert});
+    ASSERT_EQ(mGame->mTerrainObjects.Count(), 4);
+    EXPECT_EQ(STO(*mGame), mGame->mTerrainObjects[3]) << "the page shows the copy";
+    EXPECT_EQ(Marked(), std::vector<int32_t>{3});
+
+    // Deleting the copy: the inserted piece, in view, follows as current and selected.
+    press({Key::kDelete});
+    ASSERT_EQ(mGame->mTerrainObjects.Count(), 3);
+    EXPECT_EQ(STO(*mGame), inserted);
+    EXPECT_EQ(Marked(), std::vector<int32_t>{2});
+
+    // Deleting the first piece leaves the current place to the one out of view:
+    // nothing is selected, and a second Delete removes nothing.
+    Click(110, 110);
+    ASSERT_EQ(STO(*mGame), old);
+    press({Key::kDelete});
+    ASSERT_EQ(mGame->mTerrainObjects.Count(), 2);
+    EXPECT_TRUE(Marked().empty());
+    EXPECT_EQ(STO(*mGame), nullptr);
+    press({Key::kDelete});
+    EXPECT_EQ(mGame->mTerrainObjects.Count(), 2);
+    EXPECT_GE(mGame->mTerrainObjects.IndexOf(away), 0);
+}
+
 TEST_F(SceneEditorTest, TheSavedSceneHoldsTheEdit)
 {
     Ground({100, 100});
