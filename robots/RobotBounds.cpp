@@ -29,4 +29,21 @@ RectF GetRobotBounds(const Robot& robot)
                  bounds.y2 + kRobotBoundsMargin);
 }
 
+void Robot::BuildOutlineShape(bool current)
+{
+    // Each side is marked a third of its length in from both its corners.
+    constexpr float kBracket = 0.33f;
+    const RectF b = GetRobotBounds(*this);
+    const VectorF corners[4] = {{b.x1, b.y1}, {b.x2, b.y1}, {b.x2, b.y2}, {b.x1, b.y2}};
+    Array<VectorF> points(16);
+    for (int32_t i = 0; i < 4; ++i) {
+        const VectorF& corner = corners[i];
+        for (const VectorF& neighbour : {corners[(i + 1) % 4], corners[(i + 3) % 4]}) {
+            points.PushBack(corner);
+            points.PushBack(corner + (neighbour - corner) * kBracket);
+        }
+    }
+    mOutlineShape.InitPoints(1, points, current ? ColorRGBA(255, 255, 0, 255) : ColorRGBA(255, 255, 255, 255));
+}
+
 } // namespace KIV

@@ -44,8 +44,12 @@ Robot* RobotList::AddRobot(const std::string& fileName, const VectorF& offset)
     robot->SetDataRoot(mDataRoot);
     // The builder's new robot is the one edited, whether or not its file loads.
     if (mEditor) mRobots.Select(mRobots.Count() - 1);
-    if (!fileName.empty() && LoadRobotFile(*robot, fileName, [&](Robot& r) { BuildParts(r, offset); }) &&
-        !mEditor && mScripting)
+    const auto build = [&](Robot& r) {
+        // In play a robot starts from its first pose, whichever pose the editor showed when it was saved.
+        if (!mEditor) r.SelectPose(0);
+        BuildParts(r, offset);
+    };
+    if (!fileName.empty() && LoadRobotFile(*robot, fileName, build) && !mEditor && mScripting)
         mScripting->RunBuild(*robot);
     return robot;
 }

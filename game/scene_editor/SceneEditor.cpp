@@ -200,6 +200,8 @@ void SceneEditor::InsertEditRobotCopy()
         mGame.mRobots.RemoveRobot(copy);
         return;
     }
+    // The copy plays: it starts from the first pose, as a robot loaded into the scene does.
+    copy->SelectPose(0);
     RobotBuildOptions at;
     at.mOffset = mFrame.mMouseWorld;
     BuildRobot(mGame, copy, at);
