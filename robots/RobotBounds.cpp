@@ -18,12 +18,13 @@ RectF GetRobotBounds(const Robot& robot)
     for (const Toy* toy : robot.GetToys())
         for (const VectorF& p : toy->mOutline) include(RectF(p.mX, p.mY, p.mX, p.mY));
     for (int32_t i = 0; i < robot.GetParticleSystemCount(); ++i) {
-        const ParticleSystem& system = *robot.GetParticleSystem(i);
+        ParticleSystem& system = *robot.GetParticleSystem(i);
         // Measured where the link puts the emitter, without moving it: a photo changes nothing.
         const VectorF at = system.GetLinkedPosition();
         include(RectF(at.mX, at.mY, at.mX, at.mY));
         bounds.IncludePoint(at + system.GetLine());
-        if (system.GetParticleCount() > 0) bounds.Include(system.mBounds);
+        // The particles' own box is measured when asked for, after they have moved.
+        if (system.GetParticleCount() > 0) bounds.Include(system.GetBounds());
     }
     return RectF(bounds.x1 - kRobotBoundsMargin, bounds.y1 - kRobotBoundsMargin, bounds.x2 + kRobotBoundsMargin,
                  bounds.y2 + kRobotBoundsMargin);

@@ -82,3 +82,24 @@ TEST(RobotBounds, TheBracketsMarkTheCornersOfTheFrame)
     }
     robot.ReleaseParts();
 }
+
+// Shots in flight belong to the frame where they are now, not where the
+// particle box was last measured.
+TEST(RobotBounds, TheFrameHoldsTheParticlesWhereTheyHaveFlown)
+{
+    ParticleSystem gun;
+    gun.ApplyAllProperties();
+    Robot robot;
+    robot.AddParticleSystem(&gun);
+    const int32_t shot = gun.AllocateParticle();
+    ASSERT_GE(shot, 0);
+    for (const VectorF at : {VectorF(200, 300), VectorF(-400, 50)}) {
+        gun.mPositions[shot] = at;
+        gun.MarkBoundsStale();  // as every step of the scene does
+        const RectF frame = GetRobotBounds(robot);
+        EXPECT_TRUE(frame.x1 <= at.mX - 15 && frame.x2 >= at.mX + 15 && frame.y1 <= at.mY - 15 &&
+                    frame.y2 >= at.mY + 15)
+            << at.mX << "," << at.mY;
+    }
+    robot.ReleaseParts();
+}
