@@ -79,6 +79,8 @@ ParticleSystem* Robot::GetParticlesByName(const std::string& name) const
 
 ParticleSystem* Robot::GetParticleSystem(int32_t index) const { return AtIndex(mParticleSystems, index); }
 
+VectorF Robot::GetPosition() const { return mToys.Count() > 0 ? mToys[0]->GetPosition() : VectorF(); }
+
 bool Robot::RemoveToy(Toy* toy)
 {
     if (!mToys.RemoveValue(toy)) return false;
@@ -194,7 +196,10 @@ void Robot::ReadStateFromStream(MemoryStream& s)
     if (!s.ReadInt(count) || count < 0 || count > mToys.Count()) return;
     for (int32_t i = 0; i < count; ++i) mToys[i]->ReadState(s);
     if (!s.ReadInt(count) || count < 0 || count > mJoints.Count()) return;
-    for (int32_t i = 0; i < count; ++i) mJoints[i]->ReadState(s);
+    for (int32_t i = 0; i < count; ++i) {
+        mJoints[i]->ReadState(s);
+        ApplyGearCramp(*mJoints[i]);
+    }
     if (!s.ReadInt(count) || count < 1 || count > mParticleSystems.Count()) return;
     for (int32_t i = 0; i < count; ++i) mParticleSystems[i]->ReadProps(s, false);
 }

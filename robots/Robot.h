@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include "base/Array.h"
+#include "render/Shape.h"
 #include "robots/ObjectScript.h"
 #include "robots/RobotControls.h"
 #include "robots/RobotDef.h"
@@ -90,9 +91,22 @@ public:
     void MirrorPose(const std::string& prefix, const std::string& pose);
     void SetGearCramp(const std::string& prefix, bool on);
     void SetGearCrampWhenSpringsAtTarget(const std::string& prefix, bool on, float tolerance);
+    // A joint's cramp settings into the lock of its solve.
+    static void ApplyGearCramp(Joint& joint);
     // Turns a gun toy hanging on a base toy through a joint towards the aim.
     void GunAim1(VectorF aim, const std::string& gunToy, const std::string& baseToy, const std::string& joint,
                  float power);
+
+    // ---- in play: where it stands, and which robot the player steers ----
+    // Toy 0's position; (0, 0) without toys.
+    VectorF GetPosition() const;
+    // The corner brackets of its bounds: yellow round the robot the player
+    // steers (`current`), white round the others.
+    void BuildOutlineShape(bool current);
+    Shape& GetOutlineShape() { return mOutlineShape; }
+    // Steps since it was last selected; 0 once the flash has run out. Its
+    // toys blink while it runs.
+    int32_t mSelectionFlash = 0;
 
     bool IsDead() const { return mDead; }
     // The robot stops: its toys stop balancing and its particle systems stop emitting.
@@ -179,6 +193,7 @@ private:
     int32_t mPrevVersionSelected = 0;
     RobotUndoHistory mUndo;
     std::string mDataRoot;
+    Shape mOutlineShape;
 
 public:
     // The robot's own name for scripts: a robot seen as a robot, apart from

@@ -11,5 +11,6 @@ class Robot;
 // margin round (0, 0).
 inline constexpr float kRobotBoundsMargin = 15.0f;
 RectF GetRobotBounds(const Robot& robot);
+// Robot::BuildOutlineShape, the brackets at the corners of these bounds, lives beside them.
 
 } // namespace KIV

@@ -50,16 +50,33 @@ void Robot::MirrorPose(const std::string& prefix, const std::string& pose)
     ForJointsWithPrefix(prefix, [&](Joint& j) { j.MirrorPoseAngle(name); });
 }
 
+// The joint's cramp flag (further setting 1), its cramp-at-target flag
+// (setting 3) and that one's tolerance (setting 5, so that it travels in the
+// joint's record) become the joint solve's pose lock: a locked joint turns its
+// two toys as one body. A joint cramped at target is free until the solve
+// finds its spring's target reached within the tolerance, and then locks.
+void Robot::ApplyGearCramp(Joint& joint)
+{
+    joint.mPoseTolerance = joint.mRobotValue5;
+    joint.mPoseReached = joint.mRobotFlag1;
+    joint.mPoseCheckArmed = joint.mRobotFlag3 && !joint.mRobotFlag1 ? 1 : 0;
+}
+
 void Robot::SetGearCramp(const std::string& prefix, bool on)
 {
-    ForJointsWithPrefix(prefix, [&](Joint& j) { j.mRobotFlag1 = on ? 1 : 0; });
+    ForJointsWithPrefix(prefix, [&](Joint& j) {
+        j.mRobotFlag1 = on ? 1 : 0;
+        ApplyGearCramp(j);
+    });
 }
 
 void Robot::SetGearCrampWhenSpringsAtTarget(const std::string& prefix, bool on, float tolerance)
 {
+    // Asked again, the joint lets go and waits for its spring's (new) target.
     ForJointsWithPrefix(prefix, [&](Joint& j) {
         j.mRobotFlag3 = on ? 1 : 0;
-        j.mPoseTolerance = tolerance;
+        j.mRobotValue5 = tolerance;
+        ApplyGearCramp(j);
     });
 }
 

@@ -74,6 +74,8 @@ Robot* RobotList::AddRobotFromStream(MemoryStream& stream, const VectorF& offset
 
 void RobotList::BuildParts(Robot& robot, const VectorF& offset)
 {
+    // In play a robot starts from its first pose, whichever pose the editor showed when it was saved.
+    if (!mEditor) robot.SelectPose(0);
     RobotBuildOptions at;
     at.mOffset = offset;
     at.mEditor = mEditor;

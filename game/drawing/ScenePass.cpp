@@ -3,6 +3,7 @@
 #include "base/Statistics.h"
 #include "base/TextFormat.h"
 #include "game/drawing/Hud.h"
+#include "game/drawing/RobotSelectionDrawing.h"
 #include "game/scene/KIVGame.h"
 #include "physics/particles/ParticleSystem.h"
 #include "physics/world/GameSettings.h"
@@ -38,6 +39,7 @@ void ScenePass::DrawScene(Renderer& renderer, bool screenOverlays)
         if (layers.GetMinIndex() + i == 0) {
             DrawToys(renderer);
             DrawWater(renderer);
+            DrawRobotBrackets(renderer, mGame);
         }
     }
     // The debug frames lie over every layer, so a front layer never hides them.
@@ -104,7 +106,10 @@ void ScenePass::DrawToys(Renderer& renderer)
 {
     for (Toy* toy : mVisibleToys) {
         Shape& picture = toy->mShapes[kToyShapeTextured];
-        if (picture.mPoints.Count() > 0) Draw(renderer, picture, false);
+        if (picture.mPoints.Count() > 0) {
+            const SelectionBlink blink(*toy, picture);
+            Draw(renderer, picture, false);
+        }
     }
     mOverlays.DrawToyOverlays(renderer, mGame, mVisibleToys);
 }

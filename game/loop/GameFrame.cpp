@@ -177,6 +177,10 @@ void KIVGame::UpdateCamera()
         mCamera.mTargetPosition = VectorF(mInputFrame.mCameraX, mInputFrame.mCameraY);
         mCamera.mPosition = mCamera.mTargetPosition;
         if (mInputFrame.mCameraZoom > 0.0f) mCamera.mTargetZoom = mCamera.mZoom = mInputFrame.mCameraZoom;
+    } else if (mGameMode && !pageHasMouse) {
+        // The view keeps the steered robot in sight and leans the way the player aims.
+        if (const Robot* robot = mRobots.GetCurrentRobot())
+            mCamera.mTargetPosition = robot->GetPosition() + (mMouseWorld - robot->GetPosition()) * kCameraLeanToMouse;
     } else if (!mGameMode && !pageHasMouse) {
         if (in.IsMouseButtonDown(0, 3)) mCamera.mTargetPosition -= in.GetMouseMotion(0) * mCamera.mZoom;
         if (!modifier) {

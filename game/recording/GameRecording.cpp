@@ -54,6 +54,8 @@ void KIVGame::ResetLevel(bool replay)
     if (ParticleSystem* rock = AddDefaultRockParticles()) rock->mPosition = ShippedScene::kRockDebris;
     for (BendObject* object : mTerrainObjects) EnsureShardParticleSystem(object->GetTexture());
     RebuildDerivedState();
+    // The player is shown which robot the keys move.
+    StartSelectionFlash();
     TakeSyncCheck();
 }
 

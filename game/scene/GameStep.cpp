@@ -76,6 +76,7 @@ void KIVGame::SimulateStep()
     RecordOrReplayInput();
     ++mFrameIndex;
     ApplyRobotControls();
+    StepSelectionFlash();
     StepShotCooldown();
 
     // Twice: a piece that still carries a hit breaks again in the same step.

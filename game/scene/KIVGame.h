@@ -56,6 +56,8 @@ public:
     static constexpr int32_t kEscapeHoldLimit = 2000;
     static constexpr int32_t kResizeCountdown = 5;
     static constexpr int32_t kSavedNoticeFrames = 200;
+    // How far from the steered robot towards the mouse the game camera looks.
+    static constexpr float kCameraLeanToMouse = 0.47f;
 
     KIVGame();
     ~KIVGame();
@@ -275,9 +277,23 @@ public:
     bool SelectEditRobotParticles();
     void SelectEditRobotParts();
 
-    // The current robot takes the step's input; every robot's Update script follows the physics.
+    // The current robot takes the step's input, and E and Q hand the controls
+    // to the next or the previous living robot; every robot's Update script
+    // follows the physics.
     void ApplyRobotControls();
     void RunRobotUpdateScripts();
+    // ---- which robot the player steers (RobotRuns.cpp) ----
+    // Through the scene's robots, wrapping at the ends, past dead ones; the
+    // robot newly selected starts its flash. With no robot alive nothing changes.
+    void SelectNextRobot() { SelectRobotStep(1); }
+    void SelectPreviousRobot() { SelectRobotStep(-1); }
+    void SelectRobotStep(int32_t direction);
+    // Once per step: a running flash counts up and stops at kSelectionFlashSteps.
+    void StepSelectionFlash();
+    void StartSelectionFlash();
+    static constexpr int32_t kSelectionFlashSteps = 200;
+    // Steps in which a robot took the player's controls, held at its limit rather than wrapping.
+    uint32_t mControlCounter = 0;
     Robot* GetEditRobot() const { return mEditRobots.GetCurrentRobot(); }
     // The scenario's robots, each loaded from "Robots\" and built at its start position.
     void CreateScenarioRobots();

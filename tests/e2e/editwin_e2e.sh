@@ -36,8 +36,9 @@ start_game "$work/tree/Bin" "$out/editwin-stderr.txt"
 # The mouse rests where no window opens, so the focus follows no window yet.
 step xdotool mousemove --window "$(window_id)" 40 560
 
-# The scene before any window: the sky where the editor's page opens.
-wait_for_patch no-windows 200x200+800+100 107 161 219
+# The scene before any window: the sky where the editor's page opens (the
+# camera follows the robot, and the ground lies a little below).
+wait_for_patch no-windows 200x140+800+100 107 161 219
 
 # F2: the scene editor's page at the right edge, drawn over the scene in the
 # pages' background colour; F1: the help page in the middle, over the ground.

@@ -42,7 +42,7 @@ shot() {
 }
 
 # "count centre-y left top right bottom" of the toys' pixels in a screenshot.
-toys() { pixels toys "$out/$1.png" || fail "cannot read screenshot $1"; }
+toys() { local name=$1; shift; pixels toys "$out/$name.png" "$@" || fail "cannot read screenshot $name"; }
 field() { echo "$1" | awk -v n="$2" '{ print $n }'; }
 
 started=$(date +%s.%N)
@@ -53,17 +53,23 @@ echo "window after $(echo "$opened - $started" | bc) s"
 # Falling: the toys' pixels move down between two early pictures. The world
 # is paused at once, so the pictures need not race the fall on a busy
 # machine: the first shows the toys in the air, then the world runs a moment
-# at a time until the second shows them lower.
+# at a time until the second shows them lower. The camera follows the robot,
+# right of the pond, leaning the way the player points: the pointer up at the
+# left brings the toys, further left, into view (the view the game opens on).
+# The camera follows the robot's settling too, so the toys are counted in the
+# sky, which they leave as they fall.
 key p
+point_at 187 182
+sky="--box 0,130,1023,250"
 first="0"
 for _ in $(seq 40); do
   if step import -window "$(window_id)" "$out/falling1.png"; then
-    first=$(toys falling1)
-    [ "$(field "$first" 1)" -gt 500 ] && break
+    first=$(toys falling1 $sky)
+    [ "$(field "$first" 1)" -gt 300 ] && break
   fi
   sleep 0.1
 done
-[ "$(field "$first" 1)" -gt 500 ] || fail "no toys in sight: $first"
+[ "$(field "$first" 1)" -gt 300 ] || fail "no toys in sight in the sky: $first"
 fell=""
 for try in $(seq 10); do
   key p
@@ -71,14 +77,15 @@ for try in $(seq 10); do
   key p
   sleep 0.3
   shot falling2
-  second=$(toys falling2)
-  if awk -v a="$(field "$first" 2)" -v b="$(field "$second" 2)" 'BEGIN { exit !(b > a + 8) }'; then
+  second=$(toys falling2 $sky)
+  if awk -v a="$(field "$first" 1)" -v b="$(field "$second" 1)" 'BEGIN { exit !(b < a / 3) }'; then
     fell=yes
     break
   fi
 done
-[ -n "$fell" ] || fail "the toys did not fall: $first, then $second"
-echo "toys fell: centre $(field "$first" 2) -> $(field "$second" 2)"
+[ -n "$fell" ] || fail "the toys did not fall: $first, then $second in the sky"
+echo "toys fell: $(field "$first" 1) pixels in the sky, then $(field "$second" 1)"
+second=$(toys falling2)
 
 # Caught in flight, the toys show their move vectors (the M key of edit mode)
 # in green to yellow along their outlines.

@@ -49,6 +49,19 @@ wait_for_patch() { # name, patch, r, g, b
   fail "$name: patch $patch is $r $g $b, not $3 $4 $5"
 }
 
+# The game takes the pointer as the player's only once it has moved over a few
+# frames (until then it aims a little right of the centre): point_at <x> <y>
+# wiggles it round the point for a second, a frame or more apart, and leaves
+# it there.
+point_at() {
+  local i
+  for i in $(seq 0 9); do
+    step xdotool mousemove --window "$(window_id)" $(($1 + i % 2)) $(($2 + i / 2 % 2))
+    sleep 0.1
+  done
+  step xdotool mousemove --window "$(window_id)" "$1" "$2"
+}
+
 # Holding Escape ends the game; it must end by itself within a few seconds.
 stop_game() {
   step xdotool keydown --window "$(window_id)" Escape

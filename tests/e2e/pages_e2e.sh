@@ -143,10 +143,15 @@ cat >"$work/tree/Editor/kiv_help.html" <<'HTML'
 HTML
 
 start_game "$work/tree/Bin" "$out/pages-stderr.txt"
-mouse_to 40 560
+# The camera follows the robot, leaning the way the player points: pointed up
+# at the left, it shows the view the game opens on, where the pieces below lie.
+# The pointer rests there until edit mode holds the camera still.
+point_at 187 182
+sleep 2
 wait_for_patch start 200x200+800+100 107 161 219
 key p
 key F2
+mouse_to 40 560
 # The page may be caught half drawn or whole: any large change over the page area will do.
 poll editor "the editor's page" differs start "$page_box" 3000
 

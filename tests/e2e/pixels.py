@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Reads the end-to-end test's screenshots and answers questions about their pixels.
 
-  pixels.py toys SHOT            -> "count centre_y left top right bottom" of the toy pixels
+  pixels.py toys SHOT [--box l,t,r,b]
+                                 -> "count centre_y left top right bottom" of the toy pixels
   pixels.py robot SHOT [--box l,t,r,b]
                                  -> "count centre_x centre_y" of the robot's eye pixels
+  pixels.py robots SHOT          -> "count left top right bottom eyes_in centre_x_in eyes_out centre_x_out":
+                                    the steered robot's yellow brackets, and the robots' eyes inside and
+                                    outside them
   pixels.py changed BEFORE AFTER [--box l,t,r,b] COLOUR...
                                  -> "changed matching" pixel counts
   pixels.py white SHOT [--box l,t,r,b]
@@ -48,14 +52,15 @@ def is_toy(r, g, b):
     return top > 110 and top - min(r, g, b) > 0.45 * top
 
 
-def toys(path):
+def toys(path, box):
     width, height, px = read(path)
     count = 0
     sum_y = 0
+    x0, y0, x1, y1 = box if box else (0, STATUS_ROWS, width - 1, height - 1)
     left, top, right, bottom = width, height, -1, -1
-    for y in range(STATUS_ROWS, height):
+    for y in range(max(y0, STATUS_ROWS), min(height, y1 + 1)):
         row = y * width * 3
-        for x in range(width):
+        for x in range(max(0, x0), min(width, x1 + 1)):
             i = row + 3 * x
             if is_toy(px[i], px[i + 1], px[i + 2]):
                 count += 1
@@ -67,8 +72,14 @@ def toys(path):
 
 
 def is_robot_eye(r, g, b):
-    """The spider's eyes are warm yellow; so are some toys, which a box leaves out."""
-    return r > 200 and g > 170 and b < 150 and r - b > 90
+    """The spider's eyes are warm yellow; so are some toys, which a box leaves out. The selection
+    brackets are a purer yellow, with hardly any blue."""
+    return r > 200 and g > 170 and 40 < b < 150 and r - b > 90 and r > g + 10
+
+
+def is_bracket(r, g, b):
+    """The steered robot's corner brackets: yellow, red and green alike, no blue (the grass has some)."""
+    return r > 150 and abs(r - g) < 30 and b < 40
 
 
 def centroid(path, box, test):
@@ -95,6 +106,33 @@ def centroid(path, box, test):
 def is_white(r, g, b):
     """Near white: the cloud toy, and nothing of the ground, the hills or the faint dust."""
     return min(r, g, b) > 185
+
+
+def robots(path):
+    """Where the steered robot's brackets are, and the eyes inside them and outside them."""
+    width, height, px = read(path)
+    left, top, right, bottom = width, height, -1, -1
+    count = 0
+    for y in range(STATUS_ROWS, height):
+        row = y * width * 3
+        for x in range(width):
+            i = row + 3 * x
+            if is_bracket(px[i], px[i + 1], px[i + 2]):
+                count += 1
+                left, right = min(left, x), max(right, x)
+                top, bottom = min(top, y), max(bottom, y)
+    eyes = {True: [0, 0], False: [0, 0]}
+    for y in range(STATUS_ROWS, height):
+        row = y * width * 3
+        for x in range(width):
+            i = row + 3 * x
+            if is_robot_eye(px[i], px[i + 1], px[i + 2]):
+                inside = left <= x <= right and top <= y <= bottom
+                eyes[inside][0] += 1
+                eyes[inside][1] += x
+    centre = {k: (v[1] / v[0] if v[0] else -1) for k, v in eyes.items()}
+    print(f"{count} {left} {top} {right} {bottom} {eyes[True][0]} {centre[True]:.2f} {eyes[False][0]} "
+          f"{centre[False]:.2f}")
 
 
 def near(colour, target, reach):
@@ -154,14 +192,17 @@ def frame(path, row, left, right):
 
 
 def main(argv):
+    box = None
+    if len(argv) >= 4 and argv[2] == "--box":
+        box = tuple(int(v) for v in argv[3].split(","))
     if len(argv) >= 2 and argv[0] == "toys":
-        toys(argv[1])
+        toys(argv[1], box)
         return 0
     if len(argv) >= 2 and argv[0] in ("robot", "white"):
-        box = None
-        if len(argv) >= 4 and argv[2] == "--box":
-            box = tuple(int(v) for v in argv[3].split(","))
         centroid(argv[1], box, is_robot_eye if argv[0] == "robot" else is_white)
+        return 0
+    if len(argv) >= 2 and argv[0] == "robots":
+        robots(argv[1])
         return 0
     if len(argv) >= 3 and argv[0] == "changed":
         rest = argv[3:]

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Plays the shipped robot in the real game under a private X server, on a copy
-# of the runnable tree: the game opens with the robot in view and the faint
-# dust of the rock particles rising just ahead of it; held Return fires its gun, and the
-# shots cross the sky; a held D walks it to the right (its eyes move right
-# between the pictures before and after). Screenshots
-# are kept in the output folder for a person to look at. Every step is bounded
-# in time.
+# of the runnable tree: the game opens with the robot in view, in its yellow
+# selection brackets, and the faint dust of the rock particles rising just
+# ahead of it; held Return fires its gun where the pointer is, to the left with
+# the pointer left of the robot and to the right with it right; a held D walks
+# it to the right,
+# and the camera keeps it in view. With a second robot added in the scenario
+# editor and the level started again, E moves the yellow brackets to the other
+# robot and A walks that one. Screenshots are kept in the output folder for a
+# person to look at. Every step is bounded in time.
 # usage: robot_e2e.sh <runnable tree> <output folder>
 set -u
 tree=$1
@@ -14,9 +17,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$out"
 mkdir -p "$out"
 source "$here/game_session.sh"
-# "count centre_x centre_y" of the robot's eyes in a screenshot. The robot
-# stands right of the mound; the toys, some of them yellow, lie left of it.
-robot() { pixels robot "$out/$1.png" --box "$robot_box" || fail "cannot read screenshot $1"; }
+# "count centre_x centre_y" of the robots' eyes in a screenshot (the status
+# lines at the top are left out).
+robot() { pixels robot "$out/$1.png" || fail "cannot read screenshot $1"; }
+# "count left top right bottom eyes_in x_in eyes_out x_out": the yellow
+# brackets round the steered robot, and the eyes inside and outside them.
+robots() { pixels robots "$out/$1.png" || fail "cannot read screenshot $1"; }
 # Pixels of a box that changed between two screenshots, and how many of them took one of the colours.
 changed() { # before after l,t,r,b colours...
   local before=$1 after=$2 box=$3
@@ -27,31 +33,45 @@ changed() { # before after l,t,r,b colours...
 # a release sent to the window alone can be lost, and the gun would fire on.
 down() { step xdotool keydown "$1"; }
 up() { step xdotool keyup "$1"; }
+# Screenshots until the steered robot shows in its yellow brackets, with its
+# eyes inside them (it blinks white for a moment whenever it is selected, and
+# while its shots fly the brackets take them in too): sets $rx and $ry to the
+# brackets' centre.
+find_robot() { # name
+  local b=""
+  for _ in $(seq 40); do
+    shot "$1"
+    b=$(robots "$1")
+    if [ "$(field "$b" 1)" -ge 40 ] && [ "$(field "$b" 6)" -ge 20 ] &&
+      [ $(($(field "$b" 4) - $(field "$b" 2))) -lt $((width * 3 / 10)) ] &&
+      [ $(($(field "$b" 5) - $(field "$b" 3))) -lt $((height * 4 / 10)) ]; then
+      rx=$((($(field "$b" 2) + $(field "$b" 4)) / 2))
+      ry=$((($(field "$b" 3) + $(field "$b" 5)) / 2))
+      return 0
+    fi
+    sleep 0.25
+  done
+  fail "no robot in its brackets in $1: $b"
+}
+inside() { # value low high
+  awk -v v="$1" -v a="$2" -v b="$3" 'BEGIN { exit !(v > a && v < b) }'
+}
 
 cp -r "$tree" "$work/tree" || fail "cannot copy $tree"
 start_game "$work/tree/Bin" "$out/robot-stderr.txt"
 
-# The opening view: the robot stands at the right, its eyes in sight.
-seen=""
-robot_box="0,0,0,0"
-for _ in $(seq 40); do
-  sleep 0.5
-  shot opening
-  read -r width height <<<"$(step identify -format '%w %h' "$out/opening.png")"
-  robot_box="$((width * 60 / 100)),0,$((width - 1)),$((height - 1))"
-  r=$(robot opening)
-  [ "$(field "$r" 1)" -ge 20 ] && { seen=yes; break; }
-done
-[ -n "$seen" ] || fail "no robot in the opening view: $r"
-awk -v x="$(field "$r" 2)" -v w="$width" 'BEGIN { exit !(x > 0.5 * w && x < 0.95 * w) }' ||
-  fail "the robot is not in the right half of the opening view: $r in $width x $height"
-echo "robot in view at $(field "$r" 2),$(field "$r" 3) of $width x $height"
+# The opening view: the robot stands in sight, in its yellow brackets.
+sleep 2
+shot window
+read -r width height <<<"$(step identify -format '%w %h' "$out/window.png")"
+find_robot opening
+inside "$rx" $((width / 5)) $((width * 4 / 5)) || fail "the robot is not in view: $rx,$ry in $width x $height"
+echo "robot in view, in its brackets, at $rx,$ry of $width x $height"
 
-# The dust, rising from the grass right of the robot, keeps moving: two
+# The dust, rising from the grass just ahead of the robot, keeps moving: two
 # pictures a moment apart differ there, in its greys. It is faint (its alpha
-# is 25 to 40) over the dark hills behind it, so a few pixels tell; nothing
-# else moves there.
-debris_box="$((width * 84 / 100)),$((height * 45 / 100)),$((width * 93 / 100)),$((height * 80 / 100))"
+# is 25 to 40) over the dark hills behind it, so a few pixels tell.
+debris_box="$rx,$((ry - height / 4)),$((rx + width / 4)),$((ry + height / 5))"
 moving=""
 for _ in $(seq 10); do
   sleep 0.4
@@ -62,41 +82,109 @@ done
 [ -n "$moving" ] || fail "no dust moving in $debris_box: $result"
 echo "dust: $(field "$result" 1) pixels changed, $(field "$result" 2) in its greys"
 
-# Held Return fires towards the mouse pointer, up above the robot: the
-# shots, white and pale grey, cross the sky (the dust is greyer and faint,
-# and low).
-step xdotool mousemove --window "$(window_id)" $((width * 50 / 100)) $((height * 10 / 100))
-sleep 1.5
-shot fire-before
-sky_box="$((width * 40 / 100)),$((height * 8 / 100)),$((width - 1)),$((height * 50 / 100))"
-down Return
-fired=""
-for i in $(seq 20); do
-  sleep 0.2
-  shot "firing"
-  result=$(changed fire-before firing "$sky_box" 255,255,255 225,225,225)
-  [ "$(field "$result" 2)" -ge 10 ] && { fired=yes; break; }
-done
-up Return
-[ -n "$fired" ] || fail "holding Return showed no shots in $sky_box: $result"
-echo "shots in the sky: $(field "$result" 1) pixels changed, $(field "$result" 2) in their colours"
+# Held Return fires where the pointer is: with it up to the left of the
+# robot the shots, white and pale grey, cross the sky left of the robot and
+# hardly any right of it, and the other way round. The camera leans the way
+# the player points, so the robot is found again first. Shots in flight
+# belong to the robot's brackets, and the gun's shots fly on out of the
+# world: F9 starts the level again between the two.
+fire_towards() { # name, pointer x, pointer y, the side the shots must fly to
+  local name=$1 side=$4 x y left right
+  point_at "$2" "$3"
+  sleep 2
+  find_robot "$name-before"
+  x=$rx
+  y=$ry
+  down Return
+  for _ in $(seq 20); do
+    sleep 0.2
+    shot "$name-firing"
+    left=$(changed "$name-before" "$name-firing" "0,$sky_top,$((x - 70)),$((y - 20))" 255,255,255 225,225,225)
+    right=$(changed "$name-before" "$name-firing" "$((x + 70)),$sky_top,$((width - 1)),$((y - 20))" 255,255,255 225,225,225)
+    [ "$(field "$left" 2)" -ge 10 ] || [ "$(field "$right" 2)" -ge 10 ] && break
+  done
+  up Return
+  echo "pointer at $2,$3, robot at $x,$y: shot pixels $(field "$left" 2) left of it, $(field "$right" 2) right of it"
+  if [ "$side" = left ]; then
+    awk -v a="$(field "$left" 2)" -v b="$(field "$right" 2)" 'BEGIN { exit !(a >= 10 && a > 3 * b) }' ||
+      fail "the pointer left of the robot, but the shots did not fly left"
+  else
+    awk -v a="$(field "$right" 2)" -v b="$(field "$left" 2)" 'BEGIN { exit !(a >= 10 && a > 3 * b) }' ||
+      fail "the pointer right of the robot, but the shots did not fly right"
+  fi
+  key F9
+}
+sky_top=$((height * 23 / 100))  # below the status lines, whose frame rate changes
+fire_towards aim-left $((width / 10)) $((height / 5)) left
+fire_towards aim-right $((width * 9 / 10)) $((height / 5)) right
 
-# Held D walks the robot to the right.
-start_x=$(field "$r" 2)
-shot walk-before
+# Held D three seconds walks the robot to the right, and the camera follows:
+# the robot is still in view, the ground under it has scrolled by.
+point_at $((width / 2)) $((height / 2))
+sleep 1
+find_robot walk-before
 down d
-walked=""
-for _ in $(seq 30); do
-  sleep 0.5
-  shot walk-after
-  w=$(robot walk-after)
-  awk -v a="$start_x" -v b="$(field "$w" 2)" -v n="$(field "$w" 1)" 'BEGIN { exit !(n >= 20 && b > a + 30) }' &&
-    { walked=yes; break; }
-done
+sleep 3
 up d
-[ -n "$walked" ] || fail "holding D did not walk the robot right: $r, then $w"
-result=$(changed walk-before walk-after "0,$((height / 2)),$((width - 1)),$((height - 1))")
-echo "robot walked: eyes $start_x -> $(field "$w" 2), $(field "$result" 1) pixels changed below the sky"
+find_robot walk-after
+inside "$rx" $((width / 10)) $((width * 9 / 10)) && inside "$ry" 40 $((height - 20)) ||
+  fail "after three seconds of walking the robot is out of view: $rx,$ry"
+result=$(changed walk-before walk-after "0,$((height * 2 / 3)),$((width - 1)),$((height - 1))")
+[ "$(field "$result" 1)" -ge 2000 ] || fail "the ground did not scroll by while D was held: $result"
+echo "robot walked, still in view at $rx,$ry; $(field "$result" 1) ground pixels changed"
+
+# A second robot, as a player adds one: the level starts again (F9) with the
+# robot at its start, the scenario editor (edit mode, key 0) takes the robot
+# library's robot at the mouse with Insert, right of the first, and F9 starts
+# the level again with both, the newer one steered.
+key F9
+sleep 2
+find_robot restarted
+key F2
+sleep 1
+key 0
+sleep 1.5
+step xdotool mousemove --window "$(window_id)" $((rx + width * 15 / 100)) $((ry - 20))
+sleep 0.5
+key Insert
+sleep 0.5
+key F9
+sleep 0.5
+key F2
+sleep 2.5
+# The pointer to the right: the camera leans that way, and the toys at the
+# far left, some of them as yellow as the robots' eyes, stay out of sight.
+step xdotool mousemove --window "$(window_id)" $((width * 3 / 4)) $((height / 2))
+two_robots() { # name: waits until both robots' eyes show, the steered one's in its brackets
+  for _ in $(seq 20); do
+    shot "$1"
+    b=$(robots "$1")
+    [ "$(field "$b" 1)" -ge 40 ] && [ "$(field "$b" 6)" -ge 20 ] && [ "$(field "$b" 8)" -ge 20 ] && return 0
+    sleep 0.25
+  done
+  fail "not two robots in view, one in yellow brackets, in $1: $b"
+}
+two_robots two-robots
+before=$b
+# The brackets' centre less the other robot's eyes: the newer robot stands right of the first.
+offset() { awk -v l="$(field "$1" 2)" -v r="$(field "$1" 4)" -v o="$(field "$1" 9)" 'BEGIN { printf "%d", (l + r) / 2 - o }'; }
+[ "$(offset "$before")" -gt 60 ] || fail "the newer robot is not the steered one: $before"
+key e
+sleep 1.5
+two_robots selected-other
+after=$b
+[ "$(offset "$after")" -lt -60 ] || fail "E did not move the yellow brackets to the other robot: $before, then $after"
+echo "E moved the brackets: $before, then $after"
+# The controls went with the brackets: A walks the robot in them away from the other.
+down a
+sleep 2.5
+up a
+sleep 1
+two_robots walked-other
+walked=$b
+awk -v a="$(offset "$after")" -v b="$(offset "$walked")" 'BEGIN { exit !(b < a - 30) }' ||
+  fail "A did not walk the robot in the brackets: $after, then $walked"
+echo "the robot in the brackets walked: $after, then $walked"
 
 stop_game
 echo "PASS"

@@ -49,3 +49,57 @@ TEST(RobotBounds, TheFrameHoldsEveryToyAndEmitterLineWithTheMargin)
         robot.ReleaseParts();
     }
 }
+
+// The selection brackets: at each corner of the frame two strokes along its
+// sides, a third of a side long; yellow round the robot the player steers.
+TEST(RobotBounds, TheBracketsMarkTheCornersOfTheFrame)
+{
+    Toy toy;
+    for (VectorF corner : {VectorF(15, 15), VectorF(315, 15), VectorF(315, 115), VectorF(15, 115)})
+        toy.mOutline.PushBack(corner);  // the frame: (0, 0) to (330, 130)
+    Robot robot;
+    robot.AddToy(&toy);
+    for (bool current : {false, true}) {
+        robot.BuildOutlineShape(current);
+        const Shape& shape = robot.GetOutlineShape();
+        EXPECT_EQ(shape.mKind, 1) << "line segments";
+        EXPECT_EQ(shape.mDrawState.mFillColor, current ? ColorRGBA(255, 255, 0, 255) : ColorRGBA(255, 255, 255, 255));
+        std::vector<std::pair<VectorF, VectorF>> strokes;
+        ASSERT_EQ(shape.mPoints.Count(), 16);
+        for (int32_t i = 0; i < 16; i += 2) strokes.push_back({shape.mPoints[i], shape.mPoints[i + 1]});
+        const std::pair<VectorF, VectorF> expected[] = {
+            {{0, 0}, {108.9f, 0}},      {{0, 0}, {0, 42.9f}},      {{330, 0}, {330, 42.9f}},
+            {{330, 0}, {221.1f, 0}},    {{330, 130}, {221.1f, 130}}, {{330, 130}, {330, 87.1f}},
+            {{0, 130}, {0, 87.1f}},     {{0, 130}, {108.9f, 130}},
+        };
+        for (const auto& e : expected) {
+            bool found = false;
+            for (const auto& s : strokes)
+                found = found || (VectorF::GetDistance(s.first, e.first) < 1e-3f &&
+                                  VectorF::GetDistance(s.second, e.second) < 1e-3f);
+            EXPECT_TRUE(found) << e.first.mX << "," << e.first.mY << " to " << e.second.mX << "," << e.second.mY;
+        }
+    }
+    robot.ReleaseParts();
+}
+
+// Shots in flight belong to the frame where they are now, not where the
+// particle box was last measured.
+TEST(RobotBounds, TheFrameHoldsTheParticlesWhereTheyHaveFlown)
+{
+    ParticleSystem gun;
+    gun.ApplyAllProperties();
+    Robot robot;
+    robot.AddParticleSystem(&gun);
+    const int32_t shot = gun.AllocateParticle();
+    ASSERT_GE(shot, 0);
+    for (const VectorF at : {VectorF(200, 300), VectorF(-400, 50)}) {
+        gun.mPositions[shot] = at;
+        gun.MarkBoundsStale();  // as every step of the scene does
+        const RectF frame = GetRobotBounds(robot);
+        EXPECT_TRUE(frame.x1 <= at.mX - 15 && frame.x2 >= at.mX + 15 && frame.y1 <= at.mY - 15 &&
+                    frame.y2 >= at.mY + 15)
+            << at.mX << "," << at.mY;
+    }
+    robot.ReleaseParts();
+}

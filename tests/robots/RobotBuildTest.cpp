@@ -174,6 +174,42 @@ TEST_F(RobotBuildTest, RobotsComeFromTheirFilesAndLeaveWithTheirParts)
     EXPECT_EQ(missing->GetToyCount(), 0);
 }
 
+// The robot editor keeps the pose it was showing; a robot put into play
+// starts from its first pose whatever pose was selected when it was saved.
+TEST_F(RobotBuildTest, ARobotInPlayStartsInItsFirstPose)
+{
+    TempFolder data;
+    robot.SetDataRoot(data.Path());
+    robot.SetName("leg");
+    robot.SelectJoint(0);
+    robot.AddPose();  // "bent", selected in every joint
+    robot.SetSelectedPoseAngle(1.2f);
+    robot.SelectJoint(1);
+    robot.SetSelectedPoseAngle(-0.8f);
+    ASSERT_EQ(robot.GetSelectedPoseIndex(), 1);
+    ASSERT_TRUE(SaveRobotFile(robot));
+
+    const struct {
+        const char* what;
+        bool editor;
+        int32_t pose;
+        float thigh;  // the turn of the thigh on the hip: the pose's hip angle
+        float shin;
+    } cases[] = {{"in play", false, 0, 0.5f, 0.25f}, {"in the robot editor", true, 1, 1.2f, 0.4f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RobotList robots(scene, c.editor);
+        robots.SetDataRoot(data.Path());
+        Robot* leg = robots.AddRobot("leg.robot", {});
+        ASSERT_NE(leg, nullptr);
+        ASSERT_EQ(leg->GetToyCount(), 3);
+        leg->SelectJoint(0);
+        EXPECT_EQ(leg->GetSelectedPoseIndex(), c.pose);
+        EXPECT_NEAR(leg->GetToy(1)->GetOrientation(), c.thigh, 1e-5f);
+        EXPECT_NEAR(leg->GetToy(2)->GetOrientation(), c.shin, 1e-5f);
+    }
+}
+
 TEST_F(RobotBuildTest, ParticleLinksBecomeEmittersThatFollowTheirToys)
 {
     AddLink("jet", "shin", {10, 0}, 0.5f);

@@ -90,21 +90,34 @@ TEST(RobotJointControls, GunAimKeepsOutOfTheBandThroughItsBase)
     r.AddJoint(&joint);
     base.SetPlacement({0, 0}, 0.0f, false);
 
+    constexpr float kQuarter = 1.5707964f;
     const struct {
+        const char* what;
         float aimAngle; // direction of the aim from the gun, as the gun measures it
         float gunAngle;
         float target;
     } cases[] = {
-        {1.5707964f, 0.0f, 0.6f},                     // straight through the base: held at the band's edge
-        {2.0f, 1.6707964f, 2.5415926f},               // inside the band from the other side
-        {0.3f, 0.0f, 0.3f},                           // free to turn straight there
-        {3.5f, 0.2f, 0.2f - 1.5707964f},              // the short way crosses the band: a quarter turn back
+        {"straight through the base: held at the band's edge", kQuarter, 0.0f, 0.6f},
+        {"inside the band from the other side", 2.0f, 1.6707964f, 2.5415926f},
+        {"free to turn straight there", 0.3f, 0.0f, 0.3f},
+        // Where the short way round crosses the band, a quarter turn the long way; each of the four crossings,
+        // and beside each the aim that needs no detour.
+        {"gun below a quarter, aim past it: back", 3.5f, 0.2f, 0.2f - kQuarter},
+        {"gun below a quarter, aim past three quarters: straight", 5.0f, 0.2f, 5.0f},
+        {"gun past three quarters, aim in the second quarter: back", 2.8f, 5.0f, 5.0f - kQuarter},
+        {"gun past three quarters, aim past a half: straight", 3.5f, 5.0f, 3.5f},
+        {"gun in the second quarter, aim past three quarters: on", 5.0f, 2.8f, 2.8f + kQuarter},
+        {"gun in the second quarter, aim below a quarter: on", 0.3f, 2.8f, 2.8f + kQuarter},
+        {"gun in the second quarter, aim past a half: straight", 3.5f, 2.8f, 3.5f},
+        {"gun in the third quarter, aim below a quarter: on", 0.3f, 4.0f, 4.0f + kQuarter},
+        {"gun in the third quarter, aim past three quarters: straight", 5.0f, 4.0f, 5.0f},
+        {"gun in the third quarter, aim in the second quarter: straight", 2.8f, 4.0f, 2.8f},
     };
     for (const auto& c : cases) {
         gun.SetPlacement({10, 10}, c.gunAngle, false);
         const VectorF aim(10 - std::cos(c.aimAngle) * 5, 10 + std::sin(c.aimAngle) * 5);
         r.GunAim1(aim, "gun", "base", "mount", 7.0f);
-        EXPECT_NEAR(joint.GetAngularSpringAngle(), c.target, 1e-5) << c.aimAngle;
+        EXPECT_NEAR(joint.GetAngularSpringAngle(), c.target, 1e-5) << c.what;
         EXPECT_EQ(joint.GetAngularSpringPower(), 7.0f);
     }
     joint.SetAngularSpring(1.0f, 9.0f);

@@ -15,6 +15,8 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptTemplates.h"
 #include "support/ShippedGameFixture.h"
+#include "support/GameFixture.h"
+#include "support/PlayerHands.h"
 
 using namespace KIV;
 
@@ -71,6 +73,26 @@ protected:
         if (!ok) mHost.PopScriptString(message);
         mHost.ClearScriptStack();
         return ok ? "" : message;
+    }
+    // Runs ChildReplaysTheRecordingNamedByItsParent in a new process of this
+    // program on the recording file; its exit status (0 when every sample matched).
+    static int ReplayInAChildProcess(const std::string& file, bool parallel, int32_t steps)
+    {
+        pid_t child = fork();
+        if (child < 0) return -1;
+        if (child == 0) {
+            setenv(kChildRecordingVariable, file.c_str(), 1);
+            setenv("KIV_REPLAY_CHILD_PARALLEL", parallel ? "1" : "0", 1);
+            setenv("KIV_REPLAY_CHILD_STEPS", std::to_string(steps).c_str(), 1);
+            char self[] = "/proc/self/exe";
+            char filter[] = "--gtest_filter=ReplayFixture.ChildReplaysTheRecordingNamedByItsParent";
+            char* args[] = {self, filter, nullptr};
+            execv(self, args);
+            _exit(3);
+        }
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
     }
     static constexpr int32_t kWalkFrom = 50;
     static constexpr int32_t kWalkUntil = 500;
@@ -130,22 +152,54 @@ TEST_F(ReplayFixture, ASavedRecordingReplaysInASecondProcess)
         const std::string file = ToOsPath(mGame->GetRecordingFilePath());
         ASSERT_EQ(std::filesystem::file_size(file), size_t(GetRecordingFileSize(7, kRecordedSteps)));
 
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            setenv(kChildRecordingVariable, file.c_str(), 1);
-            setenv("KIV_REPLAY_CHILD_PARALLEL", parallel ? "1" : "0", 1);
-            char self[] = "/proc/self/exe";
-            char filter[] = "--gtest_filter=ReplayFixture.ChildReplaysTheRecordingNamedByItsParent";
-            char* args[] = {self, filter, nullptr};
-            execv(self, args);
-            _exit(3);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "the second process's replay differed (parallel " << parallel << ")";
+        EXPECT_EQ(ReplayInAChildProcess(file, parallel, kRecordedSteps), 0)
+            << "the second process's replay differed (parallel " << parallel << ")";
     }
+}
+
+// Played as a player plays: the keys, the pointer and its button through the
+// window system's events, the robot walking and firing where the pointer is.
+// The recording keeps where the pointer was, so a second process replays the
+// same aim and the same world.
+TEST_F(ReplayFixture, ARecordingPlayedWithTheMouseReplaysInASecondProcess)
+{
+    PlayerHands hands(*mGame);
+    const int32_t w = mGame->mWindowWidth, h = mGame->mWindowHeight;
+    hands.Tap(SDLK_F9);
+    hands.PointAt(w / 10, h / 2);
+    hands.KeyDown(SDLK_d);
+    hands.Frames(40);
+    hands.Button(true);
+    for (int32_t x = 1; x <= 9; ++x) {
+        hands.MoveMouse(w * x / 10, h / 4);  // swept from the left over to the right
+        hands.Frames(8);
+    }
+    hands.Button(false);
+    hands.KeyUp(SDLK_d);
+    hands.Frames(10);
+    hands.KeyDown(SDLK_RETURN);
+    hands.MoveMouse(w * 9 / 10, h / 2);
+    hands.Frames(30);
+    hands.KeyUp(SDLK_RETURN);
+    hands.Frames(20);
+    ASSERT_TRUE(mGame->mRecording);
+    const int32_t steps = mGame->mRecordedFrames.Count();
+    ASSERT_EQ(steps, mGame->mFrameIndex);
+    ASSERT_GT(steps, 400);
+    // The recording holds the pointer on both sides of the robot.
+    const float robotX = Robot()->GetPosition().mX;
+    bool aimedLeft = false, aimedRight = false;
+    for (int32_t i = 0; i < steps; ++i) {
+        aimedLeft = aimedLeft || mGame->mRecordedFrames[i].mMouseWorldX < robotX - 300.0f;
+        aimedRight = aimedRight || mGame->mRecordedFrames[i].mMouseWorldX > robotX + 300.0f;
+    }
+    EXPECT_TRUE(aimedLeft && aimedRight);
+    mGame->KeepLiveChecks();
+    ASSERT_TRUE(mGame->SaveRecording());
+    const std::string file = ToOsPath(mGame->GetRecordingFilePath());
+
+    EXPECT_EQ(ReplayInAChildProcess(file, false, steps), 0)
+        << "the second process's replay of the played recording differed";
 }
 
 TEST_F(ReplayFixture, ChildReplaysTheRecordingNamedByItsParent)
@@ -157,8 +211,9 @@ TEST_F(ReplayFixture, ChildReplaysTheRecordingNamedByItsParent)
     std::filesystem::copy_file(file, ToOsPath(mGame->GetRecordingFilePath()));
     mGame->Replay();
     ASSERT_TRUE(mGame->LoadRecording());
-    ASSERT_EQ(mGame->mRecordedFrames.Count(), kRecordedSteps);
-    RunSteps(kRecordedSteps);
+    const int32_t recorded = std::atoi(std::getenv("KIV_REPLAY_CHILD_STEPS"));
+    ASSERT_EQ(mGame->mRecordedFrames.Count(), recorded);
+    RunSteps(recorded);
     EXPECT_TRUE(mMatched);
     EXPECT_EQ(mGame->mLiveChecks.size(), mGame->mRecordedChecks.size());
 }

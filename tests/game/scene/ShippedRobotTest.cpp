@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include "base/WorkTeam.h"
 #include "game/script/ScriptAPI.h"
 #include "base/MathUtil.h"
@@ -13,6 +14,8 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptTemplates.h"
 #include "support/ShippedGameFixture.h"
+#include "support/GameFixture.h"
+#include "support/PlayerHands.h"
 
 using namespace KIV;
 
@@ -260,6 +263,103 @@ TEST_F(ShippedRobotTest, ARobotAScriptStillHoldsAfterAResetIsGoneForIt)
     // The new robot of the reset is scripted afresh.
     EXPECT_TRUE(Spider()->mScript.mDeclared);
     EXPECT_NE(Spider()->mScript.mObjectName, object);
+}
+
+// Played as the player plays it: the pointer and the button through the
+// window system's events. The gun fires where the pointer is, left or right
+// of the robot, and the camera keeps the robot in sight, leaning the way the
+// player points.
+TEST_F(ShippedRobotTest, TheGunFiresWhereThePlayerPointsAndTheCameraLeansThatWay)
+{
+    struct Case {
+        const char* what;
+        float pointerX;  // of the window's width
+        float pointerY;  // of its height
+        bool left;
+    };
+    const Case cases[] = {
+        {"left of the robot", 0.1f, 0.5f, true},
+        {"right of the robot", 0.9f, 0.5f, false},
+        {"up to the left", 0.15f, 0.1f, true},
+        {"up to the right", 0.85f, 0.1f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mGame->ResetLevel(false);
+        PlayerHands hands(*mGame);
+        hands.PointAt(int32_t(c.pointerX * float(mGame->mWindowWidth)), int32_t(c.pointerY * float(mGame->mWindowHeight)));
+        hands.Frames(100);  // the camera settles, and the gun turns to the pointer
+        const VectorF robot = Spider()->GetPosition();
+        EXPECT_EQ(robot, Spider()->GetToy(0)->GetPosition());
+        EXPECT_EQ(c.left, mGame->mMouseWorld.mX < robot.mX) << "the pointer is where the player sees it";
+        EXPECT_EQ(Spider()->KeyMousePos_Aim(), mGame->mMouseWorld) << "the robot aims at the pointer";
+        const VectorF lean = robot + (mGame->mMouseWorld - robot) * KIVGame::kCameraLeanToMouse;
+        EXPECT_NEAR(mGame->mCamera.mTargetPosition.mX, lean.mX, 1.0f);
+        EXPECT_NEAR(mGame->mCamera.mTargetPosition.mY, lean.mY, 1.0f);
+        EXPECT_EQ(c.left, mGame->mCamera.mPosition.mX < robot.mX);
+
+        ParticleSystem* gun = Spider()->GetParticlesByName("gunfire");
+        ASSERT_NE(gun, nullptr);
+        hands.Button(true);
+        for (int32_t i = 0; i < 10 && gun->GetParticleCount() == 0; ++i) hands.Frame();
+        hands.Button(false);
+        ASSERT_EQ(gun->GetParticleCount(), 1);
+        const VectorF velocity = gun->mVelocities[gun->GetMovingHead()];
+        EXPECT_EQ(c.left, velocity.mX < 0.0f) << velocity.mX << "," << velocity.mY;
+        EXPECT_GT(std::fabs(velocity.mX), 300.0f);
+    }
+    EXPECT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
+}
+
+TEST_F(ShippedRobotTest, AfterThreeSecondsOfWalkingTheRobotIsStillInView)
+{
+    PlayerHands hands(*mGame);
+    hands.PointAt(mGame->mWindowWidth / 2, mGame->mWindowHeight / 2);
+    hands.Frames(50);
+    const VectorF start = Spider()->GetPosition();
+    hands.KeyDown(SDLK_d);
+    hands.Frames(150);  // three seconds of 20 ms frames
+    hands.KeyUp(SDLK_d);
+    hands.Frame();
+    EXPECT_GT(Spider()->GetPosition().mX, start.mX + 200.0f) << "it walked";
+    mGame->mCamera.SetScreenSize(mGame->mWindowWidth, mGame->mWindowHeight);
+    const RectF view = mGame->mCamera.GetViewRect();
+    const float margin = 0.2f * (view.x2 - view.x1);
+    for (const Toy* toy : Spider()->GetToys()) {
+        const VectorF p = toy->GetPosition();
+        EXPECT_TRUE(p.mX > view.x1 + margin && p.mX < view.x2 - margin && p.mY > view.y1 && p.mY < view.y2)
+            << toy->GetName().GetInString() << " at " << p.mX << "," << p.mY;
+    }
+}
+
+// A replay shows what the player saw: every frame ends with the camera
+// written into the input frame, and a replay's camera follows the recorded
+// one, whatever the pointer does now.
+TEST_F(ShippedRobotTest, AReplayFollowsTheRecordedCamera)
+{
+    PlayerHands hands(*mGame);
+    hands.Tap(SDLK_F9);  // a level reset starts a new recording
+    hands.PointAt(mGame->mWindowWidth / 10, mGame->mWindowHeight / 2);
+    hands.Frames(60);
+    ASSERT_TRUE(mGame->mRecording);
+    std::set<std::pair<float, float>> recorded;
+    for (int32_t i = 0; i < mGame->mRecordedFrames.Count(); ++i) {
+        const InputFrame& f = mGame->mRecordedFrames[i];
+        recorded.insert({f.mCameraX, f.mCameraY});
+        EXPECT_EQ(f.mCameraZoom, mGame->mCamera.mZoom);
+    }
+    EXPECT_GT(recorded.size(), 20u) << "the camera moved, and each frame's camera was written";
+    hands.Tap(SDLK_F10);
+    hands.Frame();
+    ASSERT_TRUE(mGame->mReplaying);
+    hands.PointAt(mGame->mWindowWidth * 9 / 10, mGame->mWindowHeight / 2);
+    for (int32_t i = 0; i < 50; ++i) {
+        hands.Frame();
+        const std::pair<float, float> camera(mGame->mCamera.mPosition.mX, mGame->mCamera.mPosition.mY);
+        EXPECT_EQ(recorded.count(camera), 1u) << "frame " << i << ": camera at " << camera.first << "," << camera.second;
+    }
+    EXPECT_LT(mGame->mCamera.mPosition.mX, Spider()->GetPosition().mX - 200.0f)
+        << "it looks left as the player did, not right where the pointer is now";
 }
 
 } // namespace

@@ -1,0 +1,102 @@
+#pragma once
+#include <SDL/SDL.h>
+#include <cstdint>
+#include "base/InputDevices.h"
+#include "game/loop/SdlEventPump.h"
+#include "game/scene/KIVGame.h"
+
+namespace KIV {
+
+// A player at the game object of a test: window-system events, translated as
+// the event pump translates them, go to the game's input devices, and each
+// frame runs as the main loop runs it (the game frame, then the end of the
+// input frame when the frame looked at the input). The content is the test's
+// own, so the first frame's start-up is taken as done.
+class PlayerHands {
+public:
+    explicit PlayerHands(KIVGame& game) : mGame(game)
+    {
+        mGame.mInput.EnsureKeyboard(0);
+        mGame.mInput.EnsureMouse(0);
+        mGame.mFirstFrameDone = true;
+        mGame.RunGameFrame(mTicks); // the clock starts here
+    }
+
+    void KeyDown(SDLKey key) { Key(SDL_KEYDOWN, key); }
+    void KeyUp(SDLKey key) { Key(SDL_KEYUP, key); }
+    // Pressed and let go within one frame.
+    void Tap(SDLKey key)
+    {
+        KeyDown(key);
+        KeyUp(key);
+    }
+    void MoveMouse(int32_t x, int32_t y)
+    {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = static_cast<Uint16>(x);
+        e.motion.y = static_cast<Uint16>(y);
+        mMouseX = x;
+        mMouseY = y;
+        Feed(e);
+    }
+    // The game takes the pointer for the player's only once it has moved over
+    // a few frames: a small circle round the point, a frame each.
+    void PointAt(int32_t x, int32_t y)
+    {
+        for (int32_t i = 0; i < 6; ++i) {
+            MoveMouse(x + (i % 2), y + (i / 2 % 2));
+            Frame();
+        }
+        MoveMouse(x, y);
+    }
+    void Button(bool down, uint8_t button = SDL_BUTTON_LEFT)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = button;
+        e.button.x = static_cast<Uint16>(mMouseX);
+        e.button.y = static_cast<Uint16>(mMouseY);
+        Feed(e);
+    }
+
+    // One pass of the main loop, `ms` milliseconds after the last.
+    bool Frame(uint32_t ms = 20)
+    {
+        mTicks += ms;
+        const bool handled = mGame.RunGameFrame(mTicks);
+        if (handled) mGame.mInput.EndFrame();
+        return handled;
+    }
+    void Frames(int32_t count, uint32_t ms = 20)
+    {
+        for (int32_t i = 0; i < count; ++i) Frame(ms);
+    }
+    // Frames until the world has run at least `steps` more steps.
+    void RunSteps(int32_t steps)
+    {
+        const int32_t until = mGame.mFrameIndex + steps;
+        for (int32_t i = 0; i < 10 * steps && mGame.mFrameIndex < until; ++i) Frame();
+    }
+
+private:
+    void Key(Uint8 type, SDLKey key)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = key;
+        Feed(e);
+    }
+    void Feed(const SDL_Event& e)
+    {
+        InputEvent translated;
+        if (TranslateSdlEvent(e, translated)) mGame.mInput.HandleEvent(translated);
+    }
+
+    KIVGame& mGame;
+    uint32_t mTicks = 1000;
+    int32_t mMouseX = 0;
+    int32_t mMouseY = 0;
+};
+
+} // namespace KIV
