@@ -98,7 +98,7 @@ compare_key() { # name, picture before, picture after, "--box l,t,r,b" or "", co
   changed=$(field "$result" 1)
   matching=$(field "$result" 2)
   echo "key $name: $changed pixels changed, $matching in its colours"
-  [ "$matching" -ge "${minimum:-20}" ] || fail "key $name changed $changed pixels, $matching in its colours"
+  [ "$matching" -ge 20 ] || fail "key $name changed $changed pixels, $matching in its colours"
   awk -v m="$matching" -v c="$changed" 'BEGIN { exit !(m >= 0.8 * c) }' ||
     fail "key $name changed $changed pixels, only $matching in its colours"
 }
@@ -145,7 +145,8 @@ echo "toys settled: centre $(field "$b" 2) after $(echo "$(date +%s.%N) - $opene
 # changes the picture in its own colours; the toys' keys change it where the
 # toys are. The shipped scene has no joints, and its resting toys neither
 # overlap nor move, so the joint, contact and move-vector keys have nothing to
-# draw here (move vectors were seen in flight above; every drawing is checked
+# draw here, and the impulses that hold them up are strokes of a pixel or two,
+# mostly under the toys (move vectors were seen in flight above; every drawing is checked
 # on a world that has it in the game's tests): for those the picture only has
 # to stay whole.
 key F2
@@ -168,10 +169,6 @@ while read -r name where colours; do
   fi
   area=""
   [ "$where" = toys ] && area=$box
-  # Resting toys carry only short impulse strokes, blue and cyan, and where they
-  # lie over the sky or the pond few of their pixels stand out.
-  minimum=20
-  [ "$name" = b ] && minimum=8
   # shellcheck disable=SC2086
   compare_key "$name" debug-base "debug-$name" "$area" $colours
 done <<'KEYS'
@@ -179,10 +176,10 @@ t all 100,100,255 55,155,55
 y all 255,255,255
 x toys 255,255,255 255,255,0
 v toys 255,0,0 0,255,0
-b toys 0,0,255 0,255,255
 n toys 255,140,0
 comma toys 255,0,0 255,255,0 0,255,0 0,255,255 0,0,255 255,0,255
 l all 255,255,255
+b none
 c none
 m none
 period none
