@@ -91,6 +91,8 @@ Toy* KIVGame::AddToy(const std::string& picture, const VectorF& position, float 
     toy->mVelocity = velocity;
     toy->mAngularVelocity = angularVelocity;
     mGrid.InsertToy(*toy);
+    // Its picture's shards, for the material effects and its breaking.
+    EnsureShardParticleSystem(toy->mMainTexture);
     return toy;
 }
 

@@ -3,46 +3,19 @@
 // threads.
 #include <gtest/gtest.h>
 #include <cstdio>
-#include <filesystem>
 #include "base/WorkTeam.h"
-#include "game/script/ScriptAPI.h"
 #include "base/MathUtil.h"
 #include "physics/joints/Joint.h"
 #include "physics/particles/ParticleSystem.h"
 #include "physics/toys/Toy.h"
-#include "script/ScriptHost.h"
-#include "script/ScriptTemplates.h"
-#include "support/GameFixture.h"
+#include "support/ShippedGameFixture.h"
 
 using namespace KIV;
 
 namespace {
 
-class ShippedRobotTest : public GameFixture {
+class ShippedRobotTest : public ShippedGameFixture {
 protected:
-    void SetUp() override
-    {
-        GameFixture::SetUp();
-        namespace fs = std::filesystem;
-        const fs::path tree(KIV_RUNTREE_DIR);
-        const fs::path root(ToOsPath(mFolder.Path()));
-        ASSERT_TRUE(fs::is_regular_file(tree / "Robots" / "spider1.robot"));
-        fs::copy(tree / "Textures", root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        for (const char* folder : {"Scenes", "Robots"}) {
-            fs::create_directories(root / folder);
-            fs::copy(tree / folder, root / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
-        mHost.InitScriptVM(&RegisterScriptAPI);
-        mGame->StartRobotScripting();
-        mGame->LoadStartUpContent();
-    }
-    void TearDown() override
-    {
-        mGame.reset();
-        gScriptTemplates = nullptr;
-        GameFixture::TearDown();
-    }
-    Robot* Spider() const { return mGame->mRobots.GetCurrentRobot(); }
     void Step(int32_t steps, bool right, bool fire = false)
     {
         for (int32_t i = 0; i < steps; ++i) {
@@ -60,9 +33,6 @@ protected:
         }
     }
     float BodyX() const { return Spider()->GetToy(0)->GetPosition().mX; }
-
-    ScriptHost mHost;
-    ScriptTemplates mTemplates{mHost};
 };
 
 TEST_F(ShippedRobotTest, TheSceneStartsWithTheSpiderAliveAndScripted)
