@@ -53,7 +53,8 @@ public:
     // ---- parts that hang together (RobotAttachments.cpp) ----
     // The toy, its particle systems and, walking out through every joint,
     // each toy connected to it with the joints met and their systems join the
-    // robot; nothing is listed twice.
+    // robot; nothing is listed twice, here or by two robots: what another
+    // robot lists (met through a gear joint) stays with it.
     void AddToyWithAttachments(Toy* toy);
     // The same walk through the joints that are not gear joints: what it
     // meets leaves the robot (a toy without joints, with its systems only).

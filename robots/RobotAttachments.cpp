@@ -1,24 +1,27 @@
 #include "robots/RobotAttachments.h"
 #include "physics/joints/Joint.h"
+#include "physics/particles/ParticleSystem.h"
 #include "physics/toys/Toy.h"
 #include "robots/Robot.h"
 
 namespace KIV {
 
-void CollectAttachments(Toy* toy, bool throughGears, ToyAttachments& out)
+void CollectAttachments(Toy* toy, bool throughGears, ToyAttachments& out, const Robot* claimant)
 {
-    if (!toy) return;
+    const auto free = [claimant](const Robot* owner) { return !claimant || !owner || owner == claimant; };
+    if (!toy || !free(toy->mOwningRobot)) return;
     out.mToys.AddUnique(toy);
     // The list grows while it is walked: each toy is walked once, in the
     // order it was met.
     for (int32_t i = 0; i < out.mToys.Count(); ++i) {
         Toy* t = out.mToys[i];
         for (ParticleSystem* system : t->mParticleSystems)
-            if (system) out.mSystems.AddUnique(system);
+            if (system && free(system->GetRobotLinked())) out.mSystems.AddUnique(system);
         for (Joint* joint : t->mJoints) {
-            if (!joint || (joint->IsGearJoint() && !throughGears)) continue;
+            if (!joint || (joint->IsGearJoint() && !throughGears) || !free(joint->mRobot)) continue;
             out.mJoints.AddUnique(joint);
-            if (Toy* other = joint->GetOtherToy(t)) out.mToys.AddUnique(other);
+            Toy* other = joint->GetOtherToy(t);
+            if (other && free(other->mOwningRobot)) out.mToys.AddUnique(other);
         }
     }
 }
@@ -38,28 +41,23 @@ int32_t ReachedToyCount(Toy* toy)
     return reached.mToys.Count();
 }
 
-void MoveToyWithAttachments(Robot& from, Robot* to, Toy* toy)
-{
-    ToyAttachments parts;
-    CollectAttachments(toy, false, parts);
-    for (ParticleSystem* p : parts.mSystems)
-        if (from.RemoveParticleSystem(p) && to) to->AddParticleSystem(p);
-    for (Joint* j : parts.mJoints)
-        if (from.RemoveJoint(j) && to) to->AddJoint(j);
-    for (Toy* t : parts.mToys)
-        if (from.RemoveToy(t) && to) to->AddToy(t);
-}
-
 void Robot::AddToyWithAttachments(Toy* toy)
 {
     ToyAttachments parts;
-    CollectAttachments(toy, true, parts);
+    CollectAttachments(toy, true, parts, this);
     for (Toy* t : parts.mToys) AddToy(t);
     for (Joint* j : parts.mJoints) AddJoint(j);
     for (ParticleSystem* p : parts.mSystems) AddParticleSystem(p);
 }
 
-void Robot::RemoveToyWithAttachments(Toy* toy) { MoveToyWithAttachments(*this, nullptr, toy); }
+void Robot::RemoveToyWithAttachments(Toy* toy)
+{
+    ToyAttachments parts;
+    CollectAttachments(toy, false, parts);
+    for (ParticleSystem* p : parts.mSystems) RemoveParticleSystem(p);
+    for (Joint* j : parts.mJoints) RemoveJoint(j);
+    for (Toy* t : parts.mToys) RemoveToy(t);
+}
 
 Toy* Robot::GetCoreToy() const
 {

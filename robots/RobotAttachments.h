@@ -5,6 +5,7 @@ namespace KIV {
 
 class Joint;
 class ParticleSystem;
+class Robot;
 class Toy;
 
 // What hangs on a toy: the toys it reaches through joints (itself first, then
@@ -19,18 +20,14 @@ struct ToyAttachments {
 // Walks outward from the toy through its joints; gear joints, which turn two
 // toys together without holding them to each other, are walked only when
 // asked. A joint that has lost a toy, or holds one to the world, leads nowhere.
-void CollectAttachments(Toy* toy, bool throughGears, ToyAttachments& out);
+// With a claimant, parts that another robot lists are neither taken nor
+// walked through: no part is ever listed by two robots.
+void CollectAttachments(Toy* toy, bool throughGears, ToyAttachments& out, const Robot* claimant = nullptr);
 
 // Whether one toy reaches the other through joints that are not gear joints.
 bool AreJoined(Toy* from, Toy* to);
 // How many toys the toy reaches so, itself included.
 int32_t ReachedToyCount(Toy* toy);
 
-class Robot;
-
-// What hangs on the toy through joints that are not gear joints, as far as
-// the first robot lists it, leaves that robot for the second (for the world
-// when there is none).
-void MoveToyWithAttachments(Robot& from, Robot* to, Toy* toy);
 
 } // namespace KIV

@@ -53,7 +53,15 @@ void RobotList::SplitOff(Robot& robot, Toy* side)
     if (!side || side->mOwningRobot != &robot || side == core || AreJoined(side, core)) return;
     Robot* part = AddRobot("", VectorF());
     if (!part) return;
-    MoveToyWithAttachments(robot, part, side);
+    robot.RemoveToyWithAttachments(side);
+    part->AddToyWithAttachments(side);
+    // A gear joint within the part goes with it; one between the part and the
+    // robot stays with the robot.
+    const Array<Joint*> joints = robot.GetJoints();
+    for (Joint* j : joints)
+        if (j->IsGearJoint() && j->mToyA && j->mToyB && j->mToyA->mOwningRobot == part &&
+            j->mToyB->mOwningRobot == part && robot.RemoveJoint(j))
+            part->AddJoint(j);
     // Nothing steers a robot without a head: it takes no controls and the
     // player's selection passes it by.
     if (!part->GetHeadToy()) part->SetDead();
