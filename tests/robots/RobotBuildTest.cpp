@@ -40,6 +40,8 @@ protected:
     void TearDown() override
     {
         robot.ReleaseParts();
+        // The shard systems of the toys' pictures, like the toys, go before the pictures do.
+        scene.DeleteAllParticleSystems(scene.mParticleSystems);
         scene.DeleteAllToys();
         mLib.reset();
         PictureFolderTest::TearDown();
