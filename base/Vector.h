@@ -53,6 +53,9 @@ struct VectorF {
 inline VectorF operator*(float s, const VectorF& v) { return {v.mX * s, v.mY * s}; }
 inline float Cross(const VectorF& a, const VectorF& b) { return a.mX * b.mY - a.mY * b.mX; }
 inline float Dot(const VectorF& a, const VectorF& b) { return a.mX * b.mX + a.mY * b.mY; }
+// The (sine, cosine) pair of an angle, the form in which the picture code turns
+// points (a decal stamped into a toy's picture).
+inline VectorF DirectionFromAngle(float a) { return {std::sin(a), std::cos(a)}; }
 
 struct VectorI {
     int32_t mX = 0;

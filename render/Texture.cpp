@@ -297,7 +297,8 @@ void StampDecal(const ImageFile* decal, Texture* texture, float angle, int32_t o
     // Only a texture with its own copy of the pixels can take a decal.
     if (!texture->mKeepPixels || texW <= 0 || texH <= 0 || texture->mKeptPixels.Count() < texW * texH) return;
     const int32_t dw = decal->mStoredWidth, dh = decal->mStoredHeight;
-    const DecalTransform xf{pivot, position, scaleA, scaleB, std::sin(angle), std::cos(angle)};
+    const VectorF turn = DirectionFromAngle(angle);
+    const DecalTransform xf{pivot, position, scaleA, scaleB, turn.mX, turn.mY};
     const VectorF quad[4] = {xf.ToTexture({0.0f, 0.0f}), xf.ToTexture({static_cast<float>(dw), 0.0f}),
                              xf.ToTexture({static_cast<float>(dw), static_cast<float>(dh)}),
                              xf.ToTexture({0.0f, static_cast<float>(dh)})};

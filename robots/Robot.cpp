@@ -116,6 +116,24 @@ Toy* Robot::GetToyByName(const std::string& name) const { return FindLastByName(
 Joint* Robot::GetJoint(const int& index) const { return AtIndex(mJoints, index); }
 Joint* Robot::GetJointByName(const std::string& name) const { return FindLastByName(mJoints, FastName(name)); }
 
+bool Robot::NeedsRebuild(const RobotDef& definition) const
+{
+    const PtrArray<ObjectDef>& objects = definition.Objects();
+    if (objects.Count() != mToys.Count()) return true;
+    for (int32_t i = 0; i < objects.Count(); ++i) {
+        const ObjectDef& o = *objects[i];
+        const Toy& t = *mToys[i];
+        // A toy's picture is its own instance of the object's picture: the
+        // name up to the instance's "|" is the reference it was built from.
+        const std::string picture = t.GetMainTextureName();
+        const std::string reference = picture.substr(0, picture.find('|'));
+        if (t.mName != o.mName || reference != GetTextureReference(o) || (t.mCircleShape != 0) != o.mCircleShape ||
+            (t.mMaster != 0) != o.mMaster || !(t.mScale == o.mScale))
+            return true;
+    }
+    return false;
+}
+
 void Robot::SetDead()
 {
     mDead = true;

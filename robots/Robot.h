@@ -51,6 +51,28 @@ public:
     Joint* GetJointByName(const std::string& name) const;
     int32_t GetParticleSystemCount() const { return mParticleSystems.Count(); }
 
+    // ---- parts that hang together (RobotAttachments.cpp) ----
+    // The toy, its particle systems and, walking out through every joint,
+    // each toy connected to it with the joints met and their systems join the
+    // robot; nothing is listed twice, here or by two robots: what another
+    // robot lists (met through a gear joint) stays with it.
+    void AddToyWithAttachments(Toy* toy);
+    // The same walk through the joints that are not gear joints: what it
+    // meets leaves the robot (a toy without joints, with its systems only).
+    void RemoveToyWithAttachments(Toy* toy);
+    // What holds the robot together: its toy named "head"; a robot built
+    // without one (the shipped spider's main toy is its "body") is held by
+    // its first toy, the one its position is read from.
+    Toy* GetCoreToy() const;
+    // The replacement takes the toy's place in the list (toy i stays the toy
+    // of object i) and the toy leaves; false when the toy is not listed or the
+    // replacement is.
+    bool ReplaceToy(Toy* toy, Toy* replacement);
+    // Whether the definition's objects no longer match the built toys: another
+    // count, or for some object i a toy i of another name, picture, circle
+    // flag, master flag or scale. Moves and turns alone need no new toys.
+    bool NeedsRebuild(const RobotDef& definition) const;
+
     // ---- controls (the current robot's, copied from every step's input) ----
     void ApplyControls(const uint8_t (&inputFrame)[RobotControls::kFrameBytes])
     {

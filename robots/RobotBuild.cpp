@@ -26,10 +26,21 @@ struct PartLists {
         if (editor) scene.RemoveEditToy(toy);
         else scene.RemoveToy(toy);
     }
-    // Only simulated toys collide, so only they are in the grid.
+    // Only simulated toys collide, so only they are in the grid; and only
+    // they are hit and break, so only their pictures throw shards.
     void Enter(Toy& toy) const
     {
-        if (!editor) scene.mGrid.InsertToy(toy);
+        if (editor) return;
+        scene.mGrid.InsertToy(toy);
+        scene.EnsureShardParticleSystem(toy.mMainTexture);
+    }
+    // A simulated toy built anew from its picture: the new picture throws the
+    // shards, and the old one's system goes with the old picture.
+    void Rebuilt(Toy& toy, ParticleSystem* oldShards) const
+    {
+        if (editor) return;
+        scene.EnsureShardParticleSystem(toy.mMainTexture);
+        if (oldShards != scene.HeldShardParticleSystem(toy.mMainTexture)) scene.RetireShardParticleSystem(oldShards);
     }
 };
 
@@ -94,8 +105,10 @@ void BuildToys(const PartLists& lists, Robot& robot, const RobotBuildOptions& op
             } else {
                 // The toy keeps its own picture instance when the object still names the same picture.
                 const std::string source = toy->GetMainTextureName() == picture ? toy->GetMainTextureFn() : picture;
-                toy->BuildFromTexture(source, kRobotToyDensity, o->mCircleShape, o->mScale, 0.0f, at, false,
-                                      o->mOrientation);
+                ParticleSystem* oldShards = lists.scene.HeldShardParticleSystem(toy->mMainTexture);
+                if (toy->BuildFromTexture(source, kRobotToyDensity, o->mCircleShape, o->mScale, 0.0f, at, false,
+                                          o->mOrientation))
+                    lists.Rebuilt(*toy, oldShards);
             }
         } else {
             toy = lists.NewToy();
@@ -111,6 +124,7 @@ void BuildToys(const PartLists& lists, Robot& robot, const RobotBuildOptions& op
             robot.AddToy(toy);
             o->mBuiltToyId = toy->mSlotIndex;
         }
+        toy->mMaster = o->mMaster ? 1 : 0;
     }
 }
 

@@ -17,6 +17,13 @@ void ForgetRobotToy(Toy& toy)
     if (toy.mOwningRobot) toy.mOwningRobot->RemoveToy(&toy);
 }
 
+// A robot's joint deleted by the scene (broken, removed by a script or a
+// reset) leaves the robot's list with it.
+void ForgetRobotJoint(Joint& joint)
+{
+    if (joint.mRobot) joint.mRobot->RemoveJoint(&joint);
+}
+
 // A robot's particle system joins its list as the scene creates it, and
 // leaves it when the scene removes it.
 void LinkRobotParticles(Robot& robot, ParticleSystem& system, bool join)
@@ -31,6 +38,7 @@ RobotList::RobotList(Scene& scene, bool editor)
     : mScene(scene), mEditor(editor), mRobots(8), mDataRoot(GetDataRootDirectory())
 {
     mScene.mToyLeavingHook = &ForgetRobotToy;
+    mScene.mJointLeavingHook = &ForgetRobotJoint;
     mScene.mParticleRobotHook = &LinkRobotParticles;
 }
 

@@ -7,8 +7,10 @@
 namespace KIV {
 
 class MemoryStream;
+class Joint;
 class RobotScripting;
 class Scene;
+class Toy;
 
 // The robots of a scene: each owns its definition and points at its parts in
 // the scene's lists. The selected robot is the one the player steers.
@@ -45,6 +47,20 @@ public:
     bool RemoveRobot(Robot* robot);
     void RemoveAll();
 
+    // ---- robots coming apart (RobotBreakup.cpp) ----
+    // A toy of one of the list's robots broke into the pieces (null: a piece
+    // dropped as a sliver), and the broken toy has yet to leave the scene:
+    // the pieces take its place in the robot, and a piece no longer joined to
+    // the robot's core (Robot::GetCoreToy) leaves it, with everything hanging
+    // on it, for the world. A broken core lives on as the piece that reaches
+    // more toys (the first on a tie).
+    void ShareBrokenToy(Toy& broken, Toy* pieceA, Toy* pieceB);
+    // A joint that broke is deleted from the list's scene joints, its toys and
+    // its robot. A robot joint whose loss parts the robot makes the part
+    // without the core a new robot of the list, which has no head and is
+    // dead. A gear joint, which holds nothing together, parts nothing.
+    bool BreakJoint(Joint* joint);
+
     Robot* GetCurrentRobot() const { return mRobots.GetSelected(); }
     void SelectRobot(const Robot* robot) { mRobots.Select(mRobots.IndexOf(robot)); }
     int32_t GetCount() const { return mRobots.Count(); }
@@ -59,6 +75,9 @@ public:
 private:
     Robot* NewRobot();
     void RunBuildScript(Robot& robot);
+    // The side of a broken joint that cannot reach its robot's core anymore
+    // leaves as a new robot.
+    void SplitOff(Robot& robot, Toy* side);
     // Takes parts out of this list's scene lists and destroys them.
     void DeleteParts(const Array<Toy*>& toys, const Array<Joint*>& joints, const Array<ParticleSystem*>& systems);
 

@@ -150,6 +150,9 @@ void RobotEditUpdate(KIVGame& game, int32_t milliseconds)
         RobotBuildOptions update;
         update.mUpdate = true;
         update.mEditor = true;
+        // A drag, a turn or a pose only moves the toys; their pictures are
+        // traced again only when an object's picture, name or shape changed.
+        update.mKeepPlacement = !robot->NeedsRebuild(*robot);
         BuildRobot(game, robot, update);
     }
     RefreshOverlay(game.mRobotEdit.mOverlay, *robot, game.mRobotEdit.mMode == RobotEditState::kJoints);

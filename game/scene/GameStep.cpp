@@ -27,47 +27,6 @@ void KIVGame::ApplyPhysicsFrequency(int32_t frequency)
     for (ParticleSystem* system : mEditParticleSystems) system->SetTimeStep(dt);
 }
 
-namespace {
-// Toys smaller than this are debris: they go once nothing holds them.
-constexpr float kDebrisArea = 80.0f;
-} // namespace
-
-void KIVGame::BreakPass()
-{
-    // Last to first: the pieces go in after their toy and wait for the next pass.
-    mBreakList.Clear();
-    for (int32_t i = mToys.Count() - 1; i >= 0; --i)
-        if (mToys[i]->mHit.IsPending()) mBreakList.PushBack(mToys[i]);
-    // A break takes two new slots before it frees its own: a full toy table
-    // keeps its pending hits for a pass that has room.
-    for (Toy* toy : mBreakList) {
-        if (mToys.Count() > kMaxToys - 2) break;
-        const ShotBlast blast = GetShotBlast(*toy);
-        if (BreakToyInScene(*this, *toy)) LeaveShotBlast(blast);
-    }
-}
-
-void KIVGame::JointBreakPass()
-{
-    // Joints of robots also leave their robot here once robots exist.
-    PtrArray<Joint>& joints = mJoints.mJoints;
-    for (int32_t i = joints.Count() - 1; i >= 0; --i)
-        if (joints[i]->ShouldBreak()) DeleteJoint(mJoints, joints[i]);
-}
-
-void KIVGame::DebrisPass()
-{
-    for (int32_t i = mToys.Count() - 1; i >= 0; --i) {
-        Toy* toy = mToys[i];
-        if (toy->GetArea() >= kDebrisArea) continue;
-        bool held = false;
-        for (const Joint* joint : toy->mJoints) held = held || !joint->IsDead();
-        if (held) continue;
-        const ShotBlast blast = GetShotBlast(*toy);
-        if (RemoveToy(toy)) LeaveShotBlast(blast);
-    }
-}
-
 void KIVGame::SimulateStep()
 {
     StatTimerStart(kStatLastFramePlaytime);
@@ -81,9 +40,11 @@ void KIVGame::SimulateStep()
 
     // Twice: a piece that still carries a hit breaks again in the same step.
     StatTimerStart(kStatBreakToysPlaytime);
+    BreakSliverTriangles();
     BreakPass();
     BreakPass();
     StatTimerStop(kStatBreakToysPlaytime);
+    HitMarkPass();
     StatTimerStart(kStatBreakJointsPlaytime);
     JointBreakPass();
     StatTimerStop(kStatBreakJointsPlaytime);

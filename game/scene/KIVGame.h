@@ -106,10 +106,14 @@ public:
     void SimulateStep();
     void ApplyPhysicsFrequency(int32_t frequency);
     // Toys that were hit hard enough break into two, overloaded joints break,
-    // and tiny loose pieces go.
+    // and tiny loose pieces go (BreakPasses.cpp).
     void BreakPass();
+    // Hits that named no outline point find the mesh triangle holding them.
+    void HitMarkPass();
     void JointBreakPass();
     void DebrisPass();
+    // One listed toy broken in the break pass, with what its break sets off.
+    void BreakListedToy(Toy& toy);
 
     // ---- recording, replay, determinism check and frame capture (GameRecording.cpp) ----
     // Empties the level and builds it again from the scene; replay feeds the

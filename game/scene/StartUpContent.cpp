@@ -119,6 +119,8 @@ Toy* KIVGame::AddToy(const std::string& picture, const VectorF& position, float 
     toy->SetVelocity(velocity);
     toy->SetAngularVelocity(angularVelocity);
     mGrid.InsertToy(*toy);
+    // Its picture's shards, for the material effects and its breaking.
+    EnsureShardParticleSystem(toy->mMainTexture);
     return toy;
 }
 

@@ -55,6 +55,8 @@ void KIVGame::GunShot_Test2(Toy* gun, Robot* robot)
         bullet->mShotValue1 = 300.0f;
         bullet->mShotValue2 = 250000000.0f;
         bullet->mShotValue3 = 0.00000001f;
+        // A bullet that breaks bursts into smoke.
+        bullet->mExplosive = 1;
         // The gun's own robot never stops its bullet.
         for (Toy* part : robot->GetToys()) {
             if (IsTableSlot(bullet->mSlotIndex)) part->mPairFlags[bullet->mSlotIndex] = 0;

@@ -158,6 +158,9 @@ public:
     VectorF RandomScaledPointNear(float x, float y, Random& generator) const;
     VectorF GetInnerPoint() const;
     int32_t FindSliverTriangle() const;
+    // The first triangle, in mesh order, whose current corners hold the
+    // point (its edges included); -1 when none does.
+    int32_t FindTriangleContaining(const VectorF& point) const;
     VectorF ClosestInsideTexturePoint(const VectorF& p) const;
 
     // Walks of the per-point lists, in list order (newest first).

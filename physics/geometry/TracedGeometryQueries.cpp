@@ -223,6 +223,17 @@ int32_t TracedGeometry::FindSliverTriangle() const
     return -1;
 }
 
+int32_t TracedGeometry::FindTriangleContaining(const VectorF& point) const
+{
+    const int32_t n = mPoints.Count();
+    for (int32_t t = 0; t < mTriangles.Count(); ++t) {
+        const IndexTriangle& tri = mTriangles[t];
+        if (tri.mA >= n || tri.mB >= n || tri.mC >= n) continue;
+        if (IsPointInTriangle(point, mPoints[tri.mA], mPoints[tri.mB], mPoints[tri.mC])) return t;
+    }
+    return -1;
+}
+
 VectorF TracedGeometry::ClosestInsideTexturePoint(const VectorF& p) const
 {
     if (mScaledPoints.Count() < mPoints.Count()) return kNoTexturePoint;

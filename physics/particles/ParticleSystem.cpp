@@ -47,6 +47,15 @@ ParticleSystem::ParticleSystem()
 ParticleSystem::~ParticleSystem()
 {
     if (mTexture && mShardSystem) mTexture->mShardSystems.Remove(this);
+    if (mHeldTexture && gTextureLib) gTextureLib->ReleaseTexture(mHeldTexture);
+}
+
+void ParticleSystem::HoldTexture(Texture* texture)
+{
+    if (!texture || mHeldTexture || !gTextureLib) return;
+    Texture* held = gTextureLib->AcquireTexture(texture->mFullName);
+    if (held == texture) mHeldTexture = held;
+    else if (held) gTextureLib->ReleaseTexture(held);
 }
 
 // ---- the start move vector ----

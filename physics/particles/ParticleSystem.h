@@ -305,6 +305,10 @@ public:
     void ApplyAllProperties();
     void SetShardSystem(bool on);
     bool GetShardSystem() const { return mShardSystem != 0; }
+    // Keeps a picture of the texture library alive while the system lives
+    // (a shard system and the toy picture its shards show); let go on destruction.
+    void HoldTexture(Texture* texture);
+    Texture* GetHeldTexture() const { return mHeldTexture; }
     // Once per update: a requested burst, then the continuous emission.
     void UpdateEmission();
     // Minimum and maximum of the live particles' positions; all 0 and false
@@ -460,6 +464,7 @@ public:
     int32_t mPoolGrowth = 1024;
 
     Scene* mOwner = nullptr;
+    Texture* mHeldTexture = nullptr;  // acquired from the library, released with the system
     Toy* mLinkedToy = nullptr;
     VectorF mToyLinkLocalPoint;
     float mToyLinkDirection = 0.0f;

@@ -33,6 +33,11 @@ struct ToyHitRecord {
     VectorF mVelocity;
     float mAngularVelocity = 0.0f;
     uint8_t mBreakCoreToo = 0;
+    // A hit whose place names no outline point: the point, in the toy's
+    // frame when it was hit, waits for the game step to find the mesh
+    // triangle that holds it.
+    uint8_t mMarkPending = 0;
+    VectorF mMarkPoint;
 
     // A hit waits for the next break pass.
     bool IsPending() const { return mOutlineIndex >= 0 || mTriangleIndex >= 0; }
@@ -311,6 +316,7 @@ public:
     std::string mTextureName;
     Texture* mMainTexture = nullptr;
     uint8_t mCircleShape = 0;
+    uint8_t mMaster = 0;  // a robot's toy placed first, the others along the joints from it
     uint8_t mEditorFlag = 0;
     VectorF mScale{1.0f, 1.0f};
     float mDensity = 1.0f;
@@ -421,6 +427,7 @@ public:
     // State the step keeps between stages.
     uint8_t mContactListsPrepared = 0;
     uint8_t mSliverCheck = 0;  // look for a sliver triangle at the next game step
+    uint8_t mExplosive = 0;    // its break throws a burst and a cloud of smoke
     VectorF mPreviousVelocity;
     float mPreviousAngularVelocity = 0.0f;
     int32_t mHistoryIndex = 0;
@@ -478,8 +485,15 @@ public:
     // Records where a later break starts: at an outline point (a position of
     // (0, 0) takes the outline point's own place instead), or at a triangle of
     // the mesh. A triangle outside the mesh is refused and leaves the hit as it was.
+    // A hit whose index names no outline point (an inner mesh point, -1) is
+    // kept as a pending mark at the position instead, for the game step to
+    // resolve into the triangle that holds it (ResolveHitMark).
     void SetHitByPosition(int32_t outlineIndex, const VectorF& position, bool breakCoreToo);
     bool SetHitByTriangleIndex(int32_t triangle, bool breakCoreToo);
+    // A pending mark whose point a mesh triangle holds becomes a break request
+    // at the outline point nearest to it; one outside the mesh is dropped.
+    // True when a request was made.
+    bool ResolveHitMark();
     // Splits the toy along a crack from its hit into two empty toys given by
     // the caller, which take over its settings, its joints and their share of
     // its motion; the caller removes the broken toy. The hit is used up either
@@ -540,6 +554,9 @@ private:
     void TakeShapeFromWorldOutline();
     // The piece moves as its part of the broken toy did.
     void TakeOverMotion(const Toy& source);
+    // The piece of a break that holds a world point: the first when it lies
+    // inside it, else the second, never one that is dropped.
+    static Toy& PieceHolding(Toy& pieceA, Toy& pieceB, bool keepA, bool keepB, const VectorF& world);
     void DeleteOwnMaterial();
     // ---- end of the deformation block ----
 
@@ -564,6 +581,10 @@ private:
 // with the scene as it was, when the toy is not in the scene, no slots are
 // free or the toy does not break.
 bool BreakToyInScene(Scene& scene, Toy& toy);
+// As BreakToyInScene, but the broken toy stays in the scene for the caller
+// to remove once it has done with it (its shards, its robot); the pieces
+// made (a sliver piece is dropped: null) are given back.
+bool SplitToyInScene(Scene& scene, Toy& toy, Toy*& pieceA, Toy*& pieceB);
 // The material's effect on each piece of a broken toy: decals along the new
 // crack edge, its last crackPointCount outline points (MaterialEffects.cpp).
 void DoBreakEffect(Scene& scene, Toy& piece, int32_t crackPointCount);

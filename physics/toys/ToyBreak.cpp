@@ -9,6 +9,7 @@
 #include "physics/toys/ElasticLinks.h"
 #include "physics/joints/Joint.h"
 #include "physics/materials/Material.h"
+#include "physics/particles/ParticleSystem.h"
 #include "physics/world/Scene.h"
 #include "physics/toys/Toy.h"
 #include "physics/toys/ToyDeform.h"
@@ -142,8 +143,9 @@ void Toy::DentFromContacts()
 
 void Toy::MoveAnchorsWithDent()
 {
-    // Particle-system link points follow the same way once particle systems
-    // link to toys.
+    for (ParticleSystem* system : mParticleSystems)
+        if (system && system->mLinkedToy == this)
+            system->mToyLinkLocalPoint = mGeometry.MapSnapshotPointToCurrent(system->mToyLinkLocalPoint);
     for (Joint* joint : mJoints) {
         if (!joint) continue;
         if (joint->mToyA == this)
@@ -202,11 +204,17 @@ void Toy::DentByParticle(const VectorF& worldPoint, const VectorF& push)
 
 void Toy::SetHitByPosition(int32_t outlineIndex, const VectorF& position, bool breakCoreToo)
 {
-    mHit.mOutlineIndex = outlineIndex;
+    const bool onOutline = outlineIndex >= 0 && outlineIndex < mOutline.Count();
     if (!position.IsZero())
         mHit.mPosition = position;
     else
-        mHit.mPosition = outlineIndex >= 0 && outlineIndex < mOutline.Count() ? mOutline[outlineIndex] : mPosition;
+        mHit.mPosition = onOutline ? mOutline[outlineIndex] : mPosition;
+    // A crack starts from an outline point only: a hit at an inner point (or
+    // none) waits as a mark at its place, taken into the toy's frame now,
+    // while the pose that the place was measured in is the toy's.
+    mHit.mOutlineIndex = onOutline ? outlineIndex : -1;
+    mHit.mMarkPending = onOutline ? 0 : 1;
+    mHit.mMarkPoint = onOutline ? VectorF() : WorldToLocal(mHit.mPosition);
     mHit.mTriangleIndex = -1;
     mHit.mVelocity = mVelocityAtLastHit;
     mHit.mAngularVelocity = mAngularVelocityAtLastHit;
@@ -220,9 +228,26 @@ bool Toy::SetHitByTriangleIndex(int32_t triangle, bool breakCoreToo)
     mHit.mOutlineIndex = -1;
     mHit.mTriangleIndex = triangle;
     mHit.mPosition = VectorF();
+    mHit.mMarkPending = 0;
     mHit.mVelocity = mVelocityAtLastHit;
     mHit.mAngularVelocity = mAngularVelocityAtLastHit;
     mHit.mBreakCoreToo = breakCoreToo ? 1 : 0;
+    return true;
+}
+
+bool Toy::ResolveHitMark()
+{
+    if (!mHit.mMarkPending) return false;
+    mHit.mMarkPending = 0;
+    // A place outside the mesh (a contact point off the dented surface, a
+    // hit on a piece that has gone) marks nothing. One inside is hit at the
+    // outline point nearest to it, where a crack can start: a crack from a
+    // triangle only chips that triangle off at the outline.
+    const VectorF local = mHit.mMarkPoint;
+    if (mGeometry.FindTriangleContaining(local) < 0) return false;
+    const int32_t nearest = FindNearestPointIndex(mGeometry.mPoints.Data(), mGeometry.mOutlineCount, local);
+    if (nearest < 0) return false;
+    SetHitByPosition(nearest, LocalToWorld(local), mHit.mBreakCoreToo != 0);
     return true;
 }
 
@@ -353,6 +378,14 @@ bool Toy::IsSliver() const
     return !(2.0f * area > kSliverThickness * SqrtF(longest));
 }
 
+Toy& Toy::PieceHolding(Toy& pieceA, Toy& pieceB, bool keepA, bool keepB, const VectorF& world)
+{
+    // A dropped piece holds nothing; of two, the first holds what lies inside it.
+    const bool inA = !keepB || (keepA && IsPointInPolygon(pieceA.mGeometry.mPoints.Data(),
+                                                          pieceA.mGeometry.mOutlineCount, pieceA.WorldToLocal(world)));
+    return inA ? pieceA : pieceB;
+}
+
 bool Toy::Break(Toy& pieceA, Toy& pieceB, Scene* scene)
 {
     const int32_t outlineIndex = mHit.mOutlineIndex;
@@ -415,10 +448,7 @@ bool Toy::Break(Toy& pieceA, Toy& pieceB, Scene* scene)
             if (toy != this) continue;
             VectorF& anchor = sideA ? joint->mAnchorA : joint->mAnchorB;
             const VectorF world = LocalToWorld(anchor);
-            const bool inA = !keepB || (keepA && IsPointInPolygon(pieceA.mGeometry.mPoints.Data(),
-                                                                  pieceA.mGeometry.mOutlineCount,
-                                                                  pieceA.WorldToLocal(world)));
-            Toy& piece = inA ? pieceA : pieceB;
+            Toy& piece = PieceHolding(pieceA, pieceB, keepA, keepB, world);
             piece.mJoints.AddUnique(joint);
             toy = &piece;
             anchor = piece.WorldToLocal(world);
@@ -426,13 +456,28 @@ bool Toy::Break(Toy& pieceA, Toy& pieceB, Scene* scene)
         joint->UpdateInertia();
     }
     mJoints.Clear();
-    // Particle systems linked to the toy move to the piece holding their link
-    // point once particle systems link to toys.
+    // Each emitter goes to the piece that holds its link point, linked there
+    // as it was here; the pieces turn as the toy did, so its direction stands.
+    for (int32_t i = mParticleSystems.Count() - 1; i >= 0; --i) {
+        ParticleSystem* system = mParticleSystems[i];
+        if (!system || system->mLinkedToy != this) continue;
+        const VectorF world = LocalToWorld(system->mToyLinkLocalPoint);
+        Toy& piece = PieceHolding(pieceA, pieceB, keepA, keepB, world);
+        system->mLinkedToy = &piece;
+        system->mToyLinkLocalPoint = piece.WorldToLocal(world);
+        piece.mParticleSystems.AddUnique(system);
+    }
+    mParticleSystems.Clear();
+    // The crack cut new triangles along its path, some of which may be
+    // slivers that no contact can hold: the game step looks for them.
+    pieceA.mSliverCheck = keepA ? 1 : 0;
+    pieceB.mSliverCheck = keepB ? 1 : 0;
     return true;
 }
 
-bool BreakToyInScene(Scene& scene, Toy& toy)
+bool SplitToyInScene(Scene& scene, Toy& toy, Toy*& pieceA, Toy*& pieceB)
 {
+    pieceA = pieceB = nullptr;
     if (scene.GetToys().IndexOf(&toy) < 0) return false;
     Toy* a = scene.NewShotToySlot(&toy);
     Toy* b = a ? scene.NewShotToySlot(&toy) : nullptr;
@@ -454,6 +499,16 @@ bool BreakToyInScene(Scene& scene, Toy& toy)
         if (a) scene.GetGrid().InsertToy(*a);
         if (b) scene.GetGrid().InsertToy(*b);
     }
+    pieceA = a;
+    pieceB = b;
+    return true;
+}
+
+bool BreakToyInScene(Scene& scene, Toy& toy)
+{
+    Toy* a = nullptr;
+    Toy* b = nullptr;
+    if (!SplitToyInScene(scene, toy, a, b)) return false;
     scene.RemoveToy(&toy);
     return true;
 }

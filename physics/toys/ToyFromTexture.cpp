@@ -1,5 +1,6 @@
 #include <memory>
 #include "physics/toys/Toy.h"
+#include "physics/toys/ToyRenderGeometry.h"
 #include "physics/geometry/TracedOutline.h"
 #include "render/ImageFile.h"
 #include "render/Texture.h"
@@ -92,6 +93,8 @@ bool Toy::BuildFromTexture(const std::string& fileName, float density, bool circ
     ComputeMass();
     mReferenceWeight = mWeight;
     SetPlacement(offsetByPicture ? position + mPictureExtent : position, angle, true);
+    // The outline stands ready for whoever shows the toy before its first frame.
+    BuildToyOutlineShape(*this, mShapes[kToyShapeOutline], ColorRGBA(255, 255, 255, 255));
     return true;
 }
 

@@ -120,7 +120,23 @@ bool Scene::RemoveToy(Toy* toy)
     ReleaseToySlot(toy);
     ForgetToy(toy);
     mToySlots.Release(toy->mSlotIndex);
-    return mToys.DeleteAt(index);
+    // Looked up while the toy still holds its picture: after it, only a
+    // shard system that holds the picture too can say the picture lives.
+    ParticleSystem* shards = HeldShardParticleSystem(toy->mMainTexture);
+    if (!mToys.DeleteAt(index)) return false;
+    RetireShardParticleSystem(shards);
+    return true;
+}
+
+void Scene::BreakSliverTriangles()
+{
+    for (int32_t i = mToys.Count() - 1; i >= 0; --i) {
+        Toy* toy = mToys[i];
+        if (!toy->mSliverCheck) continue;
+        const int32_t triangle = toy->mGeometry.FindSliverTriangle();
+        if (triangle < 0) toy->mSliverCheck = 0;
+        else toy->SetHitByTriangleIndex(triangle, toy->mHit.mBreakCoreToo != 0);
+    }
 }
 
 void Scene::DeleteAllToys()
@@ -130,7 +146,9 @@ void Scene::DeleteAllToys()
         ReleaseToySlot(toy);
         ForgetToy(toy);
         mToySlots.Release(toy->mSlotIndex);
+        ParticleSystem* shards = HeldShardParticleSystem(toy->mMainTexture);
         mToys.DeleteAt(0);
+        RetireShardParticleSystem(shards);
     }
     mIslandCount = 0;
 }

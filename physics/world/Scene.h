@@ -66,6 +66,10 @@ public:
     void DeleteAllToys();
     // The toy leaves the spatial grid (grid slot -1, entry count 0).
     bool ReleaseToySlot(Toy* toy);
+    // Once per game step, the last toy first: a toy flagged for the check
+    // whose mesh has a sliver triangle at its outline keeps that triangle as
+    // the start of its next break; one without loses the flag.
+    void BreakSliverTriangles();
 
     // Lets the toy and every toy of the list collide again (pair flags back to 1).
     static void MarkToyPairs(Toy* const* list, int32_t count, Toy* toy);
@@ -194,8 +198,8 @@ public:
     // robot's are the caller's; the joint only keeps its robot link.
     Joint* CreateJoint(JointList& list, const std::string& name, Toy* toyA, const VectorF& anchorA, Toy* toyB,
                        const VectorF& pointB, Robot* robot);
-    // Takes the joint out of its toys' joint lists, gives its slot back and
-    // destroys it; false when it is not in the list.
+    // Takes the joint out of its toys' joint lists and its robot's, gives its
+    // slot back and destroys it; false when it is not in the list.
     bool DeleteJoint(JointList& list, Joint* joint);
     // Joints that named a toy which goes away lose it and die.
     void DetachJointsFromToy(const Toy* toy);
@@ -220,6 +224,10 @@ public:
     // the robot lets go of it (the robots live above the physics).
     using ToyLeavingHook = void (*)(Toy& toy);
     ToyLeavingHook mToyLeavingHook = nullptr;
+    // The same for a joint that is deleted while a robot still lists it: a
+    // robot script walking its joints would reach the freed one.
+    using JointLeavingHook = void (*)(Joint& joint);
+    JointLeavingHook mJointLeavingHook = nullptr;
 
     // ---- water (SceneWater.cpp) ----
     // A new pool traced from the seed against this scene's grid, appended to
@@ -245,8 +253,15 @@ public:
     ParticleSystem* NewParticleSystem(ParticleSystemList& list);
     // The rock debris every scene start shows.
     ParticleSystem* AddDefaultRockParticles();
-    // The system that throws a texture's shards, made once per texture.
+    // The system that throws a texture's shards, made once per texture. It
+    // holds a toy's own picture (an instance of the library) while it lives,
+    // so the shards in flight keep their picture when the last toy of it goes.
     bool EnsureShardParticleSystem(Texture* texture);
+    // The shard system of this scene that holds the picture; null when none does.
+    ParticleSystem* HeldShardParticleSystem(Texture* texture) const;
+    // A toy's own picture that no toy holds any more needs its shard system
+    // no longer: the system goes once its shards have.
+    void RetireShardParticleSystem(ParticleSystem* shards);
     // Once per step: every simulated system present at the start flies, emits
     // and has its bounds measured anew when next read; an empty
     // delete-when-empty system is marked finished.

@@ -37,6 +37,7 @@ bool Scene::DeleteJoint(JointList& list, Joint* joint)
     if (index < 0) return false;
     if (joint->mToyA) joint->mToyA->mJoints.RemoveValue(joint);
     if (joint->mToyB) joint->mToyB->mJoints.RemoveValue(joint);
+    if (joint->mRobot && mJointLeavingHook) mJointLeavingHook(*joint);
     list.mSlots.Release(joint->mFirstIndex);
     return list.mJoints.DeleteAt(index);
 }

@@ -71,7 +71,23 @@ bool Scene::EnsureShardParticleSystem(Texture* texture)
     shards->mTexture = texture;
     shards->PresetShards(mGravity);
     texture->mShardSystems.Set(this, shards);
+    // A toy's own picture instance goes with its last holder: the system
+    // holds it as well, so its shards keep their picture while they fly.
+    if (texture->mFullName.find('|') != std::string::npos) shards->HoldTexture(texture);
     return true;
+}
+
+ParticleSystem* Scene::HeldShardParticleSystem(Texture* texture) const
+{
+    if (!texture) return nullptr;
+    auto* shards = static_cast<ParticleSystem*>(texture->mShardSystems.Get(const_cast<Scene*>(this)));
+    return shards && shards->GetHeldTexture() == texture ? shards : nullptr;
+}
+
+void Scene::RetireShardParticleSystem(ParticleSystem* shards)
+{
+    if (!shards || !shards->GetHeldTexture() || shards->GetHeldTexture()->mHolderCount > 1) return;
+    shards->SetDeleteWhenEmpty(true);
 }
 
 void Scene::UpdateParticleSystems(bool parallel)

@@ -40,6 +40,8 @@ protected:
     void TearDown() override
     {
         robot.ReleaseParts();
+        // The shard systems of the toys' pictures, like the toys, go before the pictures do.
+        scene.DeleteAllParticleSystems(scene.mParticleSystems);
         scene.DeleteAllToys();
         mLib.reset();
         PictureFolderTest::TearDown();
@@ -68,6 +70,13 @@ protected:
         robot.ParticlesSetLinkObjOrientation(direction);
     }
     static VectorF WorldB(const Joint& j) { return j.GetToyB()->LocalToWorld(j.GetPointB()); }
+    // The systems of a list apart from the shard systems of the toys' pictures.
+    static int32_t Emitters(const ParticleSystemList& list)
+    {
+        int32_t count = 0;
+        for (const ParticleSystem* p : list) count += p->GetShardSystem() ? 0 : 1;
+        return count;
+    }
 
     std::unique_ptr<TextureLib> mLib;
     Scene scene;
@@ -164,8 +173,10 @@ TEST_F(RobotBuildTest, RobotsComeFromTheirFilesAndLeaveWithTheirParts)
     EXPECT_TRUE(body->mParticleSystems.Contains(leg->GetParticleSystem(0)));
     EXPECT_TRUE(robots.RemoveRobot(leg));
     EXPECT_EQ(scene.GetToys().Count(), before - 2);
-    EXPECT_EQ(scene.mParticleSystems.Count(), 0) << "its emitters left with it";
-    EXPECT_EQ(scene.mParticleSystems.GetUsedCount(), 0);
+    EXPECT_EQ(Emitters(scene.mParticleSystems), 0) << "its emitters left with it";
+    EXPECT_EQ(scene.mParticleSystems.GetUsedCount(), scene.mParticleSystems.Count());
+    // The shard systems of its toys' pictures go once their shards have.
+    for (const ParticleSystem* p : scene.mParticleSystems) EXPECT_TRUE(p->GetDeleteWhenEmpty());
     EXPECT_EQ(scene.mJoints.mJoints.Count(), 0);
     EXPECT_EQ(robots.GetCount(), 0);
 
@@ -229,7 +240,8 @@ TEST_F(RobotBuildTest, ParticleLinksBecomeEmittersThatFollowTheirToys)
         const ParticleSystemList& list = c.editor ? world.mEditParticleSystems : world.mParticleSystems;
         const ParticleSystemList& other = c.editor ? world.mParticleSystems : world.mEditParticleSystems;
         ASSERT_EQ(robot.GetParticleSystemCount(), 2);
-        EXPECT_EQ(list.Count(), 2);
+        EXPECT_EQ(Emitters(list), 2);
+        EXPECT_EQ(list.Count(), c.editor ? 2 : 2 + robot.GetToyCount()) << "a shard system per simulated toy";
         EXPECT_EQ(other.Count(), 0);
 
         ParticleSystem* jet = robot.GetParticlesByName("jet");
@@ -280,7 +292,7 @@ TEST_F(RobotBuildTest, AnUpdateKeepsTheEmittersOfLinksStillThere)
     ASSERT_TRUE(BuildRobot(scene, &robot, update));
     ASSERT_EQ(robot.GetParticleSystemCount(), 1);
     EXPECT_EQ(robot.GetParticleSystem(0), right);
-    EXPECT_EQ(scene.mParticleSystems.Count(), 1);
+    EXPECT_EQ(Emitters(scene.mParticleSystems), 1);
     EXPECT_EQ(robot.GetToyByName("body")->mParticleSystems.Count(), 1) << "the stale emitter left its toy";
     // Moving the link takes the same emitter along.
     robot.ParticlesSetLinkObjName("shin");

@@ -33,6 +33,7 @@ protected:
         gScriptTemplates = nullptr;
         GameFixture::TearDown();
     }
+    Robot* Spider() const { return mGame->mRobots.GetCurrentRobot(); }
 
     ScriptHost mHost;
     ScriptTemplates mTemplates{mHost};

@@ -252,6 +252,7 @@ TEST_F(GameFixture, AHitToyBreaksInTheStepAndLooseCrumbsGo)
     Toy* crumb = AddRoundToy(g, 8.0f, {500, 0}); // area about 50: debris
     ASSERT_NE(crumb, nullptr);
     big->SetHitByPosition(0, VectorF(), false);
+    big->SetBreakToyToMoreParts(0);  // into two, and no further
     const float area = big->GetArea();
 
     g.SimulateStep();

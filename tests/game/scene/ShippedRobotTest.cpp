@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <set>
 #include "base/WorkTeam.h"
-#include "game/script/ScriptAPI.h"
 #include "base/MathUtil.h"
 #include "physics/joints/Joint.h"
 #include "physics/particles/ParticleSystem.h"
@@ -23,7 +22,6 @@ namespace {
 
 class ShippedRobotTest : public ShippedGameFixture {
 protected:
-    Robot* Spider() const { return mGame->mRobots.GetCurrentRobot(); }
     void Step(int32_t steps, bool right, bool fire = false)
     {
         for (int32_t i = 0; i < steps; ++i) {

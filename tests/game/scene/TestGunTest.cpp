@@ -92,9 +92,11 @@ TEST_F(TestGunFixture, ABulletLeavesTheMuzzleWithHeatAndRecoil)
     }
     EXPECT_EQ(bullet->mPairFlags[mBystander->mSlotIndex], 1);
     EXPECT_EQ(mBystander->mPairFlags[bullet->mSlotIndex], 1);
-    // Heat at the muzzle; the gun is pushed back against the shot.
-    ASSERT_EQ(mGame->mParticleSystems.Count(), systems + 1);
-    const ParticleSystem* heat = mGame->mParticleSystems[systems];
+    // Heat at the muzzle, after the shard system of the bullet's picture; the
+    // gun is pushed back against the shot.
+    ASSERT_EQ(mGame->mParticleSystems.Count(), systems + 2);
+    EXPECT_TRUE(mGame->mParticleSystems[systems]->GetShardSystem());
+    const ParticleSystem* heat = mGame->mParticleSystems[systems + 1];
     EXPECT_EQ(heat->mTextureFileName, "Particles\\heat01.png");
     EXPECT_NEAR(heat->mPosition.mY, mGun->mPosition.mY - 65.0f, 2.0f);
     EXPECT_LT(Dot(mGun->mVelocity - gunVelocity, forward), 0.0f);
@@ -162,6 +164,9 @@ TEST_F(TestGunFixture, AnEndingBulletLeavesItsBlast)
         // Below 80 square units a loose toy is debris.
         Toy* toy = AddRoundToy(*mGame, c.broken ? 60.0f : 8.0f, VectorF(300.0f, 0.0f));
         ASSERT_NE(toy, nullptr) << c.what;
+        // Broken once: the pieces of a toy that breaks on would be made where
+        // the toy was freed, and could be taken for it.
+        toy->SetBreakToyToMoreParts(0);
         const VectorF at = toy->mPosition;
         if (c.shot) {
             toy->mShotFlag = 1;

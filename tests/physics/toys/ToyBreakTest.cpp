@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include "physics/joints/Joint.h"
+#include "physics/particles/ParticleSystem.h"
+#include "base/PointList.h"
 #include "physics/geometry/SampleOutlines.h"
 #include "physics/world/Scene.h"
 #include "physics/toys/Toy.h"
@@ -201,6 +203,49 @@ TEST_F(ToyBreaking, JointsFollowThePieceTheirAnchorLiesInWithTheirInertia)
     a.mJoints.Clear();
     b.mJoints.Clear();
     other.mJoints.Clear();
+}
+
+// Emitters fixed to the toy go, as its joints do, to the piece that holds
+// their link point, linked there at the same place and in the same direction.
+TEST_F(ToyBreaking, EmittersFollowThePieceTheirLinkPointLiesIn)
+{
+    Toy toy;
+    BuildEllipseToy(toy, 0.0f);
+    toy.SetBreakLineRandomizer(0.0f);
+    toy.SetBreakLineDirectionShifter(0.0f);
+    toy.SetBreakToyCoreToo(true);
+    ParticleSystem left, right;
+    for (ParticleSystem* system : {&left, &right}) {
+        const bool isLeft = system == &left;
+        system->mLinkedToy = &toy;
+        system->mToyLinkLocalPoint = VectorF(isLeft ? -45.0f : 45.0f, 0.0f);
+        system->mToyLinkDirection = isLeft ? 0.5f : -0.5f;
+    }
+    toy.mParticleSystems.PushBack(&left);
+    toy.mParticleSystems.PushBack(&right);
+    const VectorF leftWorld = toy.LocalToWorld({-45, 0});
+    const VectorF rightWorld = toy.LocalToWorld({45, 0});
+    toy.SetHitByPosition(36, {0, 0}, false);
+    Toy a, b;
+    ASSERT_TRUE(toy.Break(a, b));
+    EXPECT_EQ(toy.mParticleSystems.Count(), 0);
+    ASSERT_NE(left.mLinkedToy, right.mLinkedToy);
+    for (ParticleSystem* system : {&left, &right}) {
+        Toy* piece = system->mLinkedToy;
+        ASSERT_TRUE(piece == &a || piece == &b);
+        EXPECT_TRUE(piece->mParticleSystems.Contains(system));
+        const VectorF expected = system == &left ? leftWorld : rightWorld;
+        const VectorF at = system->GetLinkedPosition();
+        EXPECT_NEAR(at.mX, expected.mX, 1e-3f);
+        EXPECT_NEAR(at.mY, expected.mY, 1e-3f);
+        EXPECT_TRUE(IsPointInPolygon(piece->mGeometry.mPoints.Data(), piece->mGeometry.mOutlineCount,
+                                     system->mToyLinkLocalPoint));
+        EXPECT_EQ(system->mToyLinkDirection, system == &left ? 0.5f : -0.5f);
+        // The crack may have left thin triangles: the pieces are looked at by the next step.
+        EXPECT_EQ(piece->mSliverCheck, 1);
+    }
+    a.mParticleSystems.Clear();
+    b.mParticleSystems.Clear();
 }
 
 TEST_F(ToyBreaking, AHitOutOfRangeOrARefusedSplitLeavesTheToyWhole)
@@ -494,12 +539,19 @@ TEST_F(ToyImpact, AJointAnchorFollowsTheDentAndTheJointItsNewInertia)
     joint.ConnectToys(&mToy, anchor, &other, VectorF());
     mToy.AddJoint(&joint);
     mToy.mPointContacts.PushBack(PointContact(9, ImpulseFor(mToy.mPosition - mToy.mOutline[9], 3000.0f), mToy.mOutline[9]));
+    // An emitter fixed at the same point rides the dent the same way.
+    ParticleSystem jet;
+    jet.mLinkedToy = &mToy;
+    jet.mToyLinkLocalPoint = anchor;
+    mToy.mParticleSystems.PushBack(&jet);
     mToy.ProcessImpacts();
     ASSERT_TRUE(MeshChanged());
     EXPECT_NE(joint.mAnchorA, anchor);
     EXPECT_EQ(joint.mAnchorA, mToy.mGeometry.MapSnapshotPointToCurrent(anchor));
+    EXPECT_EQ(jet.mToyLinkLocalPoint, joint.mAnchorA);
     EXPECT_FLOAT_EQ(joint.mInertiaA, mToy.mMomentOfInertia);
     mToy.mJoints.Clear();
+    mToy.mParticleSystems.Clear();
 }
 
 TEST(ToyHit, ATriangleOutsideTheMeshIsRefused)
@@ -517,6 +569,59 @@ TEST(ToyHit, ATriangleOutsideTheMeshIsRefused)
     EXPECT_EQ(toy.mHit.mOutlineIndex, -1);
     EXPECT_EQ(toy.mHit.mTriangleIndex, toy.mGeometry.GetTriangleCount() - 1);
     EXPECT_EQ(toy.mHit.mBreakCoreToo, 1);
+}
+
+// A hit at no outline point (an inner mesh point, or none) waits as a mark at
+// its place; the game step hits the toy there when a triangle holds it, or
+// drops it.
+TEST(ToyHit, AHitAtNoOutlinePointIsAMarkResolvedWhereTheMeshHoldsIt)
+{
+    Toy toy;
+    BuildSmallEllipseToy(toy);
+    const int32_t n = toy.mGeometry.mOutlineCount;
+    ASSERT_GT(toy.mGeometry.GetPointCount(), n) << "the mesh has inner points";
+    const VectorF inner = toy.LocalToWorld(toy.mGeometry.mPoints[n]);
+    struct Case {
+        const char* what;
+        int32_t index;
+        VectorF at;
+        bool found;
+    };
+    const Case cases[] = {
+        {"an inner mesh point", n, inner, true},
+        {"no point", -1, toy.LocalToWorld({5, 3}), true},
+        {"a place outside the toy", -1, toy.LocalToWorld({200, 0}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        toy.SetHitByPosition(c.index, c.at, true);
+        EXPECT_FALSE(toy.mHit.IsPending()) << "no crack starts at an inner point";
+        EXPECT_EQ(toy.mHit.mMarkPending, 1);
+        toy.SetPlacement({900, 40}, 2.0f, false);  // the toy moves on before the step looks
+        const VectorF mark = toy.mHit.mMarkPoint;
+        EXPECT_EQ(toy.ResolveHitMark(), c.found);
+        EXPECT_EQ(toy.mHit.mMarkPending, 0) << "found or dropped, the mark is done";
+        if (!c.found) {
+            EXPECT_FALSE(toy.mHit.IsPending());
+            continue;
+        }
+        // A crack starts at the outline point nearest to the marked place.
+        ASSERT_TRUE(toy.mHit.IsPending());
+        const Array<VectorF>& p = toy.mGeometry.mPoints;
+        EXPECT_GE(toy.mGeometry.FindTriangleContaining(mark), 0);
+        EXPECT_EQ(toy.mHit.mOutlineIndex, FindNearestPointIndex(p.Data(), n, mark));
+        EXPECT_EQ(toy.mHit.mPosition, toy.LocalToWorld(mark)) << "where the toy is now";
+        EXPECT_EQ(toy.mHit.mTriangleIndex, -1);
+        EXPECT_EQ(toy.mHit.mBreakCoreToo, 1);
+        toy.SetPlacement({500, 300}, 0.3f, false);
+    }
+    // A hit at an outline point is a break request at once, and ends a mark.
+    toy.SetHitByPosition(-1, toy.mPosition, false);
+    toy.SetHitByPosition(3, {0, 0}, false);
+    EXPECT_TRUE(toy.mHit.IsPending());
+    EXPECT_EQ(toy.mHit.mMarkPending, 0);
+    EXPECT_FALSE(toy.ResolveHitMark());
+    EXPECT_EQ(toy.mHit.mOutlineIndex, 3);
 }
 
 TEST(ToyHit, AParticlePushMovesTheNearestPointAndWakesTheToy)

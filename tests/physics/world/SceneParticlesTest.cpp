@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 #include "base/Statistics.h"
 #include "physics/particles/ParticleSystem.h"
 #include "physics/world/Scene.h"
+#include "physics/toys/Toy.h"
 #include "render/Texture.h"
+#include "render/TextureLib.h"
+#include "support/PictureFolder.h"
 
 using namespace KIV;
 
@@ -174,6 +178,79 @@ TEST_F(SceneParticles, ATextureGetsOneShardSystem)
     // The map lets go of a system that leaves.
     ASSERT_TRUE(scene.DeleteParticleSystem(scene.mParticleSystems, shards));
     EXPECT_EQ(texture.mShardSystems.Get(&scene), nullptr);
+}
+
+// A toy's own picture goes with the last toy that holds it. The shard system
+// of the picture holds it too, so the shards in flight keep their picture;
+// once no toy holds it, the system goes when its shards have, and the picture
+// with it. A shared picture (the terrain's, a toy's without an own copy) and
+// its system stay.
+class ShardSystemLifetime : public PictureFolderTest {
+protected:
+    void SetUp() override
+    {
+        PictureFolderTest::SetUp();
+        TestPicture crate(32, 32);
+        crate.FillRect(4, 4, 28, 28, 150, 90, 30);
+        Write("Toys\\crate.png", crate);
+        mLib = std::make_unique<TextureLib>(Root());
+        ASSERT_TRUE(scene.SetupGrid(RectF(0.0f, 0.0f, 1000.0f, 1000.0f)));
+        scene.mStepLength = 1.0f / 210.0f;
+    }
+    void TearDown() override
+    {
+        scene.DeleteAllParticleSystems(scene.mParticleSystems);
+        scene.DeleteAllToys();
+        mLib.reset();
+        PictureFolderTest::TearDown();
+    }
+    Toy* Crate(bool ownPicture)
+    {
+        Toy* toy = scene.NewToySlot();
+        toy->mUniqueTexture = ownPicture ? 1 : 0;
+        EXPECT_TRUE(toy->BuildFromTexture("Toys\\crate.png", 1.0f, false, {1, 1}, 0.0f, {500, 500}, false, 0.0f));
+        EXPECT_TRUE(scene.EnsureShardParticleSystem(toy->mMainTexture));
+        return toy;
+    }
+
+    Statistics statistics;
+    std::unique_ptr<TextureLib> mLib;
+    Scene scene;
+};
+
+TEST_F(ShardSystemLifetime, AToysOwnPictureLivesOnWithItsShardsAndGoesAfterThem)
+{
+    Toy* toy = Crate(true);
+    Texture* picture = toy->mMainTexture;
+    ASSERT_NE(picture->mFullName.find('|'), std::string::npos);
+    auto* shards = static_cast<ParticleSystem*>(picture->mShardSystems.Get(&scene));
+    ASSERT_NE(shards, nullptr);
+    const int32_t pictures = mLib->GetNamedTextureCount();
+    ASSERT_GE(shards->EmitShardPaticle({0.5f, 0.5f}), 0);
+
+    ASSERT_TRUE(scene.RemoveToy(toy));
+    EXPECT_EQ(mLib->GetNamedTextureCount(), pictures) << "the flying shard holds the picture";
+    EXPECT_EQ(mLib->FindTexture(picture->mFullName), picture);
+    EXPECT_TRUE(shards->GetDeleteWhenEmpty());
+    int32_t steps = 0;
+    while (scene.mParticleSystems.Count() > 0 && steps < 10000) {
+        scene.UpdateParticleSystems(false);
+        scene.RemoveFinishedParticleSystems();
+        ++steps;
+    }
+    EXPECT_GT(steps, 100) << "the shard flew until it had shrunk away";
+    EXPECT_EQ(scene.mParticleSystems.Count(), 0);
+    EXPECT_EQ(mLib->GetNamedTextureCount(), pictures - 1) << "the picture went with its system";
+}
+
+TEST_F(ShardSystemLifetime, ASharedPictureKeepsItsShardSystem)
+{
+    Toy* toy = Crate(false);
+    Texture* picture = toy->mMainTexture;
+    ParticleSystem* shards = scene.mParticleSystems[0];
+    ASSERT_TRUE(scene.RemoveToy(toy));
+    EXPECT_FALSE(shards->GetDeleteWhenEmpty());
+    EXPECT_EQ(picture->mShardSystems.Get(&scene), shards);
 }
 
 } // namespace
