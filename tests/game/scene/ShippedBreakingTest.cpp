@@ -17,8 +17,8 @@ class ShippedBreakingTest : public ShippedGameFixture {
 protected:
     ParticleSystem* ShardsOf(const Toy& toy) const
     {
-        return toy.mMainTexture ? static_cast<ParticleSystem*>(toy.mMainTexture->mShardSystems.Get(mGame.get()))
-                                : nullptr;
+        Scene* scene = mGame.get();
+        return toy.mMainTexture ? static_cast<ParticleSystem*>(toy.mMainTexture->mShardSystems.Get(scene)) : nullptr;
     }
     Toy* DefaultToy(const char* name) const
     {
