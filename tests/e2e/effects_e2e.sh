@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The spider's shots at a toy in the real game under a private X server, on a
-# copy of the runnable tree: in edit mode the selected toy is put down on the
-# grass right of the robot (I held, with the edit windows hidden), and back in
-# play held Return fires at it with the mouse on it. Once the bursts have
+# copy of the runnable tree: in edit mode the selected toy is put down right of
+# the robot (I held, with the edit windows hidden), and back in play held
+# Return fires at it with the mouse pointing the gun at it. Once the bursts have
 # faded, the toy's own pixels where the shots went through have turned to the
 # dark of the holes. Screenshots are kept in the output folder for a person to
 # look at. Every step is bounded in time.
@@ -21,49 +21,58 @@ mouse_to() { step xdotool mousemove --window "$(window_id)" "$1" "$2"; sleep 0.1
 cp -r "$tree" "$work/tree" || fail "cannot copy $tree"
 start_game "$work/tree/Bin" "$out/effects-stderr.txt"
 
-# The opening view, once the content is in: the robot's eyes at the right.
-seen=""
-for _ in $(seq 40); do
-  sleep 0.5
-  shot opening
-  read -r width height <<<"$(step identify -format '%w %h' "$out/opening.png")"
-  r=$(pixels robot "$out/opening.png" --box "$((width * 60 / 100)),0,$((width - 1)),$((height - 1))")
-  [ "$(field "$r" 1)" -ge 20 ] && { seen=yes; break; }
-done
-[ -n "$seen" ] || fail "no robot in the opening view: $r"
+# The opening view, once the content is in: the robot in its brackets.
+sleep 2
+shot window
+read -r width height <<<"$(step identify -format '%w %h' "$out/window.png")"
+find_robot opening
 
 # The toy selected at the start (the last default toy) is put down right of
 # the robot, beyond the dust: the scene editor's I held, with the edit windows
-# hidden so the mouse is on the scene.
+# hidden so the mouse is on the scene (the view stands still in edit mode).
 key F2
 sleep 0.5
 key F3
 sleep 0.5
-# The game follows the mouse once it has moved a few times.
-for i in 1 2 3 4 5 6 7 8; do mouse_to $((width * 94 / 100 - 8 + i)) $((height * 66 / 100)); done
+point_at $((rx + width * 18 / 100)) $((ry - height / 20))
 down i
 sleep 0.4
 up i
 key F2
 sleep 2.5
-shot placed
 
-# The toy, a white cloud, lies right of the dust.
-search_box="$((width * 88 / 100)),$((height * 55 / 100)),$((width - 1)),$((height * 85 / 100))"
+# In play the camera follows the robot, leaning towards the mouse: the toy,
+# a white cloud, is found right of the robot wherever the view now stands.
+find_robot placed
+search_box="$((rx + 30)),$((ry - height / 4)),$((width - 1)),$((ry + height / 4))"
 t=$(pixels white "$out/placed.png" --box "$search_box") || fail "cannot read the placed toy"
 [ "$(field "$t" 1)" -ge 40 ] || fail "the toy was not put down right of the robot: $t"
+# The camera leans from the robot's body P towards the mouse's world point A
+# by 0.47 of the way, so A lies 1/0.53 times as far from P as the mouse lies
+# from the view's centre: the mouse goes 0.53 of the way from the centre as
+# the toy lies from the body (the eyes stand for it), and the gun aims at the toy.
+e=$(pixels robot "$out/placed.png" --box "$((rx - width / 10)),$((ry - height / 6)),$((rx + width / 10)),$((ry + height / 6))")
+ex=$(printf '%.0f' "$(field "$e" 2)")
+ey=$(printf '%.0f' "$(field "$e" 3)")
+ax=$((width / 2 + ($(printf '%.0f' "$(field "$t" 2)") - ex) * 53 / 100))
+ay=$((height / 2 + ($(printf '%.0f' "$(field "$t" 3)") - ey) * 53 / 100))
+point_at "$ax" $((ay - 4))
+sleep 2
+find_robot aimed
+t=$(pixels white "$out/aimed.png" --box "$((rx + 30)),$((ry - height / 4)),$((width - 1)),$((ry + height / 4))") ||
+  fail "cannot read the toy"
+[ "$(field "$t" 1)" -ge 40 ] || fail "the toy went out of view: $t"
 tx=$(printf '%.0f' "$(field "$t" 2)")
 ty=$(printf '%.0f' "$(field "$t" 3)")
 toy_box="$((tx - 26)),$((ty - 20)),$((tx + 26)),$((ty + 16))"
-echo "toy at $tx,$ty: $(field "$t" 1) white pixels"
+echo "robot at $rx,$ry, toy at $tx,$ty: $(field "$t" 1) white pixels; aiming with the mouse at $ax,$ay"
 
-# Held Return fires at the mouse, which sweeps down over the toy and back up,
-# so the shots go through it at different heights.
-mouse_to "$tx" $((ty - 8))
-sleep 1
+# Held Return fires while the mouse sweeps down and back up about the aim,
+# so the shots go through the toy at different heights; it ends where it
+# began, and so does the view.
 shot before
 down Return
-for dy in -8 -5 -2 1 4 7 4 1 -2 -5 -8; do mouse_to "$tx" $((ty + dy)); sleep 0.15; done
+for dy in -4 -3 -1 0 2 4 2 0 -1 -3 -4; do mouse_to "$ax" $((ay + dy)); sleep 0.15; done
 up Return
 sleep 0.3
 shot firing

@@ -23,3 +23,26 @@ key() { step xdotool key --window "$(window_id)" "$@"; }
 shot() { step import -window "$(window_id)" "$out/$1.png" || fail "no screenshot $1"; }
 pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }
 field() { echo "$1" | awk -v n="$2" '{ print $n }'; }
+# "count left top right bottom eyes_in x_in eyes_out x_out": the yellow
+# brackets round the steered robot, and the eyes inside and outside them.
+robots() { pixels robots "$out/$1.png" || fail "cannot read screenshot $1"; }
+# Screenshots until the steered robot shows in its yellow brackets, with its
+# eyes inside them (it blinks white for a moment whenever it is selected, and
+# while its shots fly the brackets take them in too): sets $rx and $ry to the
+# brackets' centre.
+find_robot() { # name
+  local b=""
+  for _ in $(seq 40); do
+    shot "$1"
+    b=$(robots "$1")
+    if [ "$(field "$b" 1)" -ge 40 ] && [ "$(field "$b" 6)" -ge 5 ] &&
+      [ $(($(field "$b" 4) - $(field "$b" 2))) -lt $((width * 3 / 10)) ] &&
+      [ $(($(field "$b" 5) - $(field "$b" 3))) -lt $((height * 4 / 10)) ]; then
+      rx=$((($(field "$b" 2) + $(field "$b" 4)) / 2))
+      ry=$((($(field "$b" 3) + $(field "$b" 5)) / 2))
+      return 0
+    fi
+    sleep 0.25
+  done
+  fail "no robot in its brackets in $1: $b"
+}

@@ -20,9 +20,6 @@ source "$here/game_session.sh"
 # "count centre_x centre_y" of the robots' eyes in a screenshot (the status
 # lines at the top are left out).
 robot() { pixels robot "$out/$1.png" || fail "cannot read screenshot $1"; }
-# "count left top right bottom eyes_in x_in eyes_out x_out": the yellow
-# brackets round the steered robot, and the eyes inside and outside them.
-robots() { pixels robots "$out/$1.png" || fail "cannot read screenshot $1"; }
 # Pixels of a box that changed between two screenshots, and how many of them took one of the colours.
 changed() { # before after l,t,r,b colours...
   local before=$1 after=$2 box=$3
@@ -33,26 +30,6 @@ changed() { # before after l,t,r,b colours...
 # a release sent to the window alone can be lost, and the gun would fire on.
 down() { step xdotool keydown "$1"; }
 up() { step xdotool keyup "$1"; }
-# Screenshots until the steered robot shows in its yellow brackets, with its
-# eyes inside them (it blinks white for a moment whenever it is selected, and
-# while its shots fly the brackets take them in too): sets $rx and $ry to the
-# brackets' centre.
-find_robot() { # name
-  local b=""
-  for _ in $(seq 40); do
-    shot "$1"
-    b=$(robots "$1")
-    if [ "$(field "$b" 1)" -ge 40 ] && [ "$(field "$b" 6)" -ge 20 ] &&
-      [ $(($(field "$b" 4) - $(field "$b" 2))) -lt $((width * 3 / 10)) ] &&
-      [ $(($(field "$b" 5) - $(field "$b" 3))) -lt $((height * 4 / 10)) ]; then
-      rx=$((($(field "$b" 2) + $(field "$b" 4)) / 2))
-      ry=$((($(field "$b" 3) + $(field "$b" 5)) / 2))
-      return 0
-    fi
-    sleep 0.25
-  done
-  fail "no robot in its brackets in $1: $b"
-}
 inside() { # value low high
   awk -v v="$1" -v a="$2" -v b="$3" 'BEGIN { exit !(v > a && v < b) }'
 }
