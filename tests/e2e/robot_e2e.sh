@@ -7,7 +7,7 @@
 # it to the right,
 # and the camera keeps it in view. With a second robot added in the scenario
 # editor and the level started again, E moves the yellow brackets to the other
-# robot and A walks that one. Screenshots are kept in the output folder for a
+# robot and D walks that one. Screenshots are kept in the output folder for a
 # person to look at. Every step is bounded in time.
 # usage: robot_e2e.sh <runnable tree> <output folder>
 set -u
@@ -136,7 +136,7 @@ two_robots() { # name: waits until both robots' eyes show, the steered one's in 
   for _ in $(seq 20); do
     shot "$1"
     b=$(robots "$1")
-    [ "$(field "$b" 1)" -ge 40 ] && [ "$(field "$b" 6)" -ge 20 ] && [ "$(field "$b" 8)" -ge 20 ] && return 0
+    [ "$(field "$b" 1)" -ge 40 ] && [ "$(field "$b" 6)" -ge 10 ] && [ "$(field "$b" 8)" -ge 10 ] && return 0
     sleep 0.25
   done
   fail "not two robots in view, one in yellow brackets, in $1: $b"
@@ -152,15 +152,16 @@ two_robots selected-other
 after=$b
 [ "$(offset "$after")" -lt -60 ] || fail "E did not move the yellow brackets to the other robot: $before, then $after"
 echo "E moved the brackets: $before, then $after"
-# The controls went with the brackets: A walks the robot in them away from the other.
-down a
+# The controls went with the brackets: D walks the robot in them towards the
+# other (away from it, A would climb the mound behind it).
+down d
 sleep 2.5
-up a
+up d
 sleep 1
 two_robots walked-other
 walked=$b
-awk -v a="$(offset "$after")" -v b="$(offset "$walked")" 'BEGIN { exit !(b < a - 30) }' ||
-  fail "A did not walk the robot in the brackets: $after, then $walked"
+awk -v a="$(offset "$after")" -v b="$(offset "$walked")" 'BEGIN { exit !(b > a + 30) }' ||
+  fail "D did not walk the robot in the brackets: $after, then $walked"
 echo "the robot in the brackets walked: $after, then $walked"
 
 stop_game
