@@ -51,6 +51,8 @@ public:
     explicit EditWindowManager(size_t capacity = kWindowCount) : mCapacity(capacity) {}
 
     void SetViewFactory(ViewFactory factory) { mViewFactory = std::move(factory); }
+    // Set before the windows are made: each page window gets its view only when first shown.
+    void SetDeferredViews(bool deferred) { mDeferredViews = deferred; }
     void SetOwnWindowFactory(OwnWindowFactory factory) { mOwnWindowFactory = std::move(factory); }
 
     // The nineteen windows, pages found in pageFolder (ending in a separator).
@@ -137,6 +139,7 @@ private:
     bool mHelpShown = false;
     bool mLuaErrorsShown = false;
     ViewFactory mViewFactory;
+    bool mDeferredViews = false;
     OwnWindowFactory mOwnWindowFactory;
 };
 

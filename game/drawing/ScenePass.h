@@ -5,6 +5,7 @@
 #include "game/drawing/DebugOverlays.h"
 #include "game/drawing/EditWindowPass.h"
 #include "game/drawing/Hud.h"
+#include "physics/particles/ParticleMeshes.h"
 
 namespace KIV {
 
@@ -35,10 +36,7 @@ private:
 
     KIVGame& mGame;
     Array<Toy*> mVisibleToys;
-    // Render meshes the frame's particle systems are written into, in
-    // drawing order; kept from frame to frame so that they stop growing.
-    Array<int32_t> mParticleMeshes;
-    int32_t mParticleMeshesUsed = 0;
+    ParticleMeshes mParticles;
     std::vector<HudText> mHudTexts; // reused from frame to frame
 };
 

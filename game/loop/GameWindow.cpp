@@ -1,4 +1,8 @@
 #include <SDL/SDL.h>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include "base/Platform.h"
 #include "base/Statistics.h"
 #include "game/loop/GameKeys.h"
 #include "game/scene/KIVGame.h"
@@ -33,7 +37,16 @@ bool KIVGame::StartUp()
     SDL_EnableKeyRepeat(200, 30);
     SDL_WM_SetCaption(kWindowTitle, kWindowTitle);
     ReadDesktopSize();
-    if (!gRenderer || !gRenderer->Init(mWindowWidth, mWindowHeight)) return false;
+    mPacer.SetRate(FramePacer::ReadRate(std::getenv(FramePacer::kRateVariable)));
+    if (!gRenderer) return false;
+    // Without a limit on the frame rate nothing waits for the display either.
+    gRenderer->SetSwapInterval(mPacer.GetRate() > 0 ? 1 : 0);
+    if (!gRenderer->Init(mWindowWidth, mWindowHeight)) return false;
+    // A picture at once: the content and the editor load in the first game frame.
+    {
+        Shape text;
+        RenderLoadingScreen(text, false);
+    }
     mCursors.Build();
     mInput.AddKeyboard();
     mInput.AddMouse();
@@ -75,8 +88,19 @@ int KIVGame::RunMainLoop()
 {
     ScenePass scene(*this);
     while (RunMainLoopPass(scene)) {
+        const int64_t wait = mPacer.TakeWait(GetTimerTicks());
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::microseconds(wait));
     }
     return 0;
+}
+
+void KIVGame::RenderLoadingScreen(Shape& text, bool escapeHold)
+{
+    FrameRequest loading;
+    loading.mLoadingScreen = true;
+    loading.mEscapeHold = escapeHold;
+    loading.mTextShape = &text;
+    gRenderer->RenderFrame(loading);
 }
 
 bool KIVGame::RunMainLoopPass(ScenePass& scene)
@@ -92,10 +116,10 @@ bool KIVGame::RunMainLoopPass(ScenePass& scene)
     if (!gRenderer->IsContextValid()) {
         mResize.mPending = false;
         gRenderer->Init(mWindowWidth, mWindowHeight);
-        FrameRequest loading;
-        loading.mLoadingScreen = true;
-        loading.mTextShape = &scene.mTextShape;
-        gRenderer->RenderFrame(loading);
+        RenderLoadingScreen(scene.mTextShape, false);
+    } else if (!mFirstFrameDone) {
+        // The first game frame loads the content and the editor: the loading screen stays meanwhile.
+        RenderLoadingScreen(scene.mTextShape, false);
     }
 
     bool altReturn = false;
@@ -130,12 +154,17 @@ bool KIVGame::RunMainLoopPass(ScenePass& scene)
 
     FrameRequest frame;
     frame.mScene = &scene;
+    // While Escape is held the frame says what holding it does, in place of the scene.
+    frame.mLoadingScreen = mEscapeCounter > 0 && captureName.empty();
+    frame.mEscapeHold = true;
+    frame.mTextShape = &scene.mTextShape;
     frame.mHold = mResize.mPending;
     frame.mTextureMapping = gSettings->mTextureMapping;
     frame.mClearColor = mViewColor;
     frame.mCaptureFileName = captureName;
-    // Captured frames show the world only, not the HUD.
+    // Captured frames show the world only, not the HUD nor the toys' debug drawings.
     frame.mScreenOverlays = frame.mCaptureFileName.empty();
+    mSuppressToyOverlays = !frame.mCaptureFileName.empty();
     gRenderer->RenderFrame(frame);
     if (!frame.mCaptureFileName.empty())
         ReportCaptureResult(gRenderer->GetLastCaptureOk(), frame.mCaptureFileName);

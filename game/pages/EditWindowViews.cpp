@@ -49,6 +49,8 @@ void KIVGame::CreateEditWindows()
 {
     // Pages get views only when the HTML views were started with the window;
     // without them every window still has its place, flags and events.
+    // A page's view, and its share of the web process, only once its window is first shown.
+    mEditWindows.SetDeferredViews(true);
     mEditWindows.SetViewFactory([](int32_t width, int32_t height) -> WebView* {
         WebCore* core = WebCore::instance();
         return core ? core->CreateWebView(width, height, nullptr, kWebViewType_Offscreen) : nullptr;

@@ -13,6 +13,7 @@
 #include "editor/PageBridge.h"
 #include "editor/RobotLibrary.h"
 #include "game/loop/Cursors.h"
+#include "game/loop/FramePacer.h"
 #include "game/loop/FrameTiming.h"
 #include "game/recording/InputFrame.h"
 #include "game/scene/LayerList.h"
@@ -334,6 +335,17 @@ public:
     bool mCaptureFailureReported = false;
     float mStepLengthInverse = 0.0f;
     Array<Toy*> mBreakList{32}; // reused from pass to pass
+
+    // ---- the frame and its HUD (drawing/, loop/GameWindow.cpp) ----
+    // The HUD's per-toy numbers (1..8, see GetDebugListTitle); 0 shows none. K and Shift+K step it in edit mode.
+    int32_t mDebugListSelector = 0;
+    // Set, the frame leaves out the toys' debug drawings and the outlines of the toy under the mouse and
+    // of the current robot, whatever the draw options say: captured frames show the world alone.
+    bool mSuppressToyOverlays = false;
+    // The loading screen (the title at start, or what holding Escape does) as one whole frame.
+    void RenderLoadingScreen(Shape& text, bool escapeHold);
+    // Holds the main loop to the display's pace (RunMainLoop).
+    FramePacer mPacer;
 
 private:
     void SampleMouse();
