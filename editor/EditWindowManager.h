@@ -68,6 +68,8 @@ public:
     EditWindow* GetFocusedWindow() const { return GetWindow(mFocused); }
     EditWindow* GetRobotEditorWindow() const { return FirstOfKind(EditWindow::kRobotEditor); }
     bool IsAllHidden() const { return mAllHidden; }
+    // Whether any window is shown, in the game window or in a desktop window of its own.
+    bool IsAnyShown() const { return AnyVisible(); }
     bool IsDragging() const { return mDragging; }
     ResizeZone GetResizeZone() const { return mResizeZone; }
 

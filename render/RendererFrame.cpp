@@ -51,7 +51,8 @@ bool Renderer::RenderFrame(const FrameRequest& request)
     ClearLightSlots();
     mDrawBuffer.ResetState();
     mDrawBuffer.SetTextureMapping(request.mTextureMapping);
-    mClearColor = request.mClearColor;
+    // The loading screen is its white text on black, whatever the scene's sky.
+    mClearColor = request.mLoadingScreen ? ColorRGBAF() : request.mClearColor;
 
     if (request.mLoadingScreen) {
         DrawLoadingScreen(request.mTextShape, request.mEscapeHold);

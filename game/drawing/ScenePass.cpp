@@ -101,7 +101,7 @@ void ScenePass::DrawOverlays(Renderer& renderer)
     if (w <= 0.0f || h <= 0.0f) return;
     renderer.SetView(RectF(0.0f, 0.0f, w, h), 0.0f);
     // With every edit window hidden, edit mode tells how to bring them back.
-    BuildHudTexts(mGame, w, h, mGame.mEditWindows.IsAllHidden(), mHudTexts);
+    BuildHudTexts(mGame, w, h, !mGame.mEditWindows.IsAnyShown(), mHudTexts);
     if (LayOutHudTexts(mTextShape, mHudTexts)) Draw(renderer, mTextShape, true);
 }
 

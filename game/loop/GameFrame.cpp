@@ -32,7 +32,6 @@ void KIVGame::FirstFrameStartUp()
     StartRobotScripting();
     LoadStartUpContent();
     PageMethods::LoadEdyBuilder(*this);
-    StartPageViews();
     CreateEditWindows();
     PageMethods::ReloadEdyPages(*this);
     mRobotLibrary.SetFolder(GetDataPath("Robots"));

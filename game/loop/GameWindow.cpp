@@ -52,7 +52,6 @@ bool KIVGame::StartUp()
     mInput.AddMouse();
     mInput.AddJoystick();
     ApplyPhysicsFrequency(mTiming.GetFrequency());
-    WarmUpPageViews();
     return true;
 }
 
@@ -171,6 +170,13 @@ bool KIVGame::RunMainLoopPass(ScenePass& scene)
     // A photo drawn while frames are captured would land in the capture.
     else
         TakeRequestedRobotPhoto(*this, *gRenderer);
+    // The page views start once the scene plays: their web process is brought up and the scene's
+    // page read meanwhile, so the first opening of the editor is quick, but none of it keeps the
+    // player waiting for the scene.
+    if (mFirstFrameDone && !mPageViewsWarmed) {
+        mPageViewsWarmed = true;
+        WarmUpPageViews();
+    }
     ApplyWannaResize([this](int32_t width, int32_t height) {
         if (SDL_SetVideoMode(width, height, 32, SDL_OPENGL | SDL_RESIZABLE)) return true;
         // A refused mode may leave no window behind: the old one comes back.

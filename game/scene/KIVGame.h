@@ -84,8 +84,8 @@ public:
     // The HTML views beside the game's window; without a display the windows
     // have no pages and the game goes on.
     void StartPageViews();
-    // The page views started with the window, their web process brought up
-    // in the background while the first frame loads the game's content.
+    // The page views started once the scene plays, their web process brought
+    // up and the scene's page read before the player first opens the editor.
     void WarmUpPageViews();
     // The nineteen windows, once the screen size is known.
     void CreateEditWindows();
@@ -346,6 +346,10 @@ public:
     void RenderLoadingScreen(Shape& text, bool escapeHold);
     // Holds the main loop to the display's pace (RunMainLoop).
     FramePacer mPacer;
+    // Whether the page views were started after the first scene frame, and whether starting them was
+    // tried at all: without a display it fails once, with one notice.
+    bool mPageViewsWarmed = false;
+    bool mPageViewsTried = false;
 
 private:
     void SampleMouse();

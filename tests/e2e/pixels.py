@@ -1,11 +1,17 @@
 #!/usr/bin/env python3
 """Reads the end-to-end test's screenshots and answers questions about their pixels.
 
-  pixels.py toys SHOT            -> "count centre_y left top right bottom" of the toy pixels
+  pixels.py toys SHOT [--box l,t,r,b]
+                                 -> "count centre_y left top right bottom" of the toy pixels
   pixels.py robot SHOT [--box l,t,r,b]
                                  -> "count centre_x centre_y" of the robot's eye pixels
   pixels.py changed BEFORE AFTER [--box l,t,r,b] COLOUR...
                                  -> "changed matching" pixel counts
+  pixels.py count SHOT l,t,r,b COLOUR...
+                                 -> how many pixels of the box are near one of the colours (the
+                                    status lines included: the HUD's texts are what is looked for)
+  pixels.py tinted SHOT l,t,r,b  -> how many pixels of the box are neither the colour most of the
+                                    box has nor a toy's: what a faded picture leaves on the sky
 
 Toy pixels are bright and strongly coloured and not blue; the sky, the water, the ground and the
 white status text are not. The status lines at the top are left out. A changed pixel differs from the one before by
@@ -43,14 +49,15 @@ def is_toy(r, g, b):
     return top > 110 and top - min(r, g, b) > 0.45 * top
 
 
-def toys(path):
+def toys(path, box=None):
     width, height, px = read(path)
     count = 0
     sum_y = 0
+    x0, y0, x1, y1 = box if box else (0, STATUS_ROWS, width - 1, height - 1)
     left, top, right, bottom = width, height, -1, -1
-    for y in range(STATUS_ROWS, height):
+    for y in range(max(STATUS_ROWS, y0), min(height, y1 + 1)):
         row = y * width * 3
-        for x in range(width):
+        for x in range(max(0, x0), min(width, x1 + 1)):
             i = row + 3 * x
             if is_toy(px[i], px[i + 1], px[i + 2]):
                 count += 1
@@ -130,9 +137,44 @@ def changed(before_path, after_path, box, colours):
     print(f"{count} {matching}")
 
 
+def count(path, box, colours):
+    width, height, px = read(path)
+    left, top, right, bottom = box
+    n = 0
+    for y in range(max(0, top), min(height, bottom + 1)):
+        row = y * width * 3
+        for x in range(max(0, left), min(width, right + 1)):
+            i = row + 3 * x
+            if any(near((px[i], px[i + 1], px[i + 2]), c, 60) for c in colours):
+                n += 1
+    print(n)
+
+
+def tinted(path, box):
+    width, height, px = read(path)
+    left, top, right, bottom = box
+    seen = {}
+    cells = []
+    for y in range(max(0, top), min(height, bottom + 1)):
+        row = y * width * 3
+        for x in range(max(0, left), min(width, right + 1)):
+            i = row + 3 * x
+            c = (px[i], px[i + 1], px[i + 2])
+            cells.append(c)
+            seen[c] = seen.get(c, 0) + 1
+    if not cells:
+        print(0)
+        return
+    ground = max(seen, key=seen.get)
+    print(sum(1 for c in cells if not near(c, ground, 16) and not is_toy(*c)))
+
+
 def main(argv):
     if len(argv) >= 2 and argv[0] == "toys":
-        toys(argv[1])
+        box = None
+        if len(argv) >= 4 and argv[2] == "--box":
+            box = tuple(int(v) for v in argv[3].split(","))
+        toys(argv[1], box)
         return 0
     if len(argv) >= 2 and argv[0] == "robot":
         box = None
@@ -148,6 +190,13 @@ def main(argv):
             rest = rest[2:]
         colours = [tuple(int(v) for v in c.split(",")) for c in rest]
         changed(argv[1], argv[2], box, colours)
+        return 0
+    if len(argv) >= 4 and argv[0] == "count":
+        colours = [tuple(int(v) for v in c.split(",")) for c in argv[3:]]
+        count(argv[1], tuple(int(v) for v in argv[2].split(",")), colours)
+        return 0
+    if len(argv) == 3 and argv[0] == "tinted":
+        tinted(argv[1], tuple(int(v) for v in argv[2].split(",")))
         return 0
     print(__doc__, file=sys.stderr)
     return 2
