@@ -15,6 +15,7 @@
 #include "robots/RobotBuild.h"
 #include "robots/RobotFiles.h"
 #include "robots/RobotPictures.h"
+#include "tools/RunnableTree.h"
 
 using namespace KIV;
 
@@ -24,12 +25,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: robotphoto <runnable tree root> <robot file name>\n");
         return 2;
     }
-    std::string root = FromOsPath(argv[1]);
-    if (root.empty() || root.back() != '\\') root += '\\';
-    SetTexturesDirectory(root + "Textures\\");
-    ImageFileRegistry images;
-    gImageFiles = &images;
-    TextureLib textures(root + "Textures");
+    RunnableTree tree(argv[1]);
+    const std::string& root = tree.mRoot;
 
     Scene scene;
     scene.mStepLength = 1.0f / 210.0f;
