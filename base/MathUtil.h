@@ -11,8 +11,16 @@ inline constexpr float kTwoPi = 6.2831855f;
 inline float SqrtF(float x) { return std::sqrt(x); }
 inline float AbsF(float x) { return std::fabs(x); }
 
-// Halves round away from zero.
-inline int32_t RoundToInt(float x) { return static_cast<int32_t>(x >= 0.0f ? x + 0.5f : x - 0.5f); }
+// Halves round away from zero. Casting a NaN, or a float beyond the int range, to int is undefined:
+// NaN gives 0 and the rest saturate at the range's ends.
+inline int32_t RoundToInt(float x)
+{
+    if (x != x) return 0;
+    if (x >= 2147483648.0f) return INT32_MAX;
+    if (x < -2147483648.0f) return INT32_MIN;
+    // Past 2^23 a float holds no halves, so adding one cannot step over the range's ends.
+    return static_cast<int32_t>(x >= 0.0f ? x + 0.5f : x - 0.5f);
+}
 
 // Result lies in [base, base + period).
 inline float WrapAngle(float value, float base, float period)

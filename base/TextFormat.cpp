@@ -1,4 +1,7 @@
 #include "base/TextFormat.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace KIV {
 
@@ -22,7 +25,21 @@ std::string BoolToYesNoText(bool flag) { return flag ? "Yes" : "No"; }
 
 std::string FloatToText(uint8_t decimals, float value, bool keepZeroFraction)
 {
-    int32_t whole = static_cast<int32_t>(value);
+    // A NaN, an infinity or a whole part beyond the int range has no int to be cast to.
+    if (value != value) return "NaN";
+    if (value == HUGE_VALF) return "inf";
+    if (value == -HUGE_VALF) return "-inf";
+    // Ten digits of fraction would overflow the int that holds them.
+    decimals = std::min(decimals, kMaxFractionDigits);
+    if (value >= 2147483648.0f || value < -2147483648.0f) {
+        // So large a float is a whole number: its digits, and the zero fraction when asked for.
+        char text[64];
+        std::snprintf(text, sizeof text, "%.0f", double(value));
+        std::string result = text;
+        if (keepZeroFraction && decimals > 0) result += "." + std::string(decimals, '0');
+        return result;
+    }
+    const int32_t whole = static_cast<int32_t>(value);
     if (decimals == 0) return IntToText(whole);
     float fraction = value - static_cast<float>(whole);
     if (fraction < 0.0f) fraction = -fraction;
@@ -30,7 +47,9 @@ std::string FloatToText(uint8_t decimals, float value, bool keepZeroFraction)
     for (int i = 0; i < decimals; ++i) scale *= 10.0f;
     int32_t digits = static_cast<int32_t>(scale * fraction);
     if (digits == 0 && !keepZeroFraction) return IntToText(whole);
-    std::string text = IntToPaddedText(whole < 0 ? -whole : whole, 0) + "." + IntToPaddedText(digits, decimals);
+    std::string text = IntToText(whole);
+    if (whole < 0) text.erase(text.begin());
+    text += "." + IntToPaddedText(digits, decimals);
     // The sign comes from the value, so -0.5 keeps it although its whole part is 0.
     if (value < 0.0f) text.insert(text.begin(), '-');
     return text;

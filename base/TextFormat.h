@@ -8,7 +8,10 @@ namespace KIV {
 std::string IntToPaddedText(int32_t value, uint8_t width);
 std::string IntToText(int32_t value);
 std::string BoolToYesNoText(bool flag);
-// The fraction is truncated, never rounded: 3.05f prints as 3.04 with 2 decimals.
+// The fraction is truncated, never rounded: 3.05f prints as 3.04 with 2 decimals. At most
+// kMaxFractionDigits decimals; a NaN prints "NaN", the infinities "inf" and "-inf", and a value beyond
+// the int range its whole digits.
+inline constexpr uint8_t kMaxFractionDigits = 9;
 std::string FloatToText(uint8_t decimals, float value, bool keepZeroFraction);
 std::string PercentEncodeText(const std::string& text);
 

@@ -58,6 +58,32 @@ bool EditWindow::Setup(WebView* view, bool native, bool buttons, int32_t kind, c
     return mReady;
 }
 
+bool EditWindow::SetupDeferred(ViewMaker maker, bool buttons, int32_t kind, const std::string& title, VectorI size,
+                               VectorF position) {
+    Setup(nullptr, false, buttons, kind, title, size, position);
+    if (size.mX <= 0 || size.mY <= 0 || !maker)
+        return false;
+    mViewMaker = std::move(maker);
+    mReady = true;
+    return true;
+}
+
+void EditWindow::EnsureView() {
+    if (mView || !mViewMaker)
+        return;
+    ViewMaker maker = std::move(mViewMaker);
+    mViewMaker = nullptr;
+    mView = maker(mWidth, mHeight);
+    // A window whose view could not be made stays without a page, as one made at once would.
+    if (!mView) {
+        mReady = false;
+        return;
+    }
+    mViewResizePending = false;
+    if (!mPagePath.empty())
+        LoadPage(mPagePath);
+}
+
 void EditWindow::LoadPage(const std::string& path) {
     if (path.empty() || !mReady || mNative)
         return;
@@ -145,6 +171,7 @@ void EditWindow::Queue(const char* script) {
 }
 
 void EditWindow::Show() {
+    EnsureView();
     mVisible = true;
     if (mInOwnWindow && mOwnWindow)
         mOwnWindow->Show();

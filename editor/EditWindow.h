@@ -54,6 +54,14 @@ public:
     // not be made; the latter is never ready.
     bool Setup(WebView* view, bool native, bool buttons, int32_t kind, const std::string& title,
                VectorI size, VectorF position);
+    // A page window whose view is made only when it is first shown (or moved into a desktop window):
+    // a view costs its share of the web process and its page's loading time, and most windows are
+    // never opened in a session. The maker may give null, as a view factory may.
+    using ViewMaker = std::function<WebView*(int32_t width, int32_t height)>;
+    bool SetupDeferred(ViewMaker maker, bool buttons, int32_t kind, const std::string& title, VectorI size,
+                       VectorF position);
+    // Makes the view of a deferred window and loads its page into it; nothing when it has one.
+    void EnsureView();
     void LoadPage(const std::string& path);
     void Reload();
     void SetTitle(const std::string& title);
@@ -155,6 +163,7 @@ private:
     void Listen();
 
     WebView* mView = nullptr;
+    ViewMaker mViewMaker; // set until the deferred view is made
     std::unique_ptr<WebPage> mOwnWindow;
     bool mInOwnWindow = false;
     std::string mPagePath;

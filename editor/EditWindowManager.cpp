@@ -56,6 +56,11 @@ int32_t EditWindowManager::AddWindow(bool buttons, int32_t kind, const std::stri
         window.Setup(nullptr, true, buttons, kind, title, size, position);
         return index;
     }
+    if (mDeferredViews && mViewFactory) {
+        if (window.SetupDeferred(mViewFactory, buttons, kind, title, size, position))
+            window.LoadPage(pagePath);
+        return index;
+    }
     WebView* view = mViewFactory ? mViewFactory(size.mX, size.mY) : nullptr;
     if (window.Setup(view, false, buttons, kind, title, size, position))
         window.LoadPage(pagePath);

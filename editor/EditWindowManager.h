@@ -51,6 +51,8 @@ public:
     explicit EditWindowManager(size_t capacity = kWindowCount) : mCapacity(capacity) {}
 
     void SetViewFactory(ViewFactory factory) { mViewFactory = std::move(factory); }
+    // Set before the windows are made: each page window gets its view only when first shown.
+    void SetDeferredViews(bool deferred) { mDeferredViews = deferred; }
     void SetOwnWindowFactory(OwnWindowFactory factory) { mOwnWindowFactory = std::move(factory); }
 
     // The nineteen windows, pages found in pageFolder (ending in a separator).
@@ -66,6 +68,8 @@ public:
     EditWindow* GetFocusedWindow() const { return GetWindow(mFocused); }
     EditWindow* GetRobotEditorWindow() const { return FirstOfKind(EditWindow::kRobotEditor); }
     bool IsAllHidden() const { return mAllHidden; }
+    // Whether any window is shown, in the game window or in a desktop window of its own.
+    bool IsAnyShown() const { return AnyVisible(); }
     bool IsDragging() const { return mDragging; }
     ResizeZone GetResizeZone() const { return mResizeZone; }
 
@@ -137,6 +141,7 @@ private:
     bool mHelpShown = false;
     bool mLuaErrorsShown = false;
     ViewFactory mViewFactory;
+    bool mDeferredViews = false;
     OwnWindowFactory mOwnWindowFactory;
 };
 

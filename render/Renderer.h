@@ -26,6 +26,7 @@ public:
 
 struct FrameRequest {
     bool mLoadingScreen = false;
+    bool mEscapeHold = false;         // with the loading screen: "HOLD ESCAPE TO QUIT" in place of the title
     bool mHold = false;               // a video-mode change is pending: set the view, draw nothing
     std::string mCaptureFileName;     // non-empty: read the frame back and save it instead of swapping
     bool mScreenOverlays = true;
@@ -74,6 +75,9 @@ public:
     bool IsContextReady() const { return mContextReady != 0; }
     // The video mode the context is made in: full screen or a resizable window.
     void SetFullScreen(bool on) { mFullScreen = on ? 1 : 0; }
+    // Whether buffer swaps wait for the display (1) or not (0), asked of the driver with each
+    // context; a driver may not give it.
+    void SetSwapInterval(int32_t interval) { mSwapInterval = interval; }
 
     // --- Frame (RendererFrame.cpp)
     bool RenderFrame(const FrameRequest& request);
@@ -130,7 +134,7 @@ private:
     int32_t FindFreeLightSlot() const;
     TextureUpload* NewTextureUpload(const Texture* texture);
     void RecordUpload(const TextureUpload& record);
-    void DrawLoadingScreen(Shape* textShape);
+    void DrawLoadingScreen(Shape* textShape, bool escapeHold);
     bool CaptureFrame(const std::string& fileName);
     void SetScreenView();
 
@@ -154,6 +158,7 @@ private:
     ImageFile* mPicture = nullptr;
     uint8_t mContextReady = 0;
     uint8_t mFullScreen = 0;
+    int32_t mSwapInterval = 1;
 };
 
 extern Renderer* gRenderer;

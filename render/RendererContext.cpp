@@ -39,6 +39,7 @@ bool Renderer::CreateContext()
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, mSwapInterval);
     const Uint32 mode = mFullScreen ? SDL_FULLSCREEN : SDL_RESIZABLE;
     if (!SDL_SetVideoMode(mWidth, mHeight, 32, SDL_OPENGL | mode)) return false;
     // The window system keeps one context across mode changes, with the old viewport.
@@ -81,13 +82,16 @@ bool Renderer::ReadBackAndSwap(int32_t width, int32_t height, bool rgba, bool sw
 {
     if (!mContextValid) return false;
     const int64_t needed = int64_t(width) * height * (rgba ? 4 : 3);
+    bool read = false;
     if (width > 0 && height > 0 && mReadBackPixels.Count() >= needed) {
+        glGetError();
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, width, height, rgba ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, mReadBackPixels.Data());
-        glGetError();
+        read = glGetError() == GL_NO_ERROR;
     }
+    // The frame is shown whether or not its pixels could be had.
     if (swap) SwapBuffers();
-    return true;
+    return read;
 }
 
 void Renderer::ClearScreen()

@@ -16,22 +16,29 @@ namespace {
 
 constexpr const char* kLoadingTitle = "ORLIMBAR";
 constexpr const char* kLoadingText = "LOADING";
+constexpr const char* kEscapeHoldText = "HOLD ESCAPE TO QUIT";
 constexpr float kLoadingGlyphSize = 8.0f;
 constexpr int32_t kThumbnailSize = 256;
 constexpr float kThumbnailMargin = 1.1f;
 
 } // namespace
 
-void Renderer::DrawLoadingScreen(Shape* textShape)
+void Renderer::DrawLoadingScreen(Shape* textShape, bool escapeHold)
 {
     SetScreenView();
     if (!textShape) return;
     const VectorF centre(mWidthF * 0.5f, mHeightF * 0.5f);
     if (!DrawTextWhite(*textShape, "", kLoadingGlyphSize, ColorRGBA(255, 255, 255, 255), centre)) return;
-    BitmapFont::DrawTextAligned(*textShape, kLoadingTitle, kLoadingGlyphSize, ColorRGBA(255, 255, 255, 255), true,
-                                true, centre);
-    BitmapFont::DrawTextAligned(*textShape, kLoadingText, kLoadingGlyphSize, ColorRGBA(255, 255, 255, 200), true,
-                                true, centre + VectorF(0.0f, 12.0f));
+    if (escapeHold) {
+        // Nineteen glyphs of eight units, from the middle of the window.
+        BitmapFont::DrawString(*textShape, kEscapeHoldText, kLoadingGlyphSize, ColorRGBA(255, 255, 255, 255),
+                               centre - VectorF(76.0f, 0.0f));
+    } else {
+        BitmapFont::DrawTextAligned(*textShape, kLoadingTitle, kLoadingGlyphSize, ColorRGBA(255, 255, 255, 255), true,
+                                    true, centre);
+        BitmapFont::DrawTextAligned(*textShape, kLoadingText, kLoadingGlyphSize, ColorRGBA(255, 255, 255, 200), true,
+                                    true, centre + VectorF(0.0f, 12.0f));
+    }
     UploadTextureIfPending(textShape->mTexture);
     DrawShape(*textShape, false, 255, false);
 }
@@ -44,10 +51,11 @@ bool Renderer::RenderFrame(const FrameRequest& request)
     ClearLightSlots();
     mDrawBuffer.ResetState();
     mDrawBuffer.SetTextureMapping(request.mTextureMapping);
-    mClearColor = request.mClearColor;
+    // The loading screen is its white text on black, whatever the scene's sky.
+    mClearColor = request.mLoadingScreen ? ColorRGBAF() : request.mClearColor;
 
     if (request.mLoadingScreen) {
-        DrawLoadingScreen(request.mTextShape);
+        DrawLoadingScreen(request.mTextShape, request.mEscapeHold);
     } else if (request.mHold) {
         SetScreenView();
     } else if (request.mScene) {
@@ -79,8 +87,13 @@ bool Renderer::RenderFrame(const FrameRequest& request)
 bool Renderer::CaptureFrame(const std::string& fileName)
 {
     // Read back after the finish and before the swap: the back buffer holds this frame only until then.
-    if (!mReadBackPixels.Resize(mWidth * mHeight * 4)) return false;
-    ReadBackAndSwap(mWidth, mHeight, false, true);
+    // A frame whose pixels could not be read back is neither written nor counted as captured: the
+    // buffer would hold an older frame, or nothing.
+    if (!mReadBackPixels.Resize(mWidth * mHeight * 4)) {
+        SwapBuffers();
+        return false;
+    }
+    if (!ReadBackAndSwap(mWidth, mHeight, false, true)) return false;
     return SaveReadBackPixels(fileName, false, 0, 0);
 }
 

@@ -1,4 +1,6 @@
 #include "robots/RobotPictures.h"
+#include "physics/particles/ParticleMeshes.h"
+#include "physics/particles/ParticleSystem.h"
 #include "physics/toys/Toy.h"
 #include "physics/world/DrawOptions.h"
 #include "physics/toys/ToyRenderGeometry.h"
@@ -7,6 +9,22 @@
 #include "robots/RobotBounds.h"
 
 namespace KIV {
+
+namespace {
+// The plane of play, where the toys are: systems of a lower layer lie behind them.
+constexpr int32_t kToyLayer = 0;
+
+void DrawParticleSystems(Renderer& renderer, const Robot& robot, ParticleMeshes& particles, bool behind)
+{
+    for (ParticleSystem* system : robot.GetParticleSystems())
+        if (system && (system->mLayer < kToyLayer) == behind) particles.Draw(renderer, *system);
+}
+
+void Wire(Renderer& renderer, Shape* shape)
+{
+    if (shape && shape->mPoints.Count() > 0) renderer.DrawShapeWireframe(*shape);
+}
+} // namespace
 
 void DrawRobotPictures(Renderer& renderer, const Robot& robot)
 {
@@ -23,10 +41,30 @@ void DrawRobotPictures(Renderer& renderer, const Robot& robot)
     }
 }
 
+void DrawRobot(Renderer& renderer, const Robot& robot, ParticleMeshes& particles, const RobotWires* wires)
+{
+    DrawParticleSystems(renderer, robot, particles, true);
+    DrawRobotPictures(renderer, robot);
+    DrawParticleSystems(renderer, robot, particles, false);
+    if (!wires) return;
+    if (wires->mToyOutlines)
+        for (int32_t i = 0; i < wires->mToyOutlines->Count(); ++i)
+            if (i != wires->mHighlightedToy) Wire(renderer, (*wires->mToyOutlines)[i]);
+    if (wires->mSecondOutlines)
+        for (Shape* shape : *wires->mSecondOutlines) Wire(renderer, shape);
+    if (wires->mToyOutlines && wires->mHighlightedToy >= 0 && wires->mHighlightedToy < wires->mToyOutlines->Count())
+        Wire(renderer, (*wires->mToyOutlines)[wires->mHighlightedToy]);
+    for (Shape* shape : wires->mMarks) Wire(renderer, shape);
+}
+
 bool SaveRobotPhoto(Renderer& renderer, const Robot& robot, const std::string& path)
 {
     if (!renderer.IsContextValid()) return false;
-    return renderer.SaveThumbnail(GetRobotBounds(robot), [&](Renderer& r) { DrawRobotPictures(r, robot); }, path);
+    ParticleMeshes particles;
+    const bool saved =
+        renderer.SaveThumbnail(GetRobotBounds(robot), [&](Renderer& r) { DrawRobot(r, robot, particles); }, path);
+    particles.Release(renderer);
+    return saved;
 }
 
 } // namespace KIV

@@ -95,12 +95,6 @@ struct WebViewSignals {
     static void MouseTargetChanged(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data)
     {
         auto* self = static_cast<WebView*>(data);
-        WebCursor cursor = WebCursor::kPointer;
-        if (webkit_hit_test_result_context_is_link(hit)) {
-            cursor = WebCursor::kHand;
-        } else if (webkit_hit_test_result_context_is_editable(hit)) {
-            cursor = WebCursor::kIBeam;
-        }
         if (self->mViewListener == nullptr) {
             return;
         }
@@ -108,10 +102,50 @@ struct WebViewSignals {
         if (self->mViewListener != nullptr) {
             self->mViewListener->OnChangeTooltip(self, ToWebString(webkit_hit_test_result_get_link_title(hit)));
         }
-        if (cursor != self->mCursor && self->mViewListener != nullptr) {
-            self->mCursor = cursor;
+    }
+
+    // The engine shows the cursor the page's style asks for on the view's window: the cursor the
+    // game draws in its place is read from there, so a page's own crosshair, move or pointer
+    // cursor reaches the game as well as the link's hand.
+    static void CursorChanged(GdkWindow* window, GParamSpec*, gpointer data)
+    {
+        auto* self = static_cast<WebView*>(data);
+        const WebCursor cursor = ReadWindowCursor(window);
+        if (cursor == self->mCursor) {
+            return;
+        }
+        self->mCursor = cursor;
+        if (self->mViewListener != nullptr) {
             self->mViewListener->OnChangeCursor(self, cursor);
         }
+    }
+
+    static WebCursor ReadWindowCursor(GdkWindow* window)
+    {
+        GdkCursor* shown = gdk_window_get_cursor(window);
+        if (shown == nullptr) {
+            return WebCursor::kPointer;
+        }
+        // The engine makes its cursors by name, and the display keeps one cursor per name.
+        static const struct {
+            const char* mName;
+            WebCursor mCursor;
+        } kNamed[] = {{"pointer", WebCursor::kHand},
+                      {"text", WebCursor::kIBeam},
+                      {"crosshair", WebCursor::kCrosshair},
+                      {"move", WebCursor::kMove}};
+        GdkDisplay* display = gdk_window_get_display(window);
+        for (const auto& named : kNamed) {
+            GdkCursor* cursor = gdk_cursor_new_from_name(display, named.mName);
+            const bool same = cursor == shown;
+            if (cursor != nullptr) {
+                g_object_unref(cursor);
+            }
+            if (same) {
+                return named.mCursor;
+            }
+        }
+        return WebCursor::kPointer;
     }
 
     // Pages of the game navigate among themselves only.
@@ -202,6 +236,11 @@ WebView::WebView(WebCore& core, WebSession& session, int32_t width, int32_t heig
         g_signal_connect(mOffscreen, "damage-event", G_CALLBACK(WebViewSignals::Damaged), this);
         gtk_widget_show_all(mOffscreen);
         mSurface = std::make_unique<BitmapSurface>(width, height);
+        mCursorWindow = gtk_widget_get_window(GTK_WIDGET(mView));
+        if (mCursorWindow != nullptr) {
+            g_object_ref(mCursorWindow);
+            g_signal_connect(mCursorWindow, "notify::cursor", G_CALLBACK(WebViewSignals::CursorChanged), this);
+        }
     }
 }
 
@@ -210,6 +249,10 @@ WebView::~WebView()
     g_signal_handlers_disconnect_by_data(mView, this);
     mSession.RemoveView(mView);
     webkit_web_view_stop_loading(mView);
+    if (mCursorWindow != nullptr) {
+        g_signal_handlers_disconnect_by_data(mCursorWindow, this);
+        g_object_unref(mCursorWindow);
+    }
     if (mOffscreen != nullptr) {
         g_signal_handlers_disconnect_by_data(mOffscreen, this);
         gtk_widget_destroy(mOffscreen);

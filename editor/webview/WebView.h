@@ -9,6 +9,7 @@
 #include "editor/webview/WebViewListener.h"
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GdkWindow GdkWindow;
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace KIV {
@@ -109,6 +110,7 @@ private:
     int32_t mHeight;
     WebKitWebView* mView = nullptr;
     GtkWidget* mOffscreen = nullptr; // the hidden window an off-screen view lives in
+    GdkWindow* mCursorWindow = nullptr; // where the engine shows the page's cursor
     NativeWindowHandle mParent = nullptr;
     WebViewListener::View* mViewListener = nullptr;
     WebViewListener::Load* mLoadListener = nullptr;

@@ -9,7 +9,9 @@ namespace KIV {
 class WebView;
 
 // The mouse cursor a page asks for where the mouse is.
-enum class WebCursor : int32_t { kPointer = 0, kHand = 1, kIBeam = 2 };
+// The cursors a page shows: the arrow, the pointing hand (links and controls styled "pointer"), the
+// text bar, and the crosshair and four-way move a page's style asks for.
+enum class WebCursor : int32_t { kPointer = 0, kHand = 1, kIBeam = 2, kCrosshair = 3, kMove = 4 };
 
 // What a view tells its owner. Every call comes on the main thread, from the
 // core's Update or from a call that waits for a page (a script with a result).

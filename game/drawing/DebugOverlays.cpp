@@ -5,6 +5,7 @@
 #include "physics/toys/Toy.h"
 #include "physics/toys/ToyRenderGeometry.h"
 #include "physics/world/GameSettings.h"
+#include "robots/Robot.h"
 #include "render/Renderer.h"
 
 namespace KIV {
@@ -15,6 +16,9 @@ void Wire(Renderer& renderer, Shape& shape)
 {
     if (shape.mPoints.Count() > 0) renderer.DrawShapeWireframe(shape);
 }
+
+constexpr ColorRGBA kMouseToyOutlineColour{0, 255, 255, 255};
+constexpr ColorRGBA kRobotToyOutlineColour{0, 255, 0, 200};
 
 void SetViewOf(Renderer& renderer, const DepthLayer& layer)
 {
@@ -65,6 +69,7 @@ void DebugOverlays::PrepareGrid(KIVGame& game)
 
 void DebugOverlays::DrawToyOverlays(Renderer& renderer, KIVGame& game, const Array<Toy*>& visible)
 {
+    if (game.mSuppressToyOverlays) return;
     const DrawOptions& o = game.mDrawOptions;
     // The order in which the passes lie over each other: mesh lines at the bottom, the
     // outline points and move vectors on top where they stay readable.
@@ -83,6 +88,8 @@ void DebugOverlays::DrawToyOverlays(Renderer& renderer, KIVGame& game, const Arr
         {&DrawOptions::mToyMoveVectors, kToyShapeMoveVectors},
     };
     for (const auto& pass : passes) {
+        // The picked outlines lie under the move vectors, over every other pass.
+        if (pass.slot == kToyShapeMoveVectors) DrawPickOutlines(renderer, game);
         if (!(o.*pass.option)) continue;
         for (Toy* toy : visible) Wire(renderer, toy->mShapes[pass.slot]);
     }
@@ -91,6 +98,29 @@ void DebugOverlays::DrawToyOverlays(Renderer& renderer, KIVGame& game, const Arr
         if (!joint) continue;
         if (o.mJointConstraints) Wire(renderer, joint->mShapes[1]);
         if (o.mJoints) Wire(renderer, joint->mShapes[0]);
+    }
+}
+
+void DebugOverlays::DrawPickOutlines(Renderer& renderer, KIVGame& game)
+{
+    if (game.mGameMode) return;
+    const int32_t mode = game.mEditMode;
+    // Where a click picks a toy, the toy it would pick is outlined.
+    if ((mode == kEditModeObject || mode == kEditModeScene) && !game.IsEditWindowUnderMouse()) {
+        const int32_t picked = game.PickToyAt(game.mMouseWorld);
+        if (Toy* toy = picked >= 0 && picked < game.mToys.Count() ? game.mToys[picked] : nullptr)
+            if (BuildToyOutlineShape(*toy, mMouseToyOutline, kMouseToyOutlineColour))
+                Wire(renderer, mMouseToyOutline);
+    }
+    // Where robots are placed and picked, the current robot's toys are outlined.
+    if (mode != kEditModeRobot && mode != kEditModeScenario) return;
+    const Robot* robot = game.mRobots.GetCurrentRobot();
+    if (!robot) return;
+    int32_t used = 0;
+    for (Toy* toy : robot->GetToys()) {
+        if (used == mRobotToyOutlines.Count() && !mRobotToyOutlines.AppendNew()) break;
+        Shape& outline = *mRobotToyOutlines[used++];
+        if (BuildToyOutlineShape(*toy, outline, kRobotToyOutlineColour)) Wire(renderer, outline);
     }
 }
 

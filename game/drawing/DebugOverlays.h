@@ -22,7 +22,8 @@ public:
     // the toys' render geometry and before the layers are drawn.
     void Prepare(KIVGame& game);
     // In the plane of play, after its terrain and its toys: the switched-on passes of every
-    // visible toy, then the piles and the joints.
+    // visible toy, the outlines of the toy under the mouse and of the current robot's toys, then
+    // the piles and the joints; nothing while the game suppresses the toys' overlays.
     void DrawToyOverlays(Renderer& renderer, KIVGame& game, const Array<Toy*>& visible);
     // The frames of the terrain objects of one depth layer, in that layer's camera: the selected
     // object's and every object's, each shape under its own switch.
@@ -39,11 +40,16 @@ public:
     static constexpr int32_t kMaxShapePoints = 32767;
 
 private:
+    // In edit mode: the toy a click would pick (scene and objects modes, the mouse on no edit
+    // window), and the current robot's toys (robot and scenario modes).
+    void DrawPickOutlines(Renderer& renderer, KIVGame& game);
     void PrepareIslands(KIVGame& game);
     void PrepareGrid(KIVGame& game);
 
     Shape mIslands;
     Shape mGrid;
+    Shape mMouseToyOutline;
+    PtrArray<Shape> mRobotToyOutlines{8};
     Array<VectorF> mPoints{1024};
     Array<ColorRGBA> mColours{1024};
     Array<uint32_t> mPacked{1024};

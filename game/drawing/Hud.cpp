@@ -4,7 +4,10 @@
 #include "base/Statistics.h"
 #include "base/TextFormat.h"
 #include "game/scene/KIVGame.h"
+#include "physics/joints/Joint.h"
+#include "physics/toys/Toy.h"
 #include "physics/world/GameSettings.h"
+#include "robots/Robot.h"
 #include "render/BitmapFont.h"
 
 namespace KIV {
@@ -69,8 +72,23 @@ void BuildHudTexts(const KIVGame& game, float w, float h, bool showEditWindowsHi
         }
         y += 20.0f;
     }
-    if (game.mLogDisplay) BuildLogWindowTexts(15.0f, y, out);
-    else if (!game.mGameMode) Add(out, "edit what keys: 0..9", 15.0f, y, 8.0f, kWhite);
+    if (game.mLogDisplay) {
+        BuildLogWindowTexts(15.0f, y, out);
+    } else if (!game.mGameMode) {
+        Add(out, "edit what keys: 0..9", 15.0f, y, 8.0f, game.mEditMode == kEditModeTests ? kYellow : kWhite);
+        if (game.mEditMode == kEditModeScenario) {
+            y += 16.0f;
+            Add(out, "SCENARIO EDITING FUNCTION KEYS:", 15.0f, y, 8.0f, kYellow);
+            for (const char* line : {"MOUSE CLICK: SELECT ROBOT", "INSERT: ADD ROBOT AT MOUSE POSITION",
+                                     "DELETE: DELETE SELECTED ROBOT",
+                                     "I: SET SELECTED ROBOT START POSITION AT MOUSE POS",
+                                     "SHIFT + MOUSE DRAG: MOVE SELECTED ROBOT START POSITION",
+                                     "F8: OPEN ROBOT LIBRARY"}) {
+                y += 12.0f;
+                Add(out, line, 15.0f, y, 8.0f, kWhite);
+            }
+        }
+    }
 
     if (game.mPaused) {
         Add(out, "PAUSED", w * 0.5f - 36.0f, h * 0.3f, 12.0f, kWhite);
@@ -97,6 +115,8 @@ void BuildHudTexts(const KIVGame& game, float w, float h, bool showEditWindowsHi
             line("play " + IntToText(i + 1) + ": " + (s.mToySubPlayEnabled[i] ? "Yes" : "No"));
     }
 
+    if (!game.mGameMode) BuildDebugListTexts(game, w, h, out);
+
     if (game.mSavedNoticeCounter < KIVGame::kSavedNoticeFrames) {
         Add(out, "SCENE HAVE BEEN SAVED", w * 0.5f - 124.0f, h * 0.3f - 68.0f, 12.0f, ColorRGBA(60, 60, 0, 255));
         Add(out, "SCENE HAVE BEEN SAVED", w * 0.5f - 126.0f, h * 0.3f - 70.0f, 12.0f, kYellow);
@@ -115,6 +135,97 @@ void BuildHudTexts(const KIVGame& game, float w, float h, bool showEditWindowsHi
     }
     if (game.GetScriptResultsCounter() != game.mAcknowledgedResultsCounter)
         Add(out, "LUA ERRORS DETECTED (F5 to see them)", 50.0f, h - 20.0f, 8.0f, kRed);
+}
+
+const char* GetDebugListTitle(int32_t selector)
+{
+    static const char* const kTitles[] = {"",       "OBJECT WEIGHTS", "OBJECT AREAS",      "IMPULSES",
+                                          "PENETRATION SPRINGS", "JOINTS", "VELOCITIES", "DEFORMED HOW MUCH",
+                                          "MOMENT OF INERTIA"};
+    return selector >= 1 && selector <= 8 ? kTitles[selector] : "";
+}
+
+void BuildDebugListTexts(const KIVGame& game, float w, float h, std::vector<HudText>& out)
+{
+    const int32_t selector = game.mDebugListSelector;
+    if (selector < 1 || selector > 8) return;
+    Add(out, GetDebugListTitle(selector), w * 0.5f, 30.0f, 12.0f, kWhite);
+    if (selector == 5) {
+        // One line per joint while the screen has room: its name and the toys it joins.
+        float y = 50.0f;
+        for (const Joint* joint : game.mJoints.mJoints) {
+            if (y > h - 40.0f) break;
+            Add(out, joint->GetName().GetInString() + " ( " + joint->GetNameA() + " - " + joint->GetNameB() + " )",
+                w * 0.5f, y, 8.0f, kWhite);
+            y += 10.0f;
+        }
+        return;
+    }
+    // The toys lie in the plane of play: its view maps a world point to the screen.
+    const DepthLayer* play = game.mLayers.GetLayer(0);
+    if (!play) return;
+    const VectorF span = play->mViewMax - play->mViewMin;
+    if (!(span.mX > 0.0f) || !(span.mY > 0.0f)) return;
+    for (const Toy* toy : game.mToys) {
+        const VectorF at = toy->GetPosition() - play->mViewMin;
+        const VectorF screen(at.mX / span.mX * w, at.mY / span.mY * h);
+        if (screen.mX < 0.0f || screen.mY < 0.0f || screen.mX > w || screen.mY > h) continue;
+        std::string value;
+        switch (selector) {
+        case 1: value = FloatToText(2, toy->GetWeight(), false); break;
+        case 2: value = FloatToText(2, toy->GetArea(), false); break;
+        case 3: value = FloatToText(2, toy->GetMaxConstraintReached(), false); break;
+        case 4: value = IntToText(toy->mPenetrationContacts.Count()); break;
+        case 6:
+            value = FloatToText(2, toy->GetVelocity().mX, false) + ", " + FloatToText(2, toy->GetVelocity().mY, false) +
+                    " " + FloatToText(3, toy->GetAngularVelocity(), false) + " RAD";
+            break;
+        case 7: value = FloatToText(3, toy->GetDeformedHowMuch(), false); break;
+        default: value = FloatToText(2, toy->GetMomentOfInertia(), false); break;
+        }
+        // Centred on the toy's middle, where its picture shows.
+        Add(out, value, screen.mX, screen.mY, 8.0f, kWhite, true);
+    }
+}
+
+void BuildRobotEditInfoTexts(const Robot* robot, int32_t mode, float w, std::vector<HudText>& out)
+{
+    out.clear();
+    if (!robot) {
+        Add(out, "robot editing error", 174.0f, 6.0f, 8.0f, kWhite);
+        return;
+    }
+    auto entry = [](const std::string& name, const std::string& value) { return name + " ( " + value + " )"; };
+    const char* title = "OBJECTS";
+    std::vector<std::string> lines;
+    switch (mode) {
+    case 1:
+        title = "JOINTS";
+        lines.push_back("selected joint: " + robot->JointGetName());
+        break;
+    case 2:
+        title = "PARTICLE SYSTEMS";
+        lines.push_back("selected particle system: " + robot->ParticlesGetName());
+        break;
+    case 3:
+        title = "POSES";
+        lines.push_back("object: " + robot->ObjectGetName());
+        lines.push_back("joint: " + (robot->GetJointSelectedIndex() < 0
+                                         ? std::string()
+                                         : entry(robot->JointGetName() + " " + robot->GetSelectedPoseName(),
+                                                 FloatToText(2, robot->GetSelectedPoseAngle(), false))));
+        break;
+    default: lines.push_back("selected object: " + robot->ObjectGetName()); break;
+    }
+    Add(out, title, 174.0f, 6.0f, 12.0f, kWhite);
+    float y = 28.0f;
+    for (std::string& line : lines) {
+        Add(out, std::move(line), 174.0f, y, 8.0f, kWhite);
+        y += 10.0f;
+    }
+    Add(out, robot->GetUndoCaption(), w * 0.5f, 45.0f, 8.0f, kYellow, true);
+    // What an undo or redo just put back, for the few seconds the robot keeps it.
+    if (robot->IsNoticeVisible()) Add(out, robot->GetNotice(), w * 0.5f, 57.0f, 8.0f, kGreen, true);
 }
 
 bool LayOutHudTexts(Shape& shape, const std::vector<HudText>& texts)

@@ -8,6 +8,7 @@
 namespace KIV {
 
 class KIVGame;
+class Robot;
 class Shape;
 
 // One line of the HUD in screen pixels from the top left; centred lines are
@@ -29,6 +30,15 @@ void BuildHudTexts(const KIVGame& game, float width, float height, bool showEdit
                    std::vector<HudText>& out);
 // The log window: its title, then one statistics line per item, from (x, y).
 void BuildLogWindowTexts(float x, float y, std::vector<HudText>& out);
+// The per-toy numbers of the debug list the selector names (1..8; 5 lists the joints instead),
+// each at its toy's place on a screen of the given size, under the list's title.
+void BuildDebugListTexts(const KIVGame& game, float width, float height, std::vector<HudText>& out);
+// The debug lists' titles, selector 1 to 8; "" for any other selector.
+const char* GetDebugListTitle(int32_t selector);
+// The robot-editing overlay in the robot editor's panel, in panel pixels of the given width: the
+// mode's title and the selected part, the caption of the current undo step, and the robot's notice
+// (what an undo or redo restored) while it lasts. Null robot: the editing error line.
+void BuildRobotEditInfoTexts(const Robot* robot, int32_t mode, float width, std::vector<HudText>& out);
 // Lays the texts into the shape; false when the font picture cannot be had.
 bool LayOutHudTexts(Shape& shape, const std::vector<HudText>& texts);
 

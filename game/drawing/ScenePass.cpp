@@ -2,6 +2,7 @@
 #include "base/Notices.h"
 #include "base/Statistics.h"
 #include "base/TextFormat.h"
+#include "game/drawing/GhostTrail.h"
 #include "game/drawing/Hud.h"
 #include "game/drawing/RobotSelectionDrawing.h"
 #include "game/scene/KIVGame.h"
@@ -28,7 +29,7 @@ void ScenePass::DrawScene(Renderer& renderer, bool screenOverlays)
     LayerList& layers = mGame.mLayers;
     PrepareToys();
     mOverlays.Prepare(mGame);
-    mParticleMeshesUsed = 0;
+    mParticles.Begin();
     for (int32_t i = 0; i < layers.GetLayerCount(); ++i) {
         DepthLayer* layer = layers.GetLayerAt(i);
         renderer.SetView(RectF(layer->mViewMin.mX, layer->mViewMin.mY, layer->mViewMax.mX, layer->mViewMax.mY), 0.0f);
@@ -46,8 +47,9 @@ void ScenePass::DrawScene(Renderer& renderer, bool screenOverlays)
     for (int32_t i = 0; i < layers.GetLayerCount(); ++i) mOverlays.DrawTerrainObjectOverlays(renderer, mGame, i);
     mSelectedParticles.Draw(renderer, mGame);
     mOverlays.DrawTerrainAndGrid(renderer, mGame);
-    mEditWindows.Draw(renderer, mGame);
     if (screenOverlays) DrawOverlays(renderer);
+    // The edit windows lie over the HUD: where they overlap, the page is what the player reads.
+    mEditWindows.Draw(renderer, mGame);
 }
 
 void ScenePass::DrawLayerTerrain(Renderer& renderer, int32_t position)
@@ -58,34 +60,8 @@ void ScenePass::DrawLayerTerrain(Renderer& renderer, int32_t position)
 
 void ScenePass::DrawLayerParticles(Renderer& renderer, int32_t position)
 {
-    for (ParticleSystem* system : mGame.mLayers.GetLayerAt(position)->mParticleSystems) {
-        const int32_t particles = system->GetParticleCount();
-        if (particles == 0 || !system->mTexture) continue;
-        if (mParticleMeshesUsed == mParticleMeshes.Count() && !mParticleMeshes.PushBack(-1)) return;
-        int32_t& meshIndex = mParticleMeshes[mParticleMeshesUsed++];
-        RenderMesh* mesh = renderer.GetPooledMesh(meshIndex);
-        if (!mesh) return;
-        const bool shards = system->GetShardSystem();
-        const int32_t perParticle = shards ? kFanParticleVertices : kQuadParticleVertices;
-        const int32_t room = particles * perParticle;
-        // The arrays only grow, and only past the most particles yet drawn.
-        if (!mesh->mVertices.SetCount(room) || !mesh->mColors.SetCount(room) || !mesh->mTexCoords.SetCount(room))
-            continue;
-        int32_t drawn = 0;
-        const bool built = shards ? system->BuildRotatedVertices(mesh->mVertices.Data(), mesh->mColors.Data(),
-                                                                 mesh->mTexCoords.Data(), particles, drawn)
-                                  : system->BuildStretchedVertices(mesh->mVertices.Data(), mesh->mColors.Data(),
-                                                                   mesh->mTexCoords.Data(), particles, drawn);
-        if (!built) continue;
-        mesh->mVertices.SetCount(drawn * perParticle);
-        mesh->mColors.SetCount(drawn * perParticle);
-        mesh->mTexCoords.SetCount(drawn * perParticle);
-        mesh->mKind = 3;
-        mesh->mDrawState = system->mParticleShape.mDrawState;
-        mesh->mDrawState.mLighted = 0;
-        renderer.UploadTextureIfPending(system->mTexture);
-        renderer.DrawParticleMesh(meshIndex, perParticle, drawn, system->mTexture);
-    }
+    for (ParticleSystem* system : mGame.mLayers.GetLayerAt(position)->mParticleSystems)
+        mParticles.Draw(renderer, *system);
 }
 
 void ScenePass::PrepareToys()
@@ -106,10 +82,15 @@ void ScenePass::DrawToys(Renderer& renderer)
 {
     for (Toy* toy : mVisibleToys) {
         Shape& picture = toy->mShapes[kToyShapeTextured];
-        if (picture.mPoints.Count() > 0) {
+        if (picture.mPoints.Count() == 0) continue;
+        {
             const SelectionBlink blink(*toy, picture);
             Draw(renderer, picture, false);
         }
+        // A fast toy trails faded copies of itself.
+        const GhostTrail trail = ComputeGhostTrail(*toy);
+        if (trail.mCount > 0)
+            renderer.DrawGhostCopies(picture, toy->GetPosition(), trail.mTurn, trail.mMotion, trail.mCount);
     }
     mOverlays.DrawToyOverlays(renderer, mGame, mVisibleToys);
 }
@@ -125,8 +106,8 @@ void ScenePass::DrawOverlays(Renderer& renderer)
     float w = float(renderer.GetWindowWidth()), h = float(renderer.GetWindowHeight());
     if (w <= 0.0f || h <= 0.0f) return;
     renderer.SetView(RectF(0.0f, 0.0f, w, h), 0.0f);
-    // No edit windows exist yet, so the hint to show them never applies.
-    BuildHudTexts(mGame, w, h, false, mHudTexts);
+    // With every edit window hidden, edit mode tells how to bring them back.
+    BuildHudTexts(mGame, w, h, !mGame.mEditWindows.IsAnyShown(), mHudTexts);
     if (LayOutHudTexts(mTextShape, mHudTexts)) Draw(renderer, mTextShape, true);
 }
 

@@ -6,6 +6,7 @@
 #include "game/drawing/EditWindowPass.h"
 #include "game/drawing/Hud.h"
 #include "game/drawing/SelectedParticlesOverlay.h"
+#include "physics/particles/ParticleMeshes.h"
 
 namespace KIV {
 
@@ -37,10 +38,7 @@ private:
 
     KIVGame& mGame;
     Array<Toy*> mVisibleToys;
-    // Render meshes the frame's particle systems are written into, in
-    // drawing order; kept from frame to frame so that they stop growing.
-    Array<int32_t> mParticleMeshes;
-    int32_t mParticleMeshesUsed = 0;
+    ParticleMeshes mParticles;
     std::vector<HudText> mHudTexts; // reused from frame to frame
 };
 

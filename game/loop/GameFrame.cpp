@@ -32,7 +32,6 @@ void KIVGame::FirstFrameStartUp()
     StartRobotScripting();
     LoadStartUpContent();
     PageMethods::LoadEdyBuilder(*this);
-    StartPageViews();
     CreateEditWindows();
     PageMethods::ReloadEdyPages(*this);
     mRobotLibrary.SetFolder(GetDataPath("Robots"));
@@ -61,6 +60,10 @@ void KIVGame::HandleFrame()
     StatSetIntPair(kStatPictureResolution, mWindowWidth, mWindowHeight);
     StatSetInt(kStatPhysicsFrequency, mTiming.GetFrequency());
     StatSetByte(kStatParallelismEnabled, gSettings->mParallelismEnabled);
+    // The robot builder's lists change in edit mode, where the scenario mode runs no steps.
+    StatSetInt(kStatToysEditCount, mEditToys.Count());
+    StatSetInt(kStatJointsEditCount, mEditJoints.mJoints.Count());
+    StatSetInt(kStatRobotsCount, mRobots.GetRobots().Count());
     SampleMouse();
 
     // Escape held long enough ends the game: about a second at 210 Hz.
@@ -135,6 +138,9 @@ void KIVGame::HandleKeyCommands()
             if (IsCombo(in, ComboWhen::kPressed, kNoMod, t.key)) mDrawOptions.*t.option ^= 1;
         // The left Ctrl alone: the right one with Backspace is left to the pages.
         if (in.IsComboPressed(0, Key::kLCtrl, Key::kBackspace, 0)) mDrawOptions.mToyTexturePoints ^= 1;
+        // The HUD's debug lists, one after the other and back to none.
+        if (IsCombo(in, ComboWhen::kPressed, kNoMod, Key::Letter('k'))) mDebugListSelector = (mDebugListSelector + 1) % 9;
+        if (IsCombo(in, ComboWhen::kPressed, kShift, Key::Letter('k'))) mDebugListSelector = (mDebugListSelector + 8) % 9;
     }
 }
 

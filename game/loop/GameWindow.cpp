@@ -1,4 +1,8 @@
 #include <SDL/SDL.h>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include "base/Platform.h"
 #include "base/Statistics.h"
 #include "game/loop/GameKeys.h"
 #include "game/scene/KIVGame.h"
@@ -33,13 +37,21 @@ bool KIVGame::StartUp()
     SDL_EnableKeyRepeat(200, 30);
     SDL_WM_SetCaption(kWindowTitle, kWindowTitle);
     ReadDesktopSize();
-    if (!gRenderer || !gRenderer->Init(mWindowWidth, mWindowHeight)) return false;
+    mPacer.SetRate(FramePacer::ReadRate(std::getenv(FramePacer::kRateVariable)));
+    if (!gRenderer) return false;
+    // Without a limit on the frame rate nothing waits for the display either.
+    gRenderer->SetSwapInterval(mPacer.GetRate() > 0 ? 1 : 0);
+    if (!gRenderer->Init(mWindowWidth, mWindowHeight)) return false;
+    // A picture at once: the content and the editor load in the first game frame.
+    {
+        Shape text;
+        RenderLoadingScreen(text, false);
+    }
     mCursors.Build();
     mInput.AddKeyboard();
     mInput.AddMouse();
     mInput.AddJoystick();
     ApplyPhysicsFrequency(mTiming.GetFrequency());
-    WarmUpPageViews();
     return true;
 }
 
@@ -75,8 +87,19 @@ int KIVGame::RunMainLoop()
 {
     ScenePass scene(*this);
     while (RunMainLoopPass(scene)) {
+        const int64_t wait = mPacer.TakeWait(GetTimerTicks());
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::microseconds(wait));
     }
     return 0;
+}
+
+void KIVGame::RenderLoadingScreen(Shape& text, bool escapeHold)
+{
+    FrameRequest loading;
+    loading.mLoadingScreen = true;
+    loading.mEscapeHold = escapeHold;
+    loading.mTextShape = &text;
+    gRenderer->RenderFrame(loading);
 }
 
 bool KIVGame::RunMainLoopPass(ScenePass& scene)
@@ -92,10 +115,10 @@ bool KIVGame::RunMainLoopPass(ScenePass& scene)
     if (!gRenderer->IsContextValid()) {
         mResize.mPending = false;
         gRenderer->Init(mWindowWidth, mWindowHeight);
-        FrameRequest loading;
-        loading.mLoadingScreen = true;
-        loading.mTextShape = &scene.mTextShape;
-        gRenderer->RenderFrame(loading);
+        RenderLoadingScreen(scene.mTextShape, false);
+    } else if (!mFirstFrameDone) {
+        // The first game frame loads the content and the editor: the loading screen stays meanwhile.
+        RenderLoadingScreen(scene.mTextShape, false);
     }
 
     bool altReturn = false;
@@ -130,18 +153,30 @@ bool KIVGame::RunMainLoopPass(ScenePass& scene)
 
     FrameRequest frame;
     frame.mScene = &scene;
+    // While Escape is held the frame says what holding it does, in place of the scene.
+    frame.mLoadingScreen = mEscapeCounter > 0 && captureName.empty();
+    frame.mEscapeHold = true;
+    frame.mTextShape = &scene.mTextShape;
     frame.mHold = mResize.mPending;
     frame.mTextureMapping = gSettings->mTextureMapping;
     frame.mClearColor = mViewColor;
     frame.mCaptureFileName = captureName;
-    // Captured frames show the world only, not the HUD.
+    // Captured frames show the world only, not the HUD nor the toys' debug drawings.
     frame.mScreenOverlays = frame.mCaptureFileName.empty();
+    mSuppressToyOverlays = !frame.mCaptureFileName.empty();
     gRenderer->RenderFrame(frame);
     if (!frame.mCaptureFileName.empty())
         ReportCaptureResult(gRenderer->GetLastCaptureOk(), frame.mCaptureFileName);
     // A photo drawn while frames are captured would land in the capture.
     else
         TakeRequestedRobotPhoto(*this, *gRenderer);
+    // The page views start once the scene plays: their web process is brought up and the scene's
+    // page read meanwhile, so the first opening of the editor is quick, but none of it keeps the
+    // player waiting for the scene.
+    if (mFirstFrameDone && !mPageViewsWarmed) {
+        mPageViewsWarmed = true;
+        WarmUpPageViews();
+    }
     ApplyWannaResize([this](int32_t width, int32_t height) {
         if (SDL_SetVideoMode(width, height, 32, SDL_OPENGL | SDL_RESIZABLE)) return true;
         // A refused mode may leave no window behind: the old one comes back.

@@ -26,8 +26,9 @@ void KIVGame::WarmUpPageViews()
 
 void KIVGame::StartPageViews()
 {
-    // Already started with the window.
-    if (WebCore::instance()) return;
+    // Already started, or known to be impossible.
+    if (WebCore::instance() || mPageViewsTried) return;
+    mPageViewsTried = true;
     WebConfig config;
     // Page loads, script failures and page dialogs go to stderr as well.
     config.mLogLevel = 2;
@@ -49,7 +50,11 @@ void KIVGame::CreateEditWindows()
 {
     // Pages get views only when the HTML views were started with the window;
     // without them every window still has its place, flags and events.
-    mEditWindows.SetViewFactory([](int32_t width, int32_t height) -> WebView* {
+    // A page's view, and its share of the web process, only once its window is first shown.
+    mEditWindows.SetDeferredViews(true);
+    mEditWindows.SetViewFactory([this](int32_t width, int32_t height) -> WebView* {
+        // A window opened before the views were warmed up starts them itself.
+        StartPageViews();
         WebCore* core = WebCore::instance();
         return core ? core->CreateWebView(width, height, nullptr, kWebViewType_Offscreen) : nullptr;
     });

@@ -100,22 +100,24 @@ bool HandleModeChoice(EditFrame& f)
         }
     }
     const KeyboardDevice* keys = f.in.GetKeyboard(0);
-    if (keys && f.KeyPressed(kKeyTab) && keys->MatchesHeldCombo(kKeyTab, 0, 0)) {
+    if (keys && f.KeyPressed(kKeyTab) && keys->MatchesPressedCombo(kKeyTab, 0, 0)) {
         ChooseMode(f, (f.state.mMode + 1) % RobotEditState::kModeCount);
         return true;
     }
     return false;
 }
 
-// Ctrl+Z and Ctrl+Shift+Z, each from one side of the keyboard and nothing else held.
+// Ctrl+Z and Ctrl+Shift+Z, each from one side of the keyboard and nothing else held. The keys are
+// those held as Z went down (or repeated): a combination pressed and let go within one frame
+// still counts.
 void HandleUndoKeys(EditFrame& f)
 {
     const KeyboardDevice* keys = f.in.GetKeyboard(0);
     if (!keys || !f.KeyPressedOrRepeated(kKeyZ)) return;
-    if (keys->MatchesHeldCombo(Key::kLCtrl, kKeyZ, 0) || keys->MatchesHeldCombo(Key::kRCtrl, kKeyZ, 0))
+    if (keys->MatchesPressedCombo(Key::kLCtrl, kKeyZ, 0) || keys->MatchesPressedCombo(Key::kRCtrl, kKeyZ, 0))
         UndoEditRobot(f.game);
-    else if (keys->MatchesHeldCombo(Key::kLCtrl, Key::kLShift, kKeyZ) ||
-             keys->MatchesHeldCombo(Key::kRCtrl, Key::kRShift, kKeyZ))
+    else if (keys->MatchesPressedCombo(Key::kLCtrl, Key::kLShift, kKeyZ) ||
+             keys->MatchesPressedCombo(Key::kRCtrl, Key::kRShift, kKeyZ))
         RedoEditRobot(f.game);
 }
 

@@ -2,6 +2,7 @@
 #include "base/Color.h"
 #include "base/InputDevices.h"
 #include "editor/EditWindow.h"
+#include "game/drawing/Hud.h"
 #include "game/loop/GameKeys.h"
 #include "render/Renderer.h"
 #include "robots/Robot.h"
@@ -112,20 +113,31 @@ void RobotEditorPanel::Draw(Renderer& renderer, const EditWindow& window, const 
     renderer.SetView(GetWindowWorldRect(p, s, screen), 0.0f);
     renderer.SetScissor(RectI(p.mX, p.mY, p.mX + s.mX, p.mY + s.mY));
     renderer.DrawShapeWireframe(mGrid);
+    // The panel's pixels, for the texts and the plain mode buttons.
+    const RectF panelPixels(-float(p.mX), -float(p.mY), float(screen.mX - p.mX), float(screen.mY - p.mY));
     if (robot) {
-        DrawRobotPictures(renderer, *robot);
         // The overlay's marks are line lists: drawn as lines, they have no triangles to fill.
-        for (Shape* shape : overlay.mToyOutlines) renderer.DrawShapeWireframe(*shape);
-        for (Shape* shape : overlay.mToyBoxes) renderer.DrawShapeWireframe(*shape);
-        for (Shape* shape : {&overlay.mJointMarks, &overlay.mSelectedJointMark, &overlay.mParticleMarks})
-            renderer.DrawShapeWireframe(*shape);
+        RobotWires wires;
+        wires.mToyOutlines = &overlay.mToyOutlines;
+        wires.mSecondOutlines = &overlay.mToyBoxes;
+        wires.mHighlightedToy = mode == RobotEditState::kObjects ? robot->GetObjectSelectedIndex() : -1;
+        wires.mMarks = {&overlay.mJointMarks, &overlay.mSelectedJointMark, &overlay.mParticleMarks};
+        mParticles.Begin();
+        DrawRobot(renderer, *robot, mParticles, &wires);
         renderer.DrawShapeWireframe(overlay.mSelectedToyOutline);
+    }
+    // What is being edited, and what the last undo or redo put back.
+    BuildRobotEditInfoTexts(robot, mode, float(s.mX), mInfoTexts);
+    if (LayOutHudTexts(mInfoText, mInfoTexts)) {
+        renderer.SetView(panelPixels, 0.0f);
+        renderer.UploadTextureIfPending(mInfoText.mTexture);
+        renderer.DrawShape(mInfoText, false, 255, true);
     }
     // The mode buttons are the chrome's pictures; where they are not loaded the
     // overlay's plain faces and names stand in for them on the same squares.
     if (robot && !RobotEditorChrome::HasModeButtonPictures(textures)) {
         // The mode buttons are laid out in pixels from the page area's corner.
-        renderer.SetView(RectF(-float(p.mX), -float(p.mY), float(screen.mX - p.mX), float(screen.mY - p.mY)), 0.0f);
+        renderer.SetView(panelPixels, 0.0f);
         if (overlay.mModeFaces.mTriangles.Count() > 0) {
             // Faces take their colour from their corners, through a white picture.
             overlay.mModeFaces.mTexture = &mWhite;

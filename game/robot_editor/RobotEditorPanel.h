@@ -2,9 +2,11 @@
 #include "base/Array.h"
 #include "base/Rect.h"
 #include "base/Vector.h"
+#include "game/drawing/Hud.h"
 #include "game/robot_editor/RobotEditInput.h"
 #include "game/robot_editor/RobotEditorChrome.h"
 #include "game/scene/ViewCamera.h"
+#include "physics/particles/ParticleMeshes.h"
 #include "render/Shape.h"
 #include "render/Texture.h"
 
@@ -37,8 +39,10 @@ public:
     RectF GetWindowWorldRect(VectorI position, VectorI size, VectorI window);
     // The robot editor's input and overlay work in this panel's page area and world.
     RobotEditView GetRobotEditView(const EditWindow& window);
-    // The background, the grid, the robot's pictures and the editor's overlay
-    // over them, then the mode buttons (mode lit) and the pose time line.
+    // The background, the grid, the robot (its particle systems and pictures)
+    // with the editor's overlay over it, the editing texts (what is edited, the
+    // undo caption and the last undo or redo), then the mode buttons (mode lit)
+    // and the pose time line.
     void Draw(Renderer& renderer, const EditWindow& window, const Robot* robot, RobotEditOverlay& overlay,
               TextureLib* textures, int32_t mode);
 
@@ -49,6 +53,9 @@ private:
 
     RobotEditorChrome mChrome;
     Shape mGrid;
+    ParticleMeshes mParticles; // the edit robot's particle systems
+    Shape mInfoText;           // the robot-editing overlay's texts
+    std::vector<HudText> mInfoTexts;
     Texture mWhite; // under the mode buttons' faces
     Array<VectorF> mPoints;
     Array<uint32_t> mColours;

@@ -56,7 +56,11 @@ void KIVGame::SimulateStep()
     StatSetInt(kStatFrameNumber, mFrameIndex);
     StatSetInt(kStatToysCount, mToys.Count());
     StatSetInt(kStatToysOuterPointsCount, SumToyPointCounts(mToys.begin(), mToys.Count()));
-    StatSetInt(kStatToysContactsCount, SumToyContactCounts(mToys.begin(), mToys.Count()));
+    // A toy's point contacts and its penetrations (contact list 4) are counted apart.
+    int32_t pointContacts = 0;
+    for (const Toy* toy : mToys) pointContacts += toy->mPointContacts.Count();
+    StatSetInt(kStatToysContactsCount, pointContacts);
+    StatSetInt(kStatToysPenContactsCount, SumToyContactCounts(mToys.begin(), mToys.Count()));
     StatSetInt(kStatJointsCount, mJoints.mJoints.Count());
     StatSetInt(kStatTerrainObjectsCount, mTerrainObjects.Count());
     StatSetInt(kStatLightsCount, mLights.Count());

@@ -13,6 +13,7 @@
 #include "editor/PageBridge.h"
 #include "editor/RobotLibrary.h"
 #include "game/loop/Cursors.h"
+#include "game/loop/FramePacer.h"
 #include "game/loop/FrameTiming.h"
 #include "game/recording/InputFrame.h"
 #include "game/scene/LayerList.h"
@@ -85,8 +86,8 @@ public:
     // The HTML views beside the game's window; without a display the windows
     // have no pages and the game goes on.
     void StartPageViews();
-    // The page views started with the window, their web process brought up
-    // in the background while the first frame loads the game's content.
+    // The page views started once the scene plays, their web process brought
+    // up and the scene's page read before the player first opens the editor.
     void WarmUpPageViews();
     // The nineteen windows, once the screen size is known.
     void CreateEditWindows();
@@ -354,6 +355,21 @@ public:
     bool mCaptureFailureReported = false;
     float mStepLengthInverse = 0.0f;
     Array<Toy*> mBreakList{32}; // reused from pass to pass
+
+    // ---- the frame and its HUD (drawing/, loop/GameWindow.cpp) ----
+    // The HUD's per-toy numbers (1..8, see GetDebugListTitle); 0 shows none. K and Shift+K step it in edit mode.
+    int32_t mDebugListSelector = 0;
+    // Set, the frame leaves out the toys' debug drawings and the outlines of the toy under the mouse and
+    // of the current robot, whatever the draw options say: captured frames show the world alone.
+    bool mSuppressToyOverlays = false;
+    // The loading screen (the title at start, or what holding Escape does) as one whole frame.
+    void RenderLoadingScreen(Shape& text, bool escapeHold);
+    // Holds the main loop to the display's pace (RunMainLoop).
+    FramePacer mPacer;
+    // Whether the page views were started after the first scene frame, and whether starting them was
+    // tried at all: without a display it fails once, with one notice.
+    bool mPageViewsWarmed = false;
+    bool mPageViewsTried = false;
 
 private:
     void SampleMouse();

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -22,6 +24,19 @@ TEST(TextFormat, FloatsTruncateTheirFraction)
         {2, 3.0f, false, "3"},   {2, 3.0f, true, "3.00"},   {2, 3.05f, false, "3.04"},
         {1, -0.25f, false, "-0.2"}, {3, 1.5f, false, "1.500"}, {0, -7.9f, false, "-7"},
         {4, 0.0001f, true, "0.0001"}, {4, 0.00004f, true, "0.0000"}, {2, -12.5f, false, "-12.50"}};
+    for (auto& c : cases) EXPECT_EQ(FloatToText(c.d, c.v, c.keep), c.expected) << c.v;
+}
+
+// A value with no int form (a lost mouse's NaN, a flung toy's speed) still prints, and a long
+// fraction never overflows the int its digits are held in.
+TEST(TextFormat, FloatsBeyondTheIntRangePrintWithoutConverting)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct { uint8_t d; float v; bool keep; const char* expected; } cases[] = {
+        {4, std::nanf(""), true, "NaN"},      {4, inf, true, "inf"},          {4, -inf, false, "-inf"},
+        {2, 3.0e9f, false, "3000000000"},     {2, -3.0e9f, true, "-3000000000.00"},
+        {0, 2147483648.0f, false, "2147483648"}, {1, -2147483648.0f, true, "-2147483648.0"},
+        {12, 0.5f, false, "0.500000000"},     {255, -1.25f, false, "-1.250000000"}};
     for (auto& c : cases) EXPECT_EQ(FloatToText(c.d, c.v, c.keep), c.expected) << c.v;
 }
 

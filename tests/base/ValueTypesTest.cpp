@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 #include "base/Color.h"
 #include "base/FastName.h"
 #include "base/PointList.h"
@@ -43,7 +45,13 @@ TEST(VectorF, AngularLerpTakesTheShorterWay)
 
 TEST(Scalars, RoundWrapAndRatio)
 {
-    struct { float x; int expected; } rounds[] = {{2.5f, 3}, {-2.5f, -3}, {-0.4f, 0}, {0.0f, 0}, {0.49f, 0}};
+    // Beyond the int range and for NaN the cast itself would be undefined: the ends and 0 instead.
+    const float inf = std::numeric_limits<float>::infinity();
+    struct { float x; int expected; } rounds[] = {{2.5f, 3},       {-2.5f, -3},         {-0.4f, 0},
+                                                  {0.0f, 0},       {0.49f, 0},          {std::nanf(""), 0},
+                                                  {3.0e9f, INT32_MAX}, {-3.0e9f, INT32_MIN}, {inf, INT32_MAX},
+                                                  {-inf, INT32_MIN}, {2147483520.0f, 2147483520},
+                                                  {-2147483648.0f, INT32_MIN}};
     for (auto& c : rounds) EXPECT_EQ(RoundToInt(c.x), c.expected) << c.x;
     EXPECT_FLOAT_EQ(WrapAngle(-0.5f, 0.0f, kTwoPi), kTwoPi - 0.5f);
     EXPECT_FLOAT_EQ(WrapAngle(kTwoPi, 0.0f, kTwoPi), 0.0f);

@@ -227,6 +227,9 @@ for _ in 1 2 3; do
   mouse_to 450 120
   sleep 0.5
   key ctrl+z
+  # The page is drawn whole again once the mouse is back on it: windows without the mouse let the
+  # scene show through.
+  mouse_to 890 230
   for _ in $(seq 12); do
     shot pose-undone && alike pose-before "$pose_angle_box" 10 pose-undone && { undone=1; break; }
     sleep 0.25

@@ -15,6 +15,11 @@
   pixels.py frame SHOT ROW LEFT RIGHT
                                  -> "left right": the outermost pixels of the selected terrain
                                     object's yellow frame on that row between LEFT and RIGHT
+  pixels.py count SHOT l,t,r,b COLOUR...
+                                 -> how many pixels of the box are near one of the colours (the
+                                    status lines included: the HUD's texts are what is looked for)
+  pixels.py tinted SHOT l,t,r,b  -> how many pixels of the box are neither the colour most of the
+                                    box has nor a toy's: what a faded picture leaves on the sky
 
 Toy pixels are bright and strongly coloured and not blue; the sky, the water, the ground and the
 white status text are not. The status lines at the top are left out. A changed pixel differs from the one before by
@@ -52,7 +57,7 @@ def is_toy(r, g, b):
     return top > 110 and top - min(r, g, b) > 0.45 * top
 
 
-def toys(path, box):
+def toys(path, box=None):
     width, height, px = read(path)
     count = 0
     sum_y = 0
@@ -191,6 +196,38 @@ def frame(path, row, left, right):
     print(f"{found[0]} {found[-1]}" if found else "-1 -1")
 
 
+def count(path, box, colours):
+    width, height, px = read(path)
+    left, top, right, bottom = box
+    n = 0
+    for y in range(max(0, top), min(height, bottom + 1)):
+        row = y * width * 3
+        for x in range(max(0, left), min(width, right + 1)):
+            i = row + 3 * x
+            if any(near((px[i], px[i + 1], px[i + 2]), c, 60) for c in colours):
+                n += 1
+    print(n)
+
+
+def tinted(path, box):
+    width, height, px = read(path)
+    left, top, right, bottom = box
+    seen = {}
+    cells = []
+    for y in range(max(0, top), min(height, bottom + 1)):
+        row = y * width * 3
+        for x in range(max(0, left), min(width, right + 1)):
+            i = row + 3 * x
+            c = (px[i], px[i + 1], px[i + 2])
+            cells.append(c)
+            seen[c] = seen.get(c, 0) + 1
+    if not cells:
+        print(0)
+        return
+    ground = max(seen, key=seen.get)
+    print(sum(1 for c in cells if not near(c, ground, 16) and not is_toy(*c)))
+
+
 def main(argv):
     box = None
     if len(argv) >= 4 and argv[2] == "--box":
@@ -215,6 +252,13 @@ def main(argv):
         return 0
     if len(argv) >= 5 and argv[0] == "frame":
         frame(argv[1], int(argv[2]), int(argv[3]), int(argv[4]))
+        return 0
+    if len(argv) >= 4 and argv[0] == "count":
+        colours = [tuple(int(v) for v in c.split(",")) for c in argv[3:]]
+        count(argv[1], tuple(int(v) for v in argv[2].split(",")), colours)
+        return 0
+    if len(argv) == 3 and argv[0] == "tinted":
+        tinted(argv[1], tuple(int(v) for v in argv[2].split(",")))
         return 0
     print(__doc__, file=sys.stderr)
     return 2

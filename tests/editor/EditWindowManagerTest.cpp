@@ -305,3 +305,29 @@ TEST_F(ManagerFixture, HelpIsCentredAndTogglesAllHidden)
     mManager.ShowHideLuaErrors();
     EXPECT_TRUE(mManager.IsAllHidden());
 }
+
+// With deferred views a page window asks for its view when it is first shown, at its own size,
+// and only once: windows never opened cost no view at all.
+TEST(EditWindowManager, DeferredViewsAreMadeWhenAWindowIsFirstShown)
+{
+    EditWindowManager manager;
+    std::vector<VectorI> made;
+    manager.SetDeferredViews(true);
+    manager.SetViewFactory([&](int32_t width, int32_t height) -> WebView* {
+        made.push_back({width, height});
+        return nullptr;
+    });
+    manager.CreateAllWindows(kScreen, "Editor/");
+    EXPECT_TRUE(made.empty()) << "no window shown, no view made";
+    EditWindow& help = *manager.GetWindow(EditWindowManager::kHelpIndex);
+    EXPECT_EQ(help.GetPagePath(), "Editor/kiv_help.html");
+    manager.ShowHideHelp(kScreen);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0], help.GetSize());
+    manager.ShowHideHelp(kScreen);
+    manager.ShowHideHelp(kScreen);
+    EXPECT_EQ(made.size(), 1u) << "shown again, the window asks no more";
+    // The robot editor draws itself: it never asks for a view.
+    manager.ShowHideRobotEditor(true);
+    EXPECT_EQ(made.size(), 1u);
+}

@@ -256,3 +256,29 @@ TEST_F(OffscreenViewTest, AResizedViewDrawsAtItsNewSize)
     EXPECT_EQ(surface->GetWidth(), 400);
     EXPECT_EQ(surface->GetHeight(), 300);
 }
+
+// The cursor a page's style asks for where the mouse is reaches the view's owner: the game draws
+// its own in its place (a crosshair, the four-way move, the pointing hand), and the arrow elsewhere.
+TEST_F(OffscreenViewTest, TheCursorFollowsThePagesStyleUnderTheMouse)
+{
+    WebView* view = MakeView(kWidth, kHeight, mLog);
+    Load(view, WritePage("Editor/cursors.html",
+                         "<html><body style='margin:0'>"
+                         "<div style='position:absolute;left:0;top:0;width:100px;height:100px;cursor:crosshair'></div>"
+                         "<div style='position:absolute;left:100px;top:0;width:100px;height:100px;cursor:move'></div>"
+                         "<div style='position:absolute;left:200px;top:0;width:100px;height:100px;cursor:pointer'></div>"
+                         "</body></html>"));
+    ASSERT_TRUE(PumpUntil([&] { return mLog.mReady > 0; })) << mLog.mFailReason;
+    const struct {
+        int x, y;
+        WebCursor cursor;
+    } places[] = {{50, 50, WebCursor::kCrosshair},
+                  {150, 50, WebCursor::kMove},
+                  {250, 50, WebCursor::kHand},
+                  {50, 200, WebCursor::kPointer}};
+    for (const auto& p : places) {
+        view->InjectMouseMove(p.x, p.y);
+        EXPECT_TRUE(PumpUntil([&] { return mLog.mCursor == p.cursor; }, 5.0))
+            << p.x << "," << p.y << ": cursor " << int(mLog.mCursor);
+    }
+}

@@ -7,6 +7,7 @@
 #include "render/TextureLib.h"
 #include "support/CommandStream.h"
 #include "support/PictureFolder.h"
+#include "support/TempFolder.h"
 
 using namespace KIV;
 
@@ -199,6 +200,19 @@ TEST_F(RecordFixture, GhostCopiesAreFramedByRotatedDrawsAndFade)
     EXPECT_EQ(rotated[0].As<RotatedDrawPayload>().mPivotX, 5.0f);
     EXPECT_EQ(rotated[1].mPayload, std::vector<uint8_t>(20, 0));
     EXPECT_EQ(washes, (std::vector<std::vector<uint8_t>>{{255, 255, 255, 100}, {255, 255, 255, 50}}));
+}
+
+// Without a context nothing can be read back: the frame is neither written nor counted as captured,
+// where a file of whatever the buffer held would otherwise stand as the frame.
+TEST_F(RecordFixture, CaptureWithoutReadBackWritesNoFile)
+{
+    TempFolder folder;
+    FrameRequest frame;
+    frame.mCaptureFileName = folder.PathOf("frame.jpg");
+    EXPECT_TRUE(mRenderer.RenderFrame(frame));
+    EXPECT_FALSE(mRenderer.GetLastCaptureOk());
+    EXPECT_FALSE(folder.Exists("frame.jpg"));
+    EXPECT_FALSE(mRenderer.ReadBackAndSwap(800, 600, true, false));
 }
 
 TEST_F(RecordFixture, ParticleDrawsBeyondSixteenBitIndicesAreSplit)

@@ -148,6 +148,21 @@ TEST_F(FrameTest, LoadingScreenCentresTheTitleAndTheLoadingLine)
     EXPECT_NE(R().FindUpload(text.mTexture), nullptr);
 }
 
+// While Escape is held the frame says so in place of the scene: nineteen glyphs from 76 units left of
+// the middle, drawn over black.
+TEST_F(FrameTest, EscapeHoldScreenSaysHowToQuit)
+{
+    Shape text;
+    FrameRequest request;
+    request.mLoadingScreen = true;
+    request.mEscapeHold = true;
+    request.mTextShape = &text;
+    ASSERT_TRUE(R().RenderFrame(request));
+    ASSERT_EQ(text.mPoints.Count(), 16 * 4);  // the three spaces make no quads
+    EXPECT_EQ(text.mPoints[0], (VectorF{kWidth * 0.5f - 76.0f, kHeight * 0.5f}));
+    EXPECT_EQ(text.mPoints[15 * 4 + 1].mX, kWidth * 0.5f + 76.0f);  // the last glyph's right edge
+}
+
 TEST_F(FrameTest, TextShowsItsGlyphs)
 {
     // 'H' at twice the picture's cell size: two strokes joined by a bar in the middle row.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include "render/Renderer.h"
 #include "render/Shape.h"
 #include "render/Texture.h"
@@ -43,7 +44,13 @@ protected:
 
     void SetUp() override
     {
-        if (!sRenderer) GTEST_SKIP() << "no display for an OpenGL window";
+        if (!sRenderer) {
+            // CI installs a virtual X server for these tests: there a window without a context is a
+            // fault to report, not a machine without a display.
+            const char* ci = std::getenv("CI");
+            if (ci && std::string(ci) == "true") FAIL() << "no OpenGL context could be made, and CI=true";
+            GTEST_SKIP() << "no display for an OpenGL window";
+        }
         if (sRenderer->GetWindowWidth() != kWidth || sRenderer->GetWindowHeight() != kHeight) {
             ASSERT_TRUE(sRenderer->RecreateContext(kWidth, kHeight));
         }

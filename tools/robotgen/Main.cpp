@@ -15,6 +15,7 @@
 #include "robots/Robot.h"
 #include "robots/RobotBuild.h"
 #include "robots/RobotFiles.h"
+#include "tools/RunnableTree.h"
 #include "tools/robotgen/Spider1.h"
 
 using namespace KIV;
@@ -25,12 +26,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: robotgen <runnable tree root>\n");
         return 2;
     }
-    std::string root = FromOsPath(argv[1]);
-    if (root.empty() || root.back() != '\\') root += '\\';
-    SetTexturesDirectory(root + "Textures\\");
-    ImageFileRegistry images;
-    gImageFiles = &images;
-    TextureLib textures(root + "Textures");
+    RunnableTree tree(argv[1]);
+    const std::string& root = tree.mRoot;
 
     Scene scene;
     scene.mStepLength = 1.0f / 210.0f;

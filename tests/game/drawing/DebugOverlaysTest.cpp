@@ -6,9 +6,11 @@
 #include <cstring>
 #include <vector>
 #include "game/scene/KIVGame.h"
+#include "game/drawing/GhostTrail.h"
 #include "game/drawing/ScenePass.h"
 #include "physics/toys/Toy.h"
 #include "render/Renderer.h"
+#include "robots/Robot.h"
 #include "support/CommandStream.h"
 #include "support/GameFixture.h"
 
@@ -133,6 +135,96 @@ TEST_F(OverlayFixture, EachSwitchDrawsItsShapesInItsColours)
         EXPECT_FALSE(colours.empty()) << c.name;
         EXPECT_NE(std::find(colours.begin(), colours.end(), c.colour.Pack()), colours.end()) << c.name;
     }
+}
+
+// In edit mode the toy a click would pick is outlined where picking toys is what a click does, and
+// the current robot's toys where robots are placed; the suppression switch leaves every toy overlay
+// out, switched on or not.
+TEST_F(OverlayFixture, PickedToysAreOutlinedInEditModeUnlessOverlaysAreSuppressed)
+{
+    KIVGame& g = *mGame;
+    ScenePass pass(g);
+    const uint32_t mouseToy = ColorRGBA(0, 255, 255, 255).Pack();
+    const uint32_t robotToy = ColorRGBA(0, 255, 0, 200).Pack();
+    Robot* robot = g.mRobots.AddRobot("", VectorF());
+    ASSERT_NE(robot, nullptr);
+    ASSERT_TRUE(robot->AddToy(mB));
+    g.mRobots.SelectRobot(robot);
+    g.mMouseWorld = mA->GetPosition();
+    auto holds = [](const std::vector<uint32_t>& colours, uint32_t c) {
+        return std::count(colours.begin(), colours.end(), c);
+    };
+    struct Case {
+        bool gameMode;
+        int32_t mode;
+        bool suppressed;
+        bool mouseOutline;
+        bool robotOutline;
+    } const cases[] = {
+        {false, kEditModeObject, false, true, false},
+        {false, kEditModeScene, false, true, false},
+        {false, kEditModeTerrain, false, false, false},
+        {false, kEditModeRobot, false, false, true},
+        {false, kEditModeScenario, false, false, true},
+        {true, kEditModeObject, false, false, false},
+        {false, kEditModeObject, true, false, false},
+        {false, kEditModeRobot, true, false, false},
+    };
+    for (const Case& c : cases) {
+        g.mDrawOptions = Nothing(mView);
+        g.mGameMode = c.gameMode;
+        g.mEditMode = c.mode;
+        g.mSuppressToyOverlays = c.suppressed;
+        const std::vector<uint32_t> colours = WireColours(pass);
+        EXPECT_EQ(holds(colours, mouseToy) > 0, c.mouseOutline) << c.mode << " " << c.suppressed;
+        EXPECT_EQ(holds(colours, robotToy) > 0, c.robotOutline) << c.mode << " " << c.suppressed;
+    }
+    g.mDrawOptions.mToyPoints = 1;
+    EXPECT_TRUE(WireColours(pass).empty()) << "suppressed, the switched-on passes stay out too";
+    g.mSuppressToyOverlays = false;
+    EXPECT_FALSE(WireColours(pass).empty());
+    g.mRobots.RemoveAll();
+}
+
+// A toy faster than 1050 units or 10.5 radians a second trails faded copies, more the faster it goes
+// and none with a motion blur intensity of 0; the frame draws each between a pair of rotated draws.
+TEST_F(OverlayFixture, FastToysTrailGhostCopies)
+{
+    KIVGame& g = *mGame;
+    ScenePass pass(g);
+    struct Case {
+        VectorF velocity;
+        float angular;
+        float blur;
+        int32_t copies;
+    } const cases[] = {
+        {{1000, 0}, 0, 1, 0},    {{0, -1300}, 0, 1, 3}, {{3000, 0}, 0, 1, kMaxGhostCopies},
+        {{0, 0}, 12.4f, 1, 2},   {{800, 0}, 0, 2, 6},   {{3000, 0}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        mA->SetVelocity(c.velocity);
+        for (float& w : mA->mAngularVelocityHistory) w = c.angular;
+        mA->SetMotionBlurIntensity(c.blur);
+        const GhostTrail trail = ComputeGhostTrail(*mA);
+        EXPECT_EQ(trail.mCount, c.copies) << c.velocity.mX << "," << c.velocity.mY << " " << c.angular;
+        if (c.copies > 0) {
+            EXPECT_EQ(trail.mMotion, c.velocity * (1.0f / 30.0f));
+            EXPECT_FLOAT_EQ(trail.mTurn, c.angular / 30.0f);
+        }
+    }
+    // Only a toy with a picture is drawn, and so trails copies.
+    Toy* pictured = g.AddToy("Ground\\g.png", VectorF(50, 0), 0.0f, 1.0f, "pictured", VectorF(0, -1300));
+    ASSERT_NE(pictured, nullptr);
+    g.mDrawOptions = Nothing(mView);
+    mRenderer.GetDrawBuffer().Clear();
+    mRenderer.ResetDrawBuffer();
+    pass.DrawScene(mRenderer, false);
+    std::vector<RotatedDrawPayload> rotated;
+    for (const RecordedCommand& c : SplitCommands(mRenderer.GetDrawBuffer()))
+        if (c.mOpcode == kOpRotatedDraw) rotated.push_back(c.As<RotatedDrawPayload>());
+    ASSERT_EQ(rotated.size(), 6u) << "three copies, each framed by two rotated draws";
+    EXPECT_EQ(rotated[0].mPivotX, pictured->GetPosition().mX);
+    EXPECT_FLOAT_EQ(rotated[0].mOffsetY, -1300.0f / 30.0f / 4.0f) << "the first copy a quarter of the way back";
 }
 
 TEST_F(OverlayFixture, OnlyTheSelectedTerrainObjectGetsTheSelectedFrame)

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <memory>
 #include "base/Notices.h"
+#include "base/TextFormat.h"
 #include "game/drawing/Hud.h"
+#include "robots/Robot.h"
 #include "script/ScriptHost.h"
 #include "support/GameFixture.h"
 
@@ -101,4 +103,154 @@ TEST_F(HudFixture, NoticesToThePlayerAreShown)
     Notices().SetEchoToStderr(true);
     EXPECT_NE(Find("the recording x.kir was not loaded"), nullptr);
     Notices().Clear();
+}
+
+TEST_F(HudFixture, EditModeKeyHelpScenarioKeysAndTheShowWindowsHint)
+{
+    const char* const kScenarioTitle = "SCENARIO EDITING FUNCTION KEYS:";
+    const char* const kHint = "PRESS F3 TO SHOW EDIT WINDOWS OR F2 TO CANCEL EDIT MODE";
+    auto find = [&](const char* text, bool hint) -> const HudText* {
+        BuildHudTexts(*mGame, 1024.0f, 576.0f, hint, mTexts);
+        for (const HudText& t : mTexts)
+            if (t.mText == text) return &t;
+        return nullptr;
+    };
+    struct Case {
+        bool gameMode;
+        int32_t mode;
+        bool hint;
+        bool editKeysYellow;
+        bool scenarioHelp;
+        bool hintShown;
+    } const cases[] = {
+        {false, kEditModeScene, false, false, false, false},
+        {false, kEditModeTests, false, true, false, false},
+        {false, kEditModeScenario, false, false, true, false},
+        {false, kEditModeScene, true, false, false, true},
+        // In play neither the edit help nor the hint shows, whatever the mode and the windows.
+        {true, kEditModeScenario, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        mGame->mGameMode = c.gameMode;
+        mGame->mEditMode = c.mode;
+        const HudText* keys = find("edit what keys: 0..9", c.hint);
+        EXPECT_EQ(keys != nullptr, !c.gameMode) << c.mode;
+        if (keys) EXPECT_EQ(keys->mColour.mBlue, c.editKeysYellow ? 0 : 255) << c.mode;
+        EXPECT_EQ(find(kScenarioTitle, c.hint) != nullptr, c.scenarioHelp) << c.mode;
+        EXPECT_EQ(find("F8: OPEN ROBOT LIBRARY", c.hint) != nullptr, c.scenarioHelp) << c.mode;
+        const HudText* hint = find(kHint, c.hint);
+        EXPECT_EQ(hint != nullptr, c.hintShown) << c.mode;
+        if (hint) {
+            EXPECT_TRUE(hint->mCentred);
+            EXPECT_EQ(hint->mAt, VectorF(512.0f, 20.0f));
+        }
+    }
+    // The scenario's keys follow the edit-key line, 16 below it and 12 apart.
+    mGame->mGameMode = false;
+    mGame->mEditMode = kEditModeScenario;
+    const float keysY = find("edit what keys: 0..9", false)->mAt.mY;
+    EXPECT_EQ(find(kScenarioTitle, false)->mAt.mY, keysY + 16.0f);
+    EXPECT_EQ(find("MOUSE CLICK: SELECT ROBOT", false)->mAt.mY, keysY + 28.0f);
+}
+
+// Each list writes one number per toy at the toy's place on the screen (the plane of play's view
+// mapped onto the window), under its title; the joints' list names each joint and its toys.
+TEST_F(HudFixture, DebugListsNumberEachToyWhereItShows)
+{
+    mGame->mGameMode = false;
+    DepthLayer* play = mGame->mLayers.GetLayer(0);
+    ASSERT_NE(play, nullptr);
+    play->mViewMin = VectorF(-512, -288);
+    play->mViewMax = VectorF(512, 288);
+    Toy* a = AddRoundToy(*mGame, 40.0f, {100, 50});
+    Toy* b = AddRoundToy(*mGame, 40.0f, {-200, 0});
+    ASSERT_TRUE(a && b);
+    a->SetVelocity(VectorF(12.5f, -3.0f));
+    ASSERT_NE(mGame->CreateJoint(mGame->mJoints, "hinge", a, VectorF(), b, VectorF(), nullptr), nullptr);
+
+    auto texts = [&](int32_t selector) {
+        mGame->mDebugListSelector = selector;
+        std::vector<HudText> out;
+        BuildDebugListTexts(*mGame, 1024.0f, 576.0f, out);
+        return out;
+    };
+    for (int32_t selector : {1, 2, 3, 4, 6, 7, 8}) {
+        const std::vector<HudText> out = texts(selector);
+        ASSERT_EQ(out.size(), 3u) << selector;
+        EXPECT_EQ(out[0].mText, GetDebugListTitle(selector));
+        EXPECT_EQ(out[0].mAt, VectorF(512.0f, 30.0f));
+        EXPECT_EQ(out[0].mSize, 12.0f);
+        // Toys are listed in scene order, each at its own place.
+        EXPECT_EQ(out[1].mAt, VectorF(612.0f, 338.0f)) << selector;
+        EXPECT_EQ(out[2].mAt, VectorF(312.0f, 288.0f)) << selector;
+    }
+    EXPECT_EQ(texts(1)[1].mText, FloatToText(2, a->GetWeight(), false));
+    EXPECT_EQ(texts(6)[1].mText, "12.50, -3 0 RAD");
+    EXPECT_EQ(std::string(GetDebugListTitle(8)), "MOMENT OF INERTIA");
+
+    const std::vector<HudText> joints = texts(5);
+    ASSERT_EQ(joints.size(), 2u);
+    EXPECT_EQ(joints[0].mText, "JOINTS");
+    EXPECT_EQ(joints[1].mText, "hinge ( " + a->GetName().GetInString() + " - " + b->GetName().GetInString() + " )");
+
+    EXPECT_TRUE(texts(0).empty());
+    EXPECT_TRUE(texts(9).empty());
+    // In play the lists stay off, selected or not.
+    mGame->mDebugListSelector = 1;
+    mGame->mGameMode = true;
+    EXPECT_EQ(Find("OBJECT WEIGHTS"), nullptr);
+    mGame->mGameMode = false;
+    EXPECT_NE(Find("OBJECT WEIGHTS"), nullptr);
+}
+
+// The robot editor's texts: what the mode edits and which part is selected, the caption of the step
+// an undo would take back, and what the last undo or redo put back while its notice lasts.
+TEST_F(HudFixture, RobotEditingOverlayNamesTheSelectionTheUndoStepAndTheLastRestore)
+{
+    std::vector<HudText> out;
+    BuildRobotEditInfoTexts(nullptr, 0, 600.0f, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].mText, "robot editing error");
+    EXPECT_EQ(out[0].mAt, VectorF(174.0f, 6.0f));
+
+    Robot* robot = mGame->mEditRobots.AddRobot("", VectorF());
+    ASSERT_NE(robot, nullptr);
+    robot->AddObject();
+    robot->ObjectSetName("body");
+    robot->AddObject();
+    robot->ObjectSetName("leg");
+    robot->RobotDef::AddJoint();
+    robot->JointSetName("knee");
+    const struct {
+        int32_t mode;
+        const char* title;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {0, "OBJECTS", {"selected object: leg"}},
+        {1, "JOINTS", {"selected joint: knee"}},
+        {2, "PARTICLE SYSTEMS", {"selected particle system: "}},
+        {3, "POSES", {"object: leg", "joint: knee basic ( 0 )"}},
+    };
+    for (const auto& c : cases) {
+        BuildRobotEditInfoTexts(robot, c.mode, 600.0f, out);
+        ASSERT_GE(out.size(), c.lines.size() + 2) << c.title;
+        EXPECT_EQ(out[0].mText, c.title);
+        EXPECT_EQ(out[0].mSize, 12.0f);
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(out[1 + i].mText, c.lines[i]) << c.title;
+            EXPECT_EQ(out[1 + i].mAt, VectorF(174.0f, 28.0f + 10.0f * float(i)));
+        }
+        const HudText& caption = out[1 + c.lines.size()];
+        EXPECT_EQ(caption.mText, robot->GetUndoCaption());
+        EXPECT_TRUE(caption.mCentred);
+        EXPECT_EQ(caption.mAt, VectorF(300.0f, 45.0f));
+    }
+
+    robot->SetNotice("UNDO APPLIED > robotdef: object name");
+    BuildRobotEditInfoTexts(robot, 0, 600.0f, out);
+    EXPECT_EQ(out.back().mText, "UNDO APPLIED > robotdef: object name");
+    robot->AdvanceNotice(Robot::kNoticeMilliseconds);
+    BuildRobotEditInfoTexts(robot, 0, 600.0f, out);
+    EXPECT_NE(out.back().mText, "UNDO APPLIED > robotdef: object name") << "the notice lasts four seconds";
+    mGame->mEditRobots.RemoveAll();
 }

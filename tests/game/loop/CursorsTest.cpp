@@ -67,7 +67,14 @@ TEST(CursorChoice, FollowsTheModeTheFrameAndThePage)
         w.UpdateFrameHover(c.mMouse);
         EXPECT_EQ(ChooseCursorKind(&w, false), c.mKind) << c.mMouse.mX << "," << c.mMouse.mY;
     }
+    // Over the page, the page's mouse mode: the cursor its style shows there.
     w.UpdateFrameHover({200, 200});
-    w.OnChangeCursor(nullptr, WebCursor::kHand);
-    EXPECT_EQ(ChooseCursorKind(&w, false), 4);
+    const struct { WebCursor mCursor; int32_t mKind; } pages[] = {
+        {WebCursor::kPointer, 1}, {WebCursor::kCrosshair, 2}, {WebCursor::kHand, 4},
+        {WebCursor::kMove, 3},    {WebCursor::kIBeam, 1},
+    };
+    for (const auto& c : pages) {
+        w.OnChangeCursor(nullptr, c.mCursor);
+        EXPECT_EQ(ChooseCursorKind(&w, false), c.mKind) << int(c.mCursor);
+    }
 }

@@ -218,6 +218,24 @@ TEST_F(RobotEditTest, AMouseDragIsOneUndoStepAndCtrlZTakesItBack)
     EXPECT_EQ(mGame->GetToys().Count(), 0) << "nor any among the simulated toys";
 }
 
+// Keys pressed and let go between two frames (a quick typist at a held frame rate, a test tool)
+// still make their combination: the keys held as the last one went down count.
+TEST_F(RobotEditTest, ACombinationPressedAndLetGoWithinOneFrameCounts)
+{
+    AddObject("body", {0, 0}, true);
+    Build();
+    robot->ObjectSetName("hull");
+    ASSERT_EQ(Steps(), 1);
+    KeysDown({Key::kLCtrl, kZ});
+    KeysUp({kZ, Key::kLCtrl});
+    Frame();
+    EXPECT_EQ(robot->Objects()[0]->mName.GetInString(), "body") << "undone";
+    KeysDown({kTab});
+    KeysUp({kTab});
+    Frame();
+    EXPECT_EQ(mGame->mRobotEdit.mMode, RobotEditState::kJoints) << "Tab went on to the next mode";
+}
+
 TEST_F(RobotEditTest, ShiftArrowsNudgeFreeObjectsOneStepPerPress)
 {
     AddObject("body", {0, 0}, true);

@@ -4,8 +4,11 @@
 #include <memory>
 #include "base/MemoryStream.h"
 #include "base/Notices.h"
+#include "base/Statistics.h"
+#include "game/robot_editor/RobotEditInput.h"
 #include "game/scene/KIVGame.h"
 #include "physics/particles/ParticleSystem.h"
+#include "robots/Robot.h"
 #include "physics/world/GameSettings.h"
 #include "physics/toys/Toy.h"
 #include "render/TextureLib.h"
@@ -307,4 +310,50 @@ TEST_F(GameFixture, AKeyPressedInAFrameWithoutStepsIsNotLost)
     EXPECT_TRUE(g.mPaused) << "the press of the quick frame pauses the game";
     EXPECT_TRUE(frame(1020));
     EXPECT_TRUE(g.mPaused) << "and only once";
+}
+
+// The log window's counts: each step the toys' point contacts and penetrations apart, each frame
+// the robot builder's toys and joints and the scene's robots, which change in edit mode, where the
+// scenario mode runs no step.
+TEST_F(GameFixture, FrameStatisticsCountContactsBuilderPartsAndRobots)
+{
+    KIVGame& g = *mGame;
+    Toy* a = AddRoundToy(g, 100.0f, {0, 0});
+    Toy* b = AddRoundToy(g, 100.0f, {80, 0});
+    ASSERT_TRUE(a && b);
+    g.SimulateStep();
+    int32_t points = 0, penetrations = 0;
+    for (const Toy* toy : g.mToys) {
+        points += toy->mPointContacts.Count();
+        penetrations += toy->mPenetrationContacts.Count();
+    }
+    ASSERT_GT(points + penetrations, 0) << "the overlapping toys touch";
+    EXPECT_EQ(StatGetInt(kStatToysContactsCount), points);
+    EXPECT_EQ(StatGetInt(kStatToysPenContactsCount), penetrations);
+
+    Robot* edited = g.mEditRobots.AddRobot("", VectorF());
+    ASSERT_NE(edited, nullptr);
+    g.mEditRobots.SelectRobot(edited);
+    for (const char* name : {"body", "leg"}) {
+        edited->AddObject();
+        edited->ObjectSetName(name);
+        edited->Objects().GetSelected()->mTexture = "Ground\\g.png";
+    }
+    edited->RobotDef::AddJoint();
+    edited->JointSetObjAName("body");
+    edited->JointSetObjBName("leg");
+    RobotEditUpdate(g, 0);
+    ASSERT_NE(g.mRobots.AddRobot("", VectorF()), nullptr);
+    ASSERT_NE(g.mRobots.AddRobot("", VectorF()), nullptr);
+    g.mInput.AddKeyboard();
+    g.mInput.AddMouse();
+    g.mEditMode = kEditModeScenario;
+    g.mGameMode = false;
+    g.mTiming.mStepsDue = 1;
+    g.HandleFrame();
+    EXPECT_EQ(StatGetInt(kStatToysEditCount), 2);
+    EXPECT_EQ(StatGetInt(kStatJointsEditCount), 1);
+    EXPECT_EQ(StatGetInt(kStatRobotsCount), 2);
+    g.mEditRobots.RemoveAll();
+    g.mRobots.RemoveAll();
 }

@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# The frame as a player sees it, on the real game under a private X server:
+# 1. The first picture is the loading screen, "ORLIMBAR" and "LOADING" in white on black, before the scene.
+# 2. While Escape is held the frame says "HOLD ESCAPE TO QUIT" in place of the scene; let go, the scene
+#    comes back and the game goes on.
+# 3. The help window lies over the HUD: the pause notice under the page does not show through it.
+# 4. In edit mode with every edit window hidden (F3) the HUD says how to bring them back, in yellow.
+# 5. A toy pulled hard across the sky trails faded copies of itself: around it far more of the sky is
+#    tinted than around the same toy at rest.
+# Screenshots are kept in the output folder for a person to look at.
+# usage: frame_e2e.sh <runnable tree> <output folder>
+set -u
+tree=$1
+out=$2
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$out"
+source "$here/xvfb.sh"
+start_xvfb || exit 1
+game=
+cleanup() {
+  if [ -n "$game" ]; then
+    kill -CONT "$game" 2>/dev/null
+    kill "$game" 2>/dev/null
+  fi
+  stop_xvfb
+}
+trap cleanup EXIT
+export SDL_AUDIODRIVER=dummy
+
+fail() { echo "FAIL: $*"; exit 1; }
+step() { timeout 30 "$@"; }
+pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }
+source "$here/game_window.sh"
+key() { step xdotool key --window "$(window_id)" "$@" 2>/dev/null; }
+mouse() { step xdotool mousemove --window "$(window_id)" "$@" 2>/dev/null; }
+shot() { step import -window "$(window_id)" "$out/$1.png" || fail "no screenshot $1"; }
+field() { echo "$1" | awk -v n="$2" '{ print $n }'; }
+# The shipped scene's sky, layer 0's colour, where nothing else lies in the opening view.
+sky_patch=200x40+412+60
+is_sky() {
+  local r g b
+  read -r r g b <<<"$(patch_rgb "$1" "$sky_patch")"
+  [ "${r:-0}" -ge 95 ] && [ "${r:-0}" -le 120 ] && [ "${b:-0}" -ge 205 ] && [ "${b:-0}" -le 235 ]
+}
+# The window is 1024 x 576; centred texts lie about (512, 288).
+black_box=412,60,611,99
+loading_box=470,280,554,306
+escape_box=430,284,594,300
+
+# 1. The loading screen. The game stands still while each picture is taken and looked at, and runs
+# on only a moment between looks, so however slow the looking, no picture it shows is missed.
+(cd "$tree/Bin" && exec ./Game) >/dev/null 2>"$out/game-stderr.txt" &
+game=$!
+loading=""
+for _ in $(seq 600); do
+  kill -0 "$game" 2>/dev/null || fail "the game ended at start: $(cat "$out/game-stderr.txt")"
+  kill -STOP "$game"
+  id=$(window_id)
+  if [ -n "$id" ] && import -window "$id" "$out/first-picture.png" 2>/dev/null; then
+    is_sky "$out/first-picture.png" && fail "the scene showed with no loading screen before it"
+    white=$(pixels count "$out/first-picture.png" "$loading_box" 255,255,255)
+    black=$(pixels count "$out/first-picture.png" "$black_box" 0,0,0)
+    if [ "$white" -ge 20 ] && [ "$black" -ge 7900 ]; then
+      loading=yes
+      kill -CONT "$game"
+      break
+    fi
+  fi
+  kill -CONT "$game"
+  sleep 0.02
+done
+[ -n "$loading" ] || fail "no loading screen was seen"
+echo "loading screen: $white white pixels of its lines, the rest black"
+
+scene=""
+for _ in $(seq 120); do
+  if step import -window "$(window_id)" "$out/scene.png" 2>/dev/null && is_sky "$out/scene.png"; then
+    scene=yes
+    break
+  fi
+  sleep 0.25
+done
+[ -n "$scene" ] || fail "the scene did not follow the loading screen"
+# Five moves: until then the game takes the mouse for one that has not moved.
+for x in 100 120 140 160 180 200; do
+  mouse "$x" 200
+  sleep 0.05
+done
+
+# 2. Escape held, and let go before it quits.
+step xdotool keydown --window "$(window_id)" Escape 2>/dev/null
+sleep 0.25
+kill -STOP "$game"
+import -window "$(window_id)" "$out/escape-held.png"
+kill -CONT "$game"
+step xdotool keyup --window "$(window_id)" Escape 2>/dev/null
+white=$(pixels count "$out/escape-held.png" "$escape_box" 255,255,255)
+black=$(pixels count "$out/escape-held.png" "$black_box" 0,0,0)
+[ "$white" -ge 30 ] && [ "$black" -ge 7900 ] ||
+  fail "holding Escape shows $white white pixels where its text goes and $black black ones in the sky"
+echo "escape held: $white white pixels of HOLD ESCAPE TO QUIT over black"
+sleep 1
+kill -0 "$game" 2>/dev/null || fail "a short hold of Escape ended the game"
+shot escape-released
+is_sky "$out/escape-released.png" || fail "the scene did not come back when Escape was let go"
+
+# 3. The help window over the HUD: with the mouse on its page (so it is the focused window, drawn
+# whole) the pause notice beneath changes none of its pixels.
+help_box=256,32,767,543
+paused_box=436,168,590,200
+mouse 900 560
+key F1
+mouse 512 300
+page=""
+for _ in $(seq 120); do
+  if step import -window "$(window_id)" "$out/help-running.png" 2>/dev/null; then
+    read -r r g b <<<"$(patch_rgb "$out/help-running.png" 40x40+600+480)"
+    [ "${b:-255}" -lt 90 ] && page=yes && break
+  fi
+  sleep 0.25
+done
+[ -n "$page" ] || fail "the help page did not show"
+sleep 0.5
+shot help-running
+mouse 900 560
+key p
+mouse 512 300
+sleep 0.5
+shot help-paused
+result=$(pixels changed "$out/help-running.png" "$out/help-paused.png" --box "$paused_box" 255,255,255)
+[ "$(field "$result" 1)" -le 5 ] || fail "the pause notice shows through the help page: $result"
+white=$(pixels count "$out/help-paused.png" "$paused_box" 255,255,255)
+mouse 900 560
+key F1
+sleep 0.5
+shot paused-no-help
+notice=$(pixels count "$out/paused-no-help.png" "$paused_box" 255,255,255)
+[ "$notice" -ge "$((white + 15))" ] || fail "the pause notice does not show without the help page: $notice"
+key p
+echo "help page over the HUD: the pause notice ($notice white pixels alone) changed none of the page's pixels"
+
+# 4. Edit mode: the objects mode picks the red ball at the right of the row of toys, the scene mode
+# pulls it; F3 hides the windows, and the HUD says how to bring them back.
+hint_box=288,14,736,26
+mouse 300 300
+key F2
+sleep 1
+key 4
+sleep 0.5
+shot toys-at-rest
+# The shipped scene's toys settle where they always do: the red ball rests here.
+mouse 304 432
+step xdotool click 1 2>/dev/null
+sleep 0.3
+key 1
+sleep 0.3
+before=$(pixels count "$out/toys-at-rest.png" "$hint_box" 255,255,0)
+key F3
+sleep 1
+shot all-hidden
+hint=$(pixels count "$out/all-hidden.png" "$hint_box" 255,255,0)
+[ "$hint" -ge 60 ] && [ "$before" -le 10 ] || fail "the F3 hint: $before yellow pixels before F3, $hint after"
+echo "F3 hint: $hint yellow pixels with every window hidden"
+
+# 5. The ball put in the sky at rest (I held), then pulled hard (Shift and the left button) towards
+# the right: the copies trailing it tint the sky around it. The sky ends above the grass, whose
+# green a toy's test would take for a toy.
+sky_box=0,40,1023,270
+mouse 300 150
+step xdotool keydown --window "$(window_id)" i 2>/dev/null
+sleep 0.5
+step xdotool keyup --window "$(window_id)" i 2>/dev/null
+key p
+sleep 0.5
+shot ball-at-rest
+t=$(pixels toys "$out/ball-at-rest.png" --box "$sky_box")
+[ "$(field "$t" 1)" -ge 30 ] || fail "the ball was not put in the sky: $t"
+tint_box() { # the toy's box with room around it
+  echo "$(($(field "$1" 3) - 80)),$(($(field "$1" 4) - 80)),$(($(field "$1" 5) + 80)),$(($(field "$1" 6) + 80))"
+}
+resting=$(pixels tinted "$out/ball-at-rest.png" "$(tint_box "$t")")
+mouse 600 120
+key p
+step xdotool keydown --window "$(window_id)" shift mousedown 1 2>/dev/null
+trail=0
+for n in $(seq 12); do
+  sleep 0.05
+  step import -window "$(window_id)" "$out/ball-pulled.png" 2>/dev/null || continue
+  t=$(pixels toys "$out/ball-pulled.png" --box "$sky_box")
+  [ "$(field "$t" 1)" -ge 30 ] || continue
+  tinted=$(pixels tinted "$out/ball-pulled.png" "$(tint_box "$t")")
+  if [ "$tinted" -gt "$trail" ]; then
+    trail=$tinted
+    cp "$out/ball-pulled.png" "$out/ball-trail.png"
+  fi
+  [ "$trail" -ge $((3 * resting + 300)) ] && break
+done
+step xdotool mouseup 1 2>/dev/null
+step xdotool keyup --window "$(window_id)" shift 2>/dev/null
+[ "$trail" -ge $((3 * resting + 300)) ] ||
+  fail "no trail behind the pulled ball: $trail tinted pixels around it, $resting around it at rest"
+echo "ghost copies: $trail tinted pixels around the pulled ball, $resting around it at rest"
+
+# The windows back (F3 again) take the hint away; so does play.
+mouse 300 300
+key F3
+sleep 1
+shot windows-back
+hint=$(pixels count "$out/windows-back.png" "$hint_box" 255,255,0)
+[ "$hint" -le 10 ] || fail "the F3 hint stays with the windows back: $hint yellow pixels"
+key F2
+sleep 1
+shot back-in-play
+hint=$(pixels count "$out/back-in-play.png" "$hint_box" 255,255,0)
+[ "$hint" -le 10 ] || fail "the F3 hint stays in play: $hint yellow pixels"
+stop_game
+echo "PASS"
