@@ -179,11 +179,14 @@ TEST_F(OverlayFixture, PickedToysAreOutlinedInEditModeUnlessOverlaysAreSuppresse
         EXPECT_EQ(holds(colours, mouseToy) > 0, c.mouseOutline) << c.mode << " " << c.suppressed;
         EXPECT_EQ(holds(colours, robotToy) > 0, c.robotOutline) << c.mode << " " << c.suppressed;
     }
+    // Robots wear their selection brackets whatever the switch says: with the
+    // robot gone (its toy kept), only the toys' own passes are left to look at.
+    robot->ReleaseParts();
+    g.mRobots.RemoveAll();
     g.mDrawOptions.mToyPoints = 1;
     EXPECT_TRUE(WireColours(pass).empty()) << "suppressed, the switched-on passes stay out too";
     g.mSuppressToyOverlays = false;
     EXPECT_FALSE(WireColours(pass).empty());
-    g.mRobots.RemoveAll();
 }
 
 // A toy faster than 1050 units or 10.5 radians a second trails faded copies, more the faster it goes
