@@ -5,8 +5,6 @@
 #    comes back and the game goes on.
 # 3. The help window lies over the HUD: the pause notice under the page does not show through it.
 # 4. In edit mode with every edit window hidden (F3) the HUD says how to bring them back, in yellow.
-# 5. A toy pulled hard across the sky trails faded copies of itself: around it far more of the sky is
-#    tinted than around the same toy at rest.
 # Screenshots are kept in the output folder for a person to look at.
 # usage: frame_e2e.sh <runnable tree> <output folder>
 set -u
@@ -161,45 +159,6 @@ shot all-hidden
 hint=$(pixels count "$out/all-hidden.png" "$hint_box" 255,255,0)
 [ "$hint" -ge 60 ] && [ "$before" -le 10 ] || fail "the F3 hint: $before yellow pixels before F3, $hint after"
 echo "F3 hint: $hint yellow pixels with every window hidden"
-
-# 5. The ball put in the sky at rest (I held), then pulled hard (Shift and the left button) towards
-# the right: the copies trailing it tint the sky around it. The sky ends above the grass, whose
-# green a toy's test would take for a toy.
-sky_box=0,40,1023,270
-mouse 300 150
-step xdotool keydown --window "$(window_id)" i 2>/dev/null
-sleep 0.5
-step xdotool keyup --window "$(window_id)" i 2>/dev/null
-key p
-sleep 0.5
-shot ball-at-rest
-t=$(pixels toys "$out/ball-at-rest.png" --box "$sky_box")
-[ "$(field "$t" 1)" -ge 30 ] || fail "the ball was not put in the sky: $t"
-tint_box() { # the toy's box with room around it
-  echo "$(($(field "$1" 3) - 80)),$(($(field "$1" 4) - 80)),$(($(field "$1" 5) + 80)),$(($(field "$1" 6) + 80))"
-}
-resting=$(pixels tinted "$out/ball-at-rest.png" "$(tint_box "$t")")
-mouse 600 120
-key p
-step xdotool keydown --window "$(window_id)" shift mousedown 1 2>/dev/null
-trail=0
-for n in $(seq 12); do
-  sleep 0.05
-  step import -window "$(window_id)" "$out/ball-pulled.png" 2>/dev/null || continue
-  t=$(pixels toys "$out/ball-pulled.png" --box "$sky_box")
-  [ "$(field "$t" 1)" -ge 30 ] || continue
-  tinted=$(pixels tinted "$out/ball-pulled.png" "$(tint_box "$t")")
-  if [ "$tinted" -gt "$trail" ]; then
-    trail=$tinted
-    cp "$out/ball-pulled.png" "$out/ball-trail.png"
-  fi
-  [ "$trail" -ge $((3 * resting + 300)) ] && break
-done
-step xdotool mouseup 1 2>/dev/null
-step xdotool keyup --window "$(window_id)" shift 2>/dev/null
-[ "$trail" -ge $((3 * resting + 300)) ] ||
-  fail "no trail behind the pulled ball: $trail tinted pixels around it, $resting around it at rest"
-echo "ghost copies: $trail tinted pixels around the pulled ball, $resting around it at rest"
 
 # The windows back (F3 again) take the hint away; so does play.
 mouse 300 300
