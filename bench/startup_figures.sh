@@ -21,7 +21,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-step() { timeout 30 "$@"; }
+step() { timeout 5 "$@"; }
 source "$e2e/game_window.sh"
 
 now() { date +%s.%N; }
