@@ -14,9 +14,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$out"
 mkdir -p "$out"
 source "$here/game_session.sh"
-down() { step xdotool keydown "$1"; }
-up() { step xdotool keyup "$1"; }
-mouse_to() { step xdotool mousemove --window "$(window_id)" "$1" "$2"; sleep 0.15; }
 
 cp -r "$tree" "$work/tree" || fail "cannot copy $tree"
 start_game "$work/tree/Bin" "$out/effects-stderr.txt"

@@ -23,6 +23,11 @@ key() { step xdotool key --window "$(window_id)" "$@"; }
 shot() { step import -window "$(window_id)" "$out/$1.png" || fail "no screenshot $1"; }
 pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }
 field() { echo "$1" | awk -v n="$2" '{ print $n }'; }
+# Held keys go through the X server itself, to the window under the pointer:
+# a release sent to the window alone can be lost, and the gun would fire on.
+down() { step xdotool keydown "$1"; }
+up() { step xdotool keyup "$1"; }
+mouse_to() { step xdotool mousemove --window "$(window_id)" "$1" "$2"; sleep 0.15; }
 # "count left top right bottom eyes_in x_in eyes_out x_out": the yellow
 # brackets round the steered robot, and the eyes inside and outside them.
 robots() { pixels robots "$out/$1.png" || fail "cannot read screenshot $1"; }

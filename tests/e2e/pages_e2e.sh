@@ -19,7 +19,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 rm -f "$out"/*.png
 source "$here/game_session.sh"
-mouse_to() { step xdotool mousemove --window "$(window_id)" "$1" "$2"; sleep 0.15; }
 click_at() { mouse_to "$1" "$2"; step xdotool click 1; sleep 0.2; }
 shot() { step import -window "$(window_id)" "$out/$1.png"; }
 pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }

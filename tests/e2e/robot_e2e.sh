@@ -26,10 +26,6 @@ changed() { # before after l,t,r,b colours...
   shift 3
   pixels changed "$out/$before.png" "$out/$after.png" --box "$box" "$@" || fail "cannot compare $before and $after"
 }
-# Held keys go through the X server itself, to the window under the pointer:
-# a release sent to the window alone can be lost, and the gun would fire on.
-down() { step xdotool keydown "$1"; }
-up() { step xdotool keyup "$1"; }
 inside() { # value low high
   awk -v v="$1" -v a="$2" -v b="$3" 'BEGIN { exit !(v > a && v < b) }'
 }

@@ -14,7 +14,6 @@ mkdir -p "$out"
 source "$here/game_session.sh"
 down() { step xdotool keydown --window "$(window_id)" "$1"; }
 up() { step xdotool keyup --window "$(window_id)" "$1"; }
-mouse_to() { step xdotool mousemove --window "$(window_id)" "$1" "$2"; sleep 0.15; }
 shot() { step import -window "$(window_id)" "$out/$1.png" || fail "no screenshot $1"; }
 pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }
 changed() { pixels changed "$out/$1.png" "$out/$2.png" --box "$3" | awk '{ print $1 }'; }
