@@ -21,39 +21,17 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-step() { timeout 5 "$@"; }
-source "$e2e/game_window.sh"
+stderr_file=$(mktemp)
 
 now() { date +%s.%N; }
-shots=$(mktemp -d)
 started=$(now)
 # Nothing of the game's holds this script's output open: its web processes may outlive it a moment.
-(cd "$tree/Bin" && exec ./Game) >/dev/null 2>"$shots/stderr.txt" &
+(cd "$tree/Bin" && exec ./Game) >/dev/null 2>"$stderr_file" &
 game=$!
-
-picture=""
-scene=""
-r=0 g=0 b=0
-deadline=$(echo "$started + 60" | bc)
-while awk -v n="$(now)" -v d="$deadline" 'BEGIN { exit !(n < d) }'; do
-  kill -0 "$game" 2>/dev/null || fail "the game ended at start: $(cat "$shots/stderr.txt")"
-  id=$(window_id)
-  if [ -n "$id" ] && import -window "$id" "$shots/shot.png" 2>/dev/null; then
-    taken=$(now)
-    if [ -z "$picture" ]; then
-      bright=$(convert "$shots/shot.png" -colorspace Gray -format '%[fx:maxima]' info: 2>/dev/null)
-      awk -v b="${bright:-0}" 'BEGIN { exit !(b > 0.5) }' && picture=$(echo "$taken - $started" | bc)
-    fi
-    read -r r g b <<<"$(patch_rgb "$shots/shot.png" 200x40+412+60)"
-    if [ "${r:-0}" -ge 95 ] && [ "${r:-0}" -le 120 ] && [ "${b:-0}" -ge 205 ]; then
-      scene=$(echo "$taken - $started" | bc)
-      [ -z "$picture" ] && picture=$scene
-      break
-    fi
-  fi
-  sleep 0.02
-done
-[ -n "$scene" ] || fail "the scene never showed within a minute (the sky's patch was $r $g $b)"
+# Screenshots take as long as what is measured: the watcher reads the window's pixels from the X server.
+figures=$(/usr/bin/python3 "$here/first_frames.py" "$started" 60) ||
+  fail "the scene never showed within a minute: $(cat "$stderr_file")"
+read -r picture scene <<<"$figures"
 
 # Every process of the game: itself and whatever it started (the web processes).
 family() {
@@ -91,4 +69,4 @@ echo "first picture after $picture s; scene playing after $scene s"
 echo "idle play: $cores cores over $idle s (game and its $(($(echo "$pids" | wc -w) - 1)) helper processes)"
 echo "memory: $((memory / 1024)) MB in all, the game $((game_kb / 1024)) MB"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-rm -rf "$shots"
+rm -f "$stderr_file"

@@ -5,6 +5,8 @@
 #    comes back and the game goes on.
 # 3. The help window lies over the HUD: the pause notice under the page does not show through it.
 # 4. In edit mode with every edit window hidden (F3) the HUD says how to bring them back, in yellow.
+# 5. A toy pulled hard across the sky trails faded copies of itself: it covers far more of the sky
+#    than the same toy held still.
 # Screenshots are kept in the output folder for a person to look at.
 # usage: frame_e2e.sh <runnable tree> <output folder>
 set -u
@@ -137,28 +139,64 @@ notice=$(pixels count "$out/paused-no-help.png" "$paused_box" 255,255,255)
 key p
 echo "help page over the HUD: the pause notice ($notice white pixels alone) changed none of the page's pixels"
 
-# 4. Edit mode: the objects mode picks the red ball at the right of the row of toys, the scene mode
-# pulls it; F3 hides the windows, and the HUD says how to bring them back.
+# 4. Edit mode, in its scene mode; F3 hides the windows, and the HUD says how to bring them back.
+# The view leans towards the mouse and stands still in edit mode: it settles first, so that the
+# sky lies above the ground where the next step wants it.
 hint_box=288,14,736,26
 mouse 300 300
+sleep 2
 key F2
 sleep 1
-key 4
-sleep 0.5
-shot toys-at-rest
-# The shipped scene's toys settle where they always do: the red ball rests here.
-mouse 304 432
-step xdotool click 1 2>/dev/null
-sleep 0.3
 key 1
-sleep 0.3
-before=$(pixels count "$out/toys-at-rest.png" "$hint_box" 255,255,0)
+sleep 0.5
+shot windows-shown
+before=$(pixels count "$out/windows-shown.png" "$hint_box" 255,255,0)
 key F3
 sleep 1
 shot all-hidden
 hint=$(pixels count "$out/all-hidden.png" "$hint_box" 255,255,0)
 [ "$hint" -ge 60 ] && [ "$before" -le 10 ] || fail "the F3 hint: $before yellow pixels before F3, $hint after"
 echo "F3 hint: $hint yellow pixels with every window hidden"
+
+# 5. The toy selected at the start, the white cloud, is held in the sky (I held), then pulled hard
+# (Shift and the left button) towards the right. Its footprint is what changed from the empty sky
+# around it: held still, the cloud and its outline; moving fast, the copies trailing it too.
+sky_box=240,40,1023,200
+mouse 420 100
+sleep 0.5
+shot sky-empty
+step xdotool keydown --window "$(window_id)" i 2>/dev/null
+sleep 0.4
+shot toy-held
+step xdotool keyup --window "$(window_id)" i 2>/dev/null
+t=$(pixels appeared "$out/sky-empty.png" "$out/toy-held.png" --box "$sky_box")
+[ "$(field "$t" 1)" -ge 100 ] || fail "the cloud was not put in the sky: $t"
+around() { # a box round the centre of what appeared, wide enough for a trail
+  local x y
+  x=$(printf '%.0f' "$(field "$1" 2)")
+  y=$(printf '%.0f' "$(field "$1" 3)")
+  echo "$((x - 150)),$((y - 100)),$((x + 150)),$((y + 100))"
+}
+held=$(field "$(pixels changed "$out/sky-empty.png" "$out/toy-held.png" --box "$(around "$t")")" 1)
+mouse 900 100
+step xdotool keydown --window "$(window_id)" shift mousedown 1 2>/dev/null
+trail=0
+for _ in $(seq 12); do
+  step import -window "$(window_id)" "$out/toy-pulled.png" 2>/dev/null || continue
+  t=$(pixels appeared "$out/sky-empty.png" "$out/toy-pulled.png" --box "$sky_box")
+  [ "$(field "$t" 1)" -ge 100 ] || continue
+  footprint=$(field "$(pixels changed "$out/sky-empty.png" "$out/toy-pulled.png" --box "$(around "$t")")" 1)
+  if [ "$footprint" -gt "$trail" ]; then
+    trail=$footprint
+    cp "$out/toy-pulled.png" "$out/toy-trail.png"
+  fi
+  [ "$trail" -ge $((held * 8 / 5)) ] && break
+done
+step xdotool mouseup 1 2>/dev/null
+step xdotool keyup --window "$(window_id)" shift 2>/dev/null
+[ "$trail" -ge $((held * 8 / 5)) ] ||
+  fail "no trail behind the pulled cloud: it covers at most $trail pixels, $held held still"
+echo "ghost copies: the pulled cloud covers $trail pixels of the sky, $held held still"
 
 # The windows back (F3 again) take the hint away; so does play.
 mouse 300 300

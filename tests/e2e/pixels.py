@@ -12,14 +12,15 @@
                                  -> "changed matching" pixel counts
   pixels.py white SHOT [--box l,t,r,b]
                                  -> "count centre_x centre_y" of the near-white pixels (a white toy)
+  pixels.py appeared BEFORE AFTER [--box l,t,r,b]
+                                 -> "count centre_x centre_y" of the pixels near white after and not
+                                    before: a white toy put where it was not, whatever else is white
   pixels.py frame SHOT ROW LEFT RIGHT
                                  -> "left right": the outermost pixels of the selected terrain
                                     object's yellow frame on that row between LEFT and RIGHT
   pixels.py count SHOT l,t,r,b COLOUR...
                                  -> how many pixels of the box are near one of the colours (the
                                     status lines included: the HUD's texts are what is looked for)
-  pixels.py tinted SHOT l,t,r,b  -> how many pixels of the box are neither the colour most of the
-                                    box has nor a toy's: what a faded picture leaves on the sky
 
 Toy pixels are bright and strongly coloured and not blue; the sky, the water, the ground and the
 white status text are not. The status lines at the top are left out. A changed pixel differs from the one before by
@@ -87,9 +88,8 @@ def is_bracket(r, g, b):
     return r > 150 and abs(r - g) < 30 and b < 40
 
 
-def centroid(path, box, test):
-    """Prints "count centre_x centre_y" of the pixels of a box that pass the test."""
-    width, height, px = read(path)
+def centroid_where(width, height, box, test):
+    """Prints "count centre_x centre_y" of the pixels of a box whose byte offset passes the test."""
     left, top, right, bottom = box if box else (0, STATUS_ROWS, width - 1, height - 1)
     count = 0
     sum_x = 0
@@ -97,8 +97,7 @@ def centroid(path, box, test):
     for y in range(max(top, STATUS_ROWS), min(height, bottom + 1)):
         row = y * width * 3
         for x in range(max(0, left), min(width, right + 1)):
-            i = row + 3 * x
-            if test(px[i], px[i + 1], px[i + 2]):
+            if test(row + 3 * x):
                 count += 1
                 sum_x += x
                 sum_y += y
@@ -108,9 +107,30 @@ def centroid(path, box, test):
         print("0 -1 -1")
 
 
+def centroid(path, box, test):
+    """Prints "count centre_x centre_y" of the pixels of a box that pass the test."""
+    width, height, px = read(path)
+    centroid_where(width, height, box, lambda i: test(px[i], px[i + 1], px[i + 2]))
+
+
 def is_white(r, g, b):
     """Near white: the cloud toy, and nothing of the ground, the hills or the faint dust."""
     return min(r, g, b) > 185
+
+
+def appeared(before_path, after_path, box):
+    width, height, before = read(before_path)
+    w2, h2, after = read(after_path)
+    if (width, height) != (w2, h2):
+        print("0 -1 -1")
+        return
+
+    def whitened(i):
+        a = after[i:i + 3]
+        b = before[i:i + 3]
+        return is_white(*a) and not is_white(*b) and max(abs(p - q) for p, q in zip(a, b)) > 24
+
+    centroid_where(width, height, box, whitened)
 
 
 def robots(path):
@@ -209,25 +229,6 @@ def count(path, box, colours):
     print(n)
 
 
-def tinted(path, box):
-    width, height, px = read(path)
-    left, top, right, bottom = box
-    seen = {}
-    cells = []
-    for y in range(max(0, top), min(height, bottom + 1)):
-        row = y * width * 3
-        for x in range(max(0, left), min(width, right + 1)):
-            i = row + 3 * x
-            c = (px[i], px[i + 1], px[i + 2])
-            cells.append(c)
-            seen[c] = seen.get(c, 0) + 1
-    if not cells:
-        print(0)
-        return
-    ground = max(seen, key=seen.get)
-    print(sum(1 for c in cells if not near(c, ground, 16) and not is_toy(*c)))
-
-
 def main(argv):
     box = None
     if len(argv) >= 4 and argv[2] == "--box":
@@ -237,6 +238,10 @@ def main(argv):
         return 0
     if len(argv) >= 2 and argv[0] in ("robot", "white"):
         centroid(argv[1], box, is_robot_eye if argv[0] == "robot" else is_white)
+        return 0
+    if len(argv) >= 3 and argv[0] == "appeared":
+        box = tuple(int(v) for v in argv[4].split(",")) if len(argv) >= 5 and argv[3] == "--box" else None
+        appeared(argv[1], argv[2], box)
         return 0
     if len(argv) >= 2 and argv[0] == "robots":
         robots(argv[1])
@@ -256,9 +261,6 @@ def main(argv):
     if len(argv) >= 4 and argv[0] == "count":
         colours = [tuple(int(v) for v in c.split(",")) for c in argv[3:]]
         count(argv[1], tuple(int(v) for v in argv[2].split(",")), colours)
-        return 0
-    if len(argv) == 3 and argv[0] == "tinted":
-        tinted(argv[1], tuple(int(v) for v in argv[2].split(",")))
         return 0
     print(__doc__, file=sys.stderr)
     return 2
