@@ -219,7 +219,14 @@ void Robot::ReadStateFromStream(MemoryStream& s)
         ApplyGearCramp(*mJoints[i]);
     }
     if (!s.ReadInt(count) || count < 1 || count > mParticleSystems.Count()) return;
-    for (int32_t i = 0; i < count; ++i) mParticleSystems[i]->ReadProps(s, false);
+    for (int32_t i = 0; i < count; ++i) {
+        // The record carries the gravity of the scene it was saved in (none at all from a
+        // robot made outside a scene); the system keeps the gravity of the scene it now lives in.
+        ParticleSystem& system = *mParticleSystems[i];
+        const VectorF sceneGravity = system.mSceneGravity;
+        system.ReadProps(s, false);
+        system.mSceneGravity = sceneGravity;
+    }
 }
 
 void Robot::RecordChange(const std::string& caption)

@@ -64,12 +64,13 @@ ty=$(printf '%.0f' "$(field "$t" 3)")
 toy_box="$((tx - 26)),$((ty - 20)),$((tx + 26)),$((ty + 16))"
 echo "robot at $rx,$ry, toy at $tx,$ty: $(field "$t" 1) white pixels; aiming with the mouse at $ax,$ay"
 
-# Held Return fires while the mouse sweeps down and back up about the aim,
-# so the shots go through the toy at different heights; it ends where it
-# began, and so does the view.
+# Held Return fires while the mouse sweeps up and back down over the aim: the
+# shots fall a little under the scene's gravity on their way, so some of them
+# go through the toy, at different heights; the mouse ends where it began,
+# and so does the view.
 shot before
 down Return
-for dy in -4 -3 -1 0 2 4 2 0 -1 -3 -4; do mouse_to "$ax" $((ay + dy)); sleep 0.15; done
+for dy in -4 -10 -16 -22 -16 -10 -4 2 -4; do mouse_to "$ax" $((ay + dy)); sleep 0.15; done
 up Return
 sleep 0.3
 shot firing

@@ -59,32 +59,31 @@ echo "dust: $(field "$result" 1) pixels changed, $(field "$result" 2) in its gre
 # robot the shots, white and pale grey, cross the sky left of the robot and
 # hardly any right of it, and the other way round. The camera leans the way
 # the player points, so the robot is found again first. Shots in flight
-# belong to the robot's brackets, and the gun's shots fly on out of the
-# world: F9 starts the level again between the two.
+# belong to the robot's brackets until they land: F9 starts the level again
+# between the two.
 fire_towards() { # name, pointer x, pointer y, the side the shots must fly to
-  local name=$1 side=$4 x y left right
+  local name=$1 side=$4 x y left right toward away
   point_at "$2" "$3"
   sleep 2
   find_robot "$name-before"
   x=$rx
   y=$ry
   down Return
+  # The shots arc up and fall back under the scene's gravity, so they fill their side as the
+  # gun keeps firing; a little light changes on the other side too when the robot's recoil
+  # moves the view over the pale stones of the hills.
   for _ in $(seq 20); do
     sleep 0.2
     shot "$name-firing"
-    left=$(changed "$name-before" "$name-firing" "0,$sky_top,$((x - 70)),$((y - 20))" 255,255,255 225,225,225)
-    right=$(changed "$name-before" "$name-firing" "$((x + 70)),$sky_top,$((width - 1)),$((y - 20))" 255,255,255 225,225,225)
-    [ "$(field "$left" 2)" -ge 10 ] || [ "$(field "$right" 2)" -ge 10 ] && break
+    left=$(field "$(changed "$name-before" "$name-firing" "0,$sky_top,$((x - 70)),$((y - 20))" 255,255,255 225,225,225)" 2)
+    right=$(field "$(changed "$name-before" "$name-firing" "$((x + 70)),$sky_top,$((width - 1)),$((y - 20))" 255,255,255 225,225,225)" 2)
+    if [ "$side" = left ]; then toward=$left away=$right; else toward=$right away=$left; fi
+    [ "$toward" -ge 10 ] && [ "$toward" -gt $((3 * away)) ] && break
   done
   up Return
-  echo "pointer at $2,$3, robot at $x,$y: shot pixels $(field "$left" 2) left of it, $(field "$right" 2) right of it"
-  if [ "$side" = left ]; then
-    awk -v a="$(field "$left" 2)" -v b="$(field "$right" 2)" 'BEGIN { exit !(a >= 10 && a > 3 * b) }' ||
-      fail "the pointer left of the robot, but the shots did not fly left"
-  else
-    awk -v a="$(field "$right" 2)" -v b="$(field "$left" 2)" 'BEGIN { exit !(a >= 10 && a > 3 * b) }' ||
-      fail "the pointer right of the robot, but the shots did not fly right"
-  fi
+  echo "pointer at $2,$3, robot at $x,$y: shot pixels $left left of it, $right right of it"
+  [ "$toward" -ge 10 ] && [ "$toward" -gt $((3 * away)) ] ||
+    fail "the pointer $side of the robot, but the shots did not fly $side"
   key F9
 }
 sky_top=$((height * 23 / 100))  # below the status lines, whose frame rate changes

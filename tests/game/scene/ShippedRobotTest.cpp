@@ -139,6 +139,31 @@ TEST_F(ShippedRobotTest, TheFireControlShootsFromTheGunAtOnceAndThenTenTimesASec
     EXPECT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
 }
 
+TEST_F(ShippedRobotTest, ShotsFallUnderTheScenesGravityAndAreGoneOnceTheyLand)
+{
+    // The robot file was written outside any scene: its gun's record says the scene has no gravity.
+    ParticleSystem* gun = Spider()->GetParticlesByName("gunfire");
+    ASSERT_NE(gun, nullptr);
+    ASSERT_GT(mGame->mGravity.mY, 0.0f);
+    EXPECT_EQ(gun->mSceneGravity, mGame->mGravity);
+    Step(200, false);
+    Step(45, false, true);
+    ASSERT_GE(gun->GetParticleCount(), 2);
+    const int32_t shot = gun->GetMovingHead();
+    const float rising = gun->mVelocities[shot].mY;
+    Step(20, false);
+    EXPECT_GT(gun->mVelocities[shot].mY, rising + 20.0f * mGame->mStepLength * mGame->mGravity.mY * 0.8f)
+        << "a shot bends down as it flies";
+    // Ten seconds later every shot has come down and ended on the ground.
+    Step(2100, false);
+    EXPECT_EQ(gun->GetParticleCount(), 0);
+    // The robot editor's copy keeps the scene's gravity too.
+    Robot* edited = mGame->GetEditRobot();
+    ASSERT_NE(edited, nullptr);
+    ASSERT_NE(edited->GetParticlesByName("gunfire"), nullptr);
+    EXPECT_EQ(edited->GetParticlesByName("gunfire")->mSceneGravity, mGame->mGravity);
+}
+
 TEST_F(ShippedRobotTest, ARemovedRobotTakesItsEmittersAlong)
 {
     Robot* spider = Spider();
