@@ -2,7 +2,9 @@
 // folders beside its own.
 #include <SDL/SDL.h>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <string>
 #include "base/FileUtils.h"
 #include "base/Statistics.h"
 #include "game/scene/KIVGame.h"
@@ -26,8 +28,14 @@ int main(int, char**)
     new Renderer;
     game.mDataRoot = GetDataRootDirectory();
 
+    // The game draws through OpenGL, which SDL gives only on X11: left to choose, SDL falls back
+    // to its text-terminal drivers, takes the terminal over and still finds no OpenGL.
+    setenv("SDL_VIDEODRIVER", "x11", 0);
     if (!game.StartUp()) {
-        std::fprintf(stderr, "Orlimbar: could not open the game window: %s\n", SDL_GetError());
+        const char* display = std::getenv("DISPLAY");
+        const std::string why =
+            display && *display ? std::string(SDL_GetError()) : "there is no X display to open it on (DISPLAY is not set)";
+        std::fprintf(stderr, "Orlimbar: could not open the game window: %s\n", why.c_str());
         return 1;
     }
     int status = 0;
