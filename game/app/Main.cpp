@@ -33,8 +33,8 @@ int main(int, char**)
     setenv("SDL_VIDEODRIVER", "x11", 0);
     if (!game.StartUp()) {
         const char* display = std::getenv("DISPLAY");
-        const std::string why =
-            display && *display ? std::string(SDL_GetError()) : "there is no X display to open it on (DISPLAY is not set)";
+        const std::string why = display && *display ? std::string(SDL_GetError())
+                                                    : "there is no X display to open it on (DISPLAY is not set)";
         std::fprintf(stderr, "Orlimbar: could not open the game window: %s\n", why.c_str());
         return 1;
     }
