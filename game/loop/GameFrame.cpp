@@ -91,16 +91,8 @@ void KIVGame::HandleKeyCommands()
 {
     const InputDevices& in = mInput;
     if (IsCombo(in, ComboWhen::kPressed, kAlt, Key::F(4))) mQuit = true;
-    if (IsCombo(in, ComboWhen::kReleased, kCtrl, Key::Letter('s'))) {
-        // Loaded back only once it is on disk: after a failed save the file
-        // holds the old scene, and reading it would throw the edits away.
-        std::string path = GetSceneFilePath();
-        if (SaveScene(path)) {
-            mSavedNoticeCounter = 0;
-            LoadScene(path);
-            RebuildDerivedState();
-        }
-    }
+    if (IsCombo(in, ComboWhen::kReleased, kCtrl, Key::Letter('s')) && SaveSceneAndReadItBack(GetSceneFilePath()))
+        mSavedNoticeCounter = 0;
     // Keys typed into a page are not the game's.
     const bool pageHasKeys = mEditWindows.GetFocusedIndex() >= 0;
     if (!pageHasKeys && IsCombo(in, ComboWhen::kPressed, kNoMod, Key::Letter('p'))) mPaused = !mPaused;

@@ -3,6 +3,7 @@
 // previous versions, and the general part pages kept on its parts.
 #include "base/FileUtils.h"
 #include "base/MemoryStream.h"
+#include "base/Notices.h"
 #include "base/TextFormat.h"
 #include "editor/PageCalls.h"
 #include "game/scene/KIVGame.h"
@@ -82,7 +83,13 @@ void KIVGame::LoadRobotDefPrevVersionSelected(bool force)
 void KIVGame::SaveRobot()
 {
     Robot* robot = GetEditRobot();
-    if (robot && !robot->GetName().empty()) SaveRobotFile(*robot);
+    if (!robot) return;
+    // A robot is filed under its name: without one there is nowhere to write it.
+    if (robot->GetName().empty()) {
+        ReportNotice("Robot not saved: it has no name to file it under (type one into Name on the robot page)");
+        return;
+    }
+    SaveRobotFile(*robot);
 }
 
 void KIVGame::RobotUndoNow()

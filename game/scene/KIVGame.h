@@ -187,6 +187,9 @@ public:
     // to the player, when they could not be saved.
     bool SaveMaterials();
     bool LoadScene(const std::string& path);
+    // Ctrl+S: saves, and once the file holds the scene reads it back, keeping what the editor had
+    // selected. False, told to the player, when the scene could not be saved.
+    bool SaveSceneAndReadItBack(const std::string& path);
     // Layers, terrain lists and the static grid after a load or a reset.
     void RebuildDerivedState();
 

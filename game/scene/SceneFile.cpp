@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <vector>
 #include "base/FileUtils.h"
 #include "base/MemoryStream.h"
 #include "base/Notices.h"
@@ -31,18 +32,25 @@ std::string KIVGame::GetShownPath(const std::string& path) const
     return path;
 }
 
+namespace {
+// Layer by layer, so a load lists the objects in drawing order. Objects whose
+// layer lies outside the stack follow, so editing a layer number never loses
+// an object.
+Array<BendObject*> TerrainInFileOrder(const LayerList& layers, const PtrArray<BendObject>& objects)
+{
+    Array<BendObject*> ordered;
+    for (int32_t i = 0; i < layers.GetLayerCount(); ++i)
+        for (BendObject* o : layers.GetLayerAt(i)->mTerrainObjects) ordered.PushBack(o);
+    for (BendObject* o : objects)
+        if (!layers.LayerExists(o->GetLayer()) || !ordered.Contains(o)) ordered.PushBack(o);
+    return ordered;
+}
+} // namespace
+
 bool KIVGame::SaveScene(const std::string& path)
 {
     MemoryStream s;
-    // Layer by layer, so a load lists the objects in drawing order. Objects
-    // whose layer lies outside the stack follow, so editing a layer number
-    // never loses an object.
-    Array<BendObject*> ordered;
-    for (int32_t i = 0; i < mLayers.GetLayerCount(); ++i)
-        for (BendObject* o : mLayers.GetLayerAt(i)->mTerrainObjects) ordered.PushBack(o);
-    for (BendObject* o : mTerrainObjects)
-        if (!mLayers.LayerExists(o->GetLayer()) || !ordered.Contains(o)) ordered.PushBack(o);
-
+    const Array<BendObject*> ordered = TerrainInFileOrder(mLayers, mTerrainObjects);
     bool ok = s.WriteByte(kSceneFileVersion) && s.WriteInt(ordered.Count());
     for (BendObject* o : ordered) ok = ok && o->Write(s);
     ok = ok && mScenario.Write(s);
@@ -125,6 +133,29 @@ bool KIVGame::LoadScene(const std::string& path)
         ReportNotice("Scene " + shown + " ends early at byte " + IntToText(s.GetFirstShortReadPosition()) + ": " +
                      what + " was completed with defaults");
     }
+    return true;
+}
+
+bool KIVGame::SaveSceneAndReadItBack(const std::string& path)
+{
+    // The file lists the terrain in drawing order, not in the order the pieces were added: the
+    // selection is found again by its place in the file, so the pages go on showing the piece
+    // the designer was working on, not whichever piece took over its place in the list.
+    const Array<BendObject*> ordered = TerrainInFileOrder(mLayers, mTerrainObjects);
+    const int32_t current = ordered.IndexOf(mTerrainObjects.GetSelected());
+    std::vector<uint8_t> marked;
+    for (const BendObject* o : ordered) marked.push_back(o->mEditSelected);
+    const int32_t robot = mScenario.GetRobotSelectedIndex();
+    // Read back only once it is on disk: after a failed save the file holds the old scene, and
+    // reading it would throw the edits away.
+    if (!SaveScene(path)) return false;
+    if (LoadScene(path)) {
+        for (int32_t i = 0; i < mTerrainObjects.Count() && i < int32_t(marked.size()); ++i)
+            mTerrainObjects[i]->mEditSelected = marked[size_t(i)];
+        mTerrainObjects.SetSelectedIndex(current < mTerrainObjects.Count() ? current : -1);
+        if (robot < mScenario.GetRobotsCount()) mScenario.SelectRobot(robot);
+    }
+    RebuildDerivedState();
     return true;
 }
 

@@ -2,6 +2,9 @@
 // deep soil under it, a mound with a pond where the default toys appear, and
 // far hills behind. Run by the build with the runnable tree's root.
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "base/FileUtils.h"
@@ -14,6 +17,12 @@
 using namespace KIV;
 
 namespace {
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(ToOsPath(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 struct Piece {
     const char* picture;
     float x, y;    // centre
@@ -130,6 +139,22 @@ int main(int argc, char** argv)
     game.mScenario.SetSelectedRobotPosition(ShippedScene::kRobotStart);
 
     std::string path = root + "Scenes\\Scene01.kis";
+    // The build runs this whenever the game's code changes. A scene that came out the same is left
+    // as it is, so no backup of it piles up; a different one (a designer's save in the run tree,
+    // or an older shipped scene) is kept among the backups as every save keeps it.
+    const std::string fresh = path + ".new";
+    if (!game.SaveScene(fresh)) {
+        std::fprintf(stderr, "scenegen: cannot write %s\n", fresh.c_str());
+        return 1;
+    }
+    const bool same = ReadWholeFile(fresh) == ReadWholeFile(path);
+    DeleteFile(fresh);
+    if (same) {
+        // Newer than the program that made it, or the build would run it again every time.
+        std::error_code ignored;
+        std::filesystem::last_write_time(ToOsPath(path), std::filesystem::file_time_type::clock::now(), ignored);
+        return 0;
+    }
     if (!game.SaveScene(path)) {
         std::fprintf(stderr, "scenegen: cannot write %s\n", path.c_str());
         return 1;

@@ -135,7 +135,9 @@ TEST_F(HudFixture, EditModeKeyHelpScenarioKeysAndTheShowWindowsHint)
         mGame->mEditMode = c.mode;
         const HudText* keys = find("edit what keys: 0..9", c.hint);
         EXPECT_EQ(keys != nullptr, !c.gameMode) << c.mode;
-        if (keys) EXPECT_EQ(keys->mColour.mBlue, c.editKeysYellow ? 0 : 255) << c.mode;
+        if (keys) {
+            EXPECT_EQ(keys->mColour.mBlue, c.editKeysYellow ? 0 : 255) << c.mode;
+        }
         EXPECT_EQ(find(kScenarioTitle, c.hint) != nullptr, c.scenarioHelp) << c.mode;
         EXPECT_EQ(find("F8: OPEN ROBOT LIBRARY", c.hint) != nullptr, c.scenarioHelp) << c.mode;
         const HudText* hint = find(kHint, c.hint);

@@ -211,6 +211,35 @@ TEST_F(GameKeysFixture, AFailedCtrlSKeepsTheEditedSceneInMemory)
     EXPECT_EQ(g.mScenario.GetRobotsCount(), 2);
 }
 
+// Ctrl+S reads the scene back from the file, which lists the terrain in
+// drawing order: the piece the designer had selected stays selected (outlined,
+// and the one the terrain page shows), and so does the start-list entry.
+TEST_F(GameKeysFixture, CtrlSKeepsTheSelectionThroughTheReadBack)
+{
+    KIVGame& g = *mGame;
+    // Added out of drawing order: the middle one lies between two of the other layer.
+    AddGround(1, {0, 0});
+    BendObject* picked = AddGround(0, {300, 0});
+    AddGround(1, {600, 0});
+    g.RebuildDerivedState();
+    g.mSceneEditor.MakeCurrentTerrainObject(picked);
+    const VectorF place = picked->mFrame.GetCentre();
+    g.mScenario.AddRobot("first");
+    g.mScenario.AddRobot("second");
+    g.mScenario.SelectRobot(1);
+
+    Type({Key::kLCtrl, Key::Letter('s')});
+
+    ASSERT_EQ(g.mTerrainObjects.Count(), 3);
+    const BendObject* current = g.mTerrainObjects.GetSelected();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->GetLayer(), 0);
+    EXPECT_EQ(current->mFrame.GetCentre(), place);
+    for (const BendObject* o : g.mTerrainObjects) EXPECT_EQ(o->mEditSelected != 0, o == current);
+    EXPECT_EQ(g.mSceneEditor.GetFirstSelectedTerrainObject(), current);
+    EXPECT_EQ(g.mScenario.GetRobotSelectedIndex(), 1);
+}
+
 // F9 starts a live run, which is compared with the samples of the replay
 // before it and, the player doing something else, differs from them: that is
 // no loss of determinism, and the player is not told so. A replay still is.

@@ -193,6 +193,20 @@ TEST_F(PageMethodsTest, ARobotPickedInTheLibraryIsLoadedForEditingAndTheEditorEa
     EXPECT_FLOAT_EQ(mGame->mRobotPanel.mCamera.mTargetZoom, 0.25f);
 }
 
+// The robot page's Save with the Name field emptied: no file can be named, and
+// the designer is told the robot was not saved, not only that its photo was not.
+TEST_F(PageMethodsTest, SavingARobotWithNoNameSaysItWasNotSaved)
+{
+    const std::string folder = ToOsPath(mGame->GetDataPath("Robots"));
+    std::filesystem::create_directories(folder);
+    mGame->mEditRobots.AddRobot("", VectorF());
+    Notices().Clear();
+    RunOnModePage("local d = scene:GetEditRobotDef() d:SetName('') d:AddObject() scene:SaveRobot()");
+    EXPECT_EQ(Notices().GetLast().rfind("Robot not saved: it has no name", 0), 0u) << Notices().GetLast();
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    EXPECT_TRUE(mGame->GetEditRobot()->GetChanged()) << "the edits are still unsaved";
+}
+
 // Every command that replaces the edit robot keeps unsaved changes: it is
 // refused with a notice and the page is asked, and only the forced form that
 // the page sends back discards them. A saved robot is replaced at once.

@@ -36,7 +36,9 @@ TEST_F(GameFixture, ARobotPhotoThatCannotBeTakenIsToldAndUsesUpItsRequest)
         TakeRequestedRobotPhoto(*mGame, noContext);
         EXPECT_FALSE(mGame->mSceneEditor.mPhotoRequest.IsPending());
         EXPECT_EQ(Notices().GetReportedCount(), notices + (*c.told ? 1 : 0));
-        if (*c.told) EXPECT_EQ(Notices().GetLast(), c.told);
+        if (*c.told) {
+            EXPECT_EQ(Notices().GetLast(), c.told);
+        }
         EXPECT_FALSE(mFolder.Exists("Robots\\walker.robot.png"));
         if (!c.removed) mGame->mEditRobots.RemoveRobot(robot);
     }
