@@ -106,6 +106,12 @@ bool KIVGame::RunMainLoopPass(ScenePass& scene)
 {
     PumpResult pumped;
     PumpSdlEvents(mInput, pumped);
+    int32_t shownWidth = 0, shownHeight = 0;
+    if (pumped.mResized || mFullScreen || mResize.mPending || !ReadWindowSystemSize(shownWidth, shownHeight))
+        mWindowWatch.Forget();
+    else
+        pumped.mResized = mWindowWatch.Observe(shownWidth, shownHeight, mWindowWidth, mWindowHeight, pumped.mWidth,
+                                               pumped.mHeight);
     if (pumped.mResized) {
         SDL_SetVideoMode(pumped.mWidth, pumped.mHeight, 32, SDL_OPENGL | SDL_RESIZABLE);
         RequestWindowResize(pumped.mWidth, pumped.mHeight);

@@ -14,6 +14,7 @@
 #include "editor/RobotLibrary.h"
 #include "game/loop/Cursors.h"
 #include "game/loop/FramePacer.h"
+#include "game/loop/WindowSizeWatch.h"
 #include "game/loop/FrameTiming.h"
 #include "game/recording/InputFrame.h"
 #include "game/scene/LayerList.h"
@@ -369,6 +370,8 @@ public:
     void RenderLoadingScreen(Shape& text, bool escapeHold);
     // Holds the main loop to the display's pace (RunMainLoop).
     FramePacer mPacer;
+    // Catches the window resizes the window system's events leave out (RunMainLoopPass).
+    WindowSizeWatch mWindowWatch;
     // Whether the page views were started after the first scene frame, and whether starting them was
     // tried at all: without a display it fails once, with one notice.
     bool mPageViewsWarmed = false;

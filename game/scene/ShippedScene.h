@@ -14,6 +14,10 @@ namespace ShippedScene {
 // 1530 down, its feet behind the ground strip's edge (1451 to 1499), its tops
 // at 1218 to 1242 and the bowl's floor at 1388.
 inline constexpr VectorF kPondCentre(-1000.0f, 1374.0f);
+// Near both ends of the world (which reaches 8000 either side of the origin) stands a mound like the
+// pond's, centred this far out, without water: a robot walking on, or a toy rolling, stops at its foot
+// before the ground ends.
+inline constexpr float kWorldEndMoundX = 7300.0f;
 // Below both tops of the mound and above the bowl's floor: the pool's level.
 inline constexpr VectorF kPoolSeed(-1000.0f, 1278.0f);
 // The robot the scene starts with, and where: on a level stretch of ground

@@ -203,17 +203,31 @@ key Escape
 sleep 1.5
 kill -0 "$game" 2>/dev/null || fail "a short Escape tap ended the game"
 
-# Full screen and back, then a resize: the scene keeps drawing.
+# A resize, full screen and back, then the same resize again: the picture fills the window each
+# time. (The window system reports no resize to a size it reported last, although leaving full
+# screen gave the window another size in between.)
+fills_window() { # name: the sky reaches the right edge, and the HUD's first line shows at the top
+  local size r g b title
+  size=$(step identify -format '%wx%h' "$out/$1.png")
+  [ "$size" = "900x500" ] || fail "the window in $1 is $size"
+  read -r r g b <<<"$(patch_rgb "$out/$1.png" 16x100+882+60)"
+  title=$(pixels count "$out/$1.png" 15,12,135,28 0,255,0)
+  [ "${r:-0}" -ge 95 ] && [ "${r:-0}" -le 120 ] && [ "${b:-0}" -ge 205 ] && [ "$title" -ge 40 ] ||
+    fail "the picture does not fill the window in $1: $r $g $b at the right edge, $title pixels of GAME MODE"
+}
+step xdotool windowsize "$(window_id)" 900 500
+sleep 2
+shot resized
+fills_window resized
 key alt+Return
 sleep 2
 shot fullscreen root
 key alt+Return
 sleep 2
-step xdotool windowsize "$(window_id)" 800 450
+step xdotool windowsize "$(window_id)" 900 500
 sleep 2
-shot resized
-size=$(step identify -format '%wx%h' "$out/resized.png")
-[ "$size" = "800x450" ] || fail "the resized window is $size"
+shot resized-again
+fills_window resized-again
 
 # Holding Escape ends the game with status 0.
 step xdotool keydown --window "$(window_id)" Escape

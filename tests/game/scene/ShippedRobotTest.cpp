@@ -7,6 +7,7 @@
 #include <set>
 #include "base/WorkTeam.h"
 #include "base/MathUtil.h"
+#include "game/scene/ShippedScene.h"
 #include "physics/joints/Joint.h"
 #include "physics/particles/ParticleSystem.h"
 #include "physics/toys/Toy.h"
@@ -233,6 +234,20 @@ TEST_F(ShippedRobotTest, ItWalksRightWhileRightIsHeld)
     // Upright: it walked on its legs, not rolled.
     EXPECT_LT(std::fabs(WrapAngle(Spider()->GetToy(0)->GetOrientation(), -kPi, kTwoPi)), 0.6f);
     EXPECT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
+}
+
+TEST_F(ShippedRobotTest, WalkingOnToTheEndOfTheWorldItStopsAtTheMoundThere)
+{
+    Step(600, false);
+    const float standingY = Spider()->GetToy(0)->GetPosition().mY;
+    // A minute of D: more than the way to the end of the world takes.
+    Step(60 * 210, true);
+    const VectorF body = Spider()->GetToy(0)->GetPosition();
+    std::printf("spider: after a minute of walking right at %.1f,%.1f\n", body.mX, body.mY);
+    EXPECT_GT(body.mX, ShippedScene::kWorldEndMoundX - 1400.0f) << "it walked all the way";
+    EXPECT_LT(body.mX, ShippedScene::kWorldEndMoundX - 300.0f) << "it stopped at the mound's foot";
+    EXPECT_LT(std::fabs(body.mY - standingY), 200.0f) << "on the ground, not fallen through it";
+    EXPECT_FALSE(Spider()->IsDead());
 }
 
 TEST_F(ShippedRobotTest, TheCurrentRobotHearsAKeyGoingDownInThatStepOnlyAndNothingOnceDead)
