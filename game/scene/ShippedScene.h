@@ -16,8 +16,10 @@ namespace ShippedScene {
 inline constexpr VectorF kPondCentre(-1000.0f, 1374.0f);
 // Near both ends of the world (which reaches 8000 either side of the origin) stands a mound like the
 // pond's, centred this far out, without water: a robot walking on, or a toy rolling, stops at its foot
-// before the ground ends.
-inline constexpr float kWorldEndMoundX = 7300.0f;
+// before the ground ends. It sits lower than the pond's, its tops (1298 to 1322 down) below the
+// pool's level: a pool's trace looks along its level to the right for ground that would let the
+// water out.
+inline constexpr VectorF kWorldEndMound(7300.0f, 1454.0f);
 // Below both tops of the mound and above the bowl's floor: the pool's level.
 inline constexpr VectorF kPoolSeed(-1000.0f, 1278.0f);
 // The robot the scene starts with, and where: on a level stretch of ground

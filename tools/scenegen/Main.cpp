@@ -81,8 +81,8 @@ std::vector<Piece> LayOut()
                   true);
     pieces.push_back(
         {kPond, ShippedScene::kPondCentre.mX, ShippedScene::kPondCentre.mY, 2.0f, 2.0f, 0, kNear, true, true});
-    for (const float x : {-ShippedScene::kWorldEndMoundX, ShippedScene::kWorldEndMoundX})
-        pieces.push_back({kPond, x, ShippedScene::kPondCentre.mY, 2.0f, 2.0f, 0, kNear, true, true});
+    for (const float x : {-ShippedScene::kWorldEndMound.mX, ShippedScene::kWorldEndMound.mX})
+        pieces.push_back({kPond, x, ShippedScene::kWorldEndMound.mY, 2.0f, 2.0f, 0, kNear, true, true});
     for (float x = kLandLeft + 0.5f * kStripWidth; x - 0.5f * kStripWidth < kLandRight; x += kStripStep) {
         // Beyond the world nothing moves: the strip there is only seen.
         const bool inWorld = x + 0.5f * kStripWidth > kWorldLeft && x - 0.5f * kStripWidth < kWorldRight;

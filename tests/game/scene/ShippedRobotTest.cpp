@@ -11,6 +11,7 @@
 #include "physics/joints/Joint.h"
 #include "physics/particles/ParticleSystem.h"
 #include "physics/toys/Toy.h"
+#include "physics/water/Water.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptTemplates.h"
 #include "support/ShippedGameFixture.h"
@@ -238,14 +239,17 @@ TEST_F(ShippedRobotTest, ItWalksRightWhileRightIsHeld)
 
 TEST_F(ShippedRobotTest, WalkingOnToTheEndOfTheWorldItStopsAtTheMoundThere)
 {
+    // The mounds at the ends leave the pond its water.
+    ASSERT_EQ(mGame->mWaters.Count(), 1);
+    EXPECT_FALSE(mGame->mWaters[0]->IsEmpty()) << mGame->mWaters[0]->GetFailure();
     Step(600, false);
     const float standingY = Spider()->GetToy(0)->GetPosition().mY;
     // A minute of D: more than the way to the end of the world takes.
     Step(60 * 210, true);
     const VectorF body = Spider()->GetToy(0)->GetPosition();
     std::printf("spider: after a minute of walking right at %.1f,%.1f\n", body.mX, body.mY);
-    EXPECT_GT(body.mX, ShippedScene::kWorldEndMoundX - 1400.0f) << "it walked all the way";
-    EXPECT_LT(body.mX, ShippedScene::kWorldEndMoundX - 300.0f) << "it stopped at the mound's foot";
+    EXPECT_GT(body.mX, ShippedScene::kWorldEndMound.mX - 1400.0f) << "it walked all the way";
+    EXPECT_LT(body.mX, ShippedScene::kWorldEndMound.mX - 300.0f) << "it stopped at the mound's foot";
     EXPECT_LT(std::fabs(body.mY - standingY), 200.0f) << "on the ground, not fallen through it";
     EXPECT_FALSE(Spider()->IsDead());
 }
