@@ -105,7 +105,11 @@ void SceneEditor::DragSelectedFrameHandles(const VectorF& viewMove)
 BendObject* SceneEditor::InsertTerrainObject(const VectorF& worldPoint)
 {
     TextureLib* library = mGame.mTextureLib;
-    if (!library || library->mSelectedName.empty()) return nullptr;
+    if (!library) return nullptr;
+    if (library->mSelectedName.empty()) {
+        ReportNotice("No terrain object made: choose its picture in the texture library (F4) first");
+        return nullptr;
+    }
     BendObject* o = mGame.mTerrainObjects.AppendNew();
     if (!o) return nullptr;
     if (!o->SetTexture(*library, library->mSelectedName)) {

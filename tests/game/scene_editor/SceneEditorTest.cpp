@@ -320,8 +320,10 @@ TEST_F(SceneEditorTest, TerrainOperationsChangeTheMarkedObjects)
 TEST_F(SceneEditorTest, InsertDuplicateAndDeleteKeepTheListsAndTheSelectionSound)
 {
     Ground({100, 100});
-    // Without a picture chosen in the texture library Insert makes nothing.
+    // Without a picture chosen in the texture library Insert makes nothing, and says what it needs.
     EXPECT_EQ(Editor().InsertTerrainObject({400, 400}), nullptr);
+    EXPECT_EQ(Notices().GetLast(), "No terrain object made: choose its picture in the texture library (F4) first");
+    EXPECT_EQ(mGame->mTerrainObjects.Count(), 1);
     mTextures->mSelectedName = "Ground\\g.png";
     BendObject* inserted = Editor().InsertTerrainObject({400, 400});
     ASSERT_NE(inserted, nullptr);
