@@ -126,15 +126,36 @@ void BuildHudTexts(const KIVGame& game, float w, float h, bool showEditWindowsHi
     if (!game.mGameMode && game.mControlsInEditMode)
         Add(out, "ROBOT CONTROL IS NOW ENABLED WHILE EDITING (CTRL + F2)", w * 0.5f, 40.0f, 8.0f, kYellow, true);
 
-    // The player's notices above the script-errors line, newest lowest.
-    const std::vector<std::string> notices = Notices().GetShown();
-    float ny = h - 34.0f - 12.0f * float(notices.size());
-    for (const std::string& notice : notices) {
+    // The player's notices above the script-errors line, newest lowest, each wrapped to the
+    // window's width: a notice's end often says what was kept, or what to do.
+    std::vector<std::string> lines;
+    for (const std::string& notice : Notices().GetShown())
+        for (std::string& line : WrapHudText(notice, int32_t((w - 30.0f) / 8.0f))) lines.push_back(std::move(line));
+    float ny = h - 34.0f - 12.0f * float(lines.size());
+    for (std::string& line : lines) {
         ny += 12.0f;
-        Add(out, notice, 15.0f, ny, 8.0f, kNoticeColour);
+        Add(out, std::move(line), 15.0f, ny, 8.0f, kNoticeColour);
     }
     if (game.GetScriptResultsCounter() != game.mAcknowledgedResultsCounter)
         Add(out, "LUA ERRORS DETECTED (F5 to see them)", 50.0f, h - 20.0f, 8.0f, kRed);
+}
+
+std::vector<std::string> WrapHudText(const std::string& text, int32_t maxChars)
+{
+    std::vector<std::string> lines;
+    if (maxChars < 1) maxChars = 1;
+    size_t at = 0;
+    while (text.size() - at > size_t(maxChars)) {
+        // The last space that leaves the line no longer than the width; a word longer than a
+        // whole line is cut where the line ends.
+        size_t cut = text.rfind(' ', at + size_t(maxChars));
+        const bool atSpace = cut != std::string::npos && cut > at;
+        if (!atSpace) cut = at + size_t(maxChars);
+        lines.push_back(text.substr(at, cut - at));
+        at = atSpace ? cut + 1 : cut;
+    }
+    lines.push_back(text.substr(at));
+    return lines;
 }
 
 const char* GetDebugListTitle(int32_t selector)

@@ -33,6 +33,8 @@ void BuildLogWindowTexts(float x, float y, std::vector<HudText>& out);
 // The per-toy numbers of the debug list the selector names (1..8; 5 lists the joints instead),
 // each at its toy's place on a screen of the given size, under the list's title.
 void BuildDebugListTexts(const KIVGame& game, float width, float height, std::vector<HudText>& out);
+// A notice broken into lines of at most `maxChars` characters, at spaces where it can be.
+std::vector<std::string> WrapHudText(const std::string& text, int32_t maxChars);
 // The debug lists' titles, selector 1 to 8; "" for any other selector.
 const char* GetDebugListTitle(int32_t selector);
 // The robot-editing overlay in the robot editor's panel, in panel pixels of the given width: the

@@ -150,10 +150,12 @@ void KIVGame::RunDueSteps()
     for (; run < steps; ++run) {
         // In edit mode the controls are let go, so robots stop when the editor opens.
         if (!mReplaying) SampleInputFrame(mInputFrame, mInput, mMouseWorld, !mGameMode && !mControlsInEditMode, run == 0);
-        if (IsToyPullActive()) HandleToyPullInput();
+        if (IsToyPullActive() && HandleToyPullInput()) StopRecordingForHandMovedToys();
         // Robots wait at their start positions while the scenario is edited.
         if (mGameMode || mEditMode != kEditModeScenario) SimulateStep();
-        if (!CompareSyncChecks(mRecordedChecks) && mCheckOn && mReplaying) {
+        // A checked replay stops where the runs first part; resumed (P), it plays on.
+        const bool wasDeterministic = mDeterminismOk;
+        if (!CompareSyncChecks(mRecordedChecks) && wasDeterministic && mCheckOn && mReplaying) {
             mPaused = true;
             ++run;
             break;

@@ -67,6 +67,12 @@ void KIVGame::Replay()
 
 void KIVGame::RecordOrReplayInput()
 {
+    // A recording without a single step has nothing to show: replayed, it would start the level
+    // again at every other step.
+    if (mReplaying && mRecordedFrames.Count() == 0) {
+        ReportNotice("nothing to replay: the recording holds no step yet (play a moment after F9, then F10)");
+        ResetLevel(false);
+    }
     if (mReplaying) {
         // At the end of its frames the replay starts again from the reset.
         if (mFrameIndex >= mRecordedFrames.Count() && mFrameIndex > 0) ResetLevel(true);
@@ -101,6 +107,14 @@ bool KIVGame::CompareSyncChecks(const SyncCheckList& recorded)
     return false;
 }
 
+void KIVGame::StopRecordingForHandMovedToys()
+{
+    if (!mRecording) return;
+    mRecording = false;
+    ReportNotice("the recording ends at step " + IntToText(mFrameIndex) +
+                 ": toys moved by hand are not recorded, and F10 replays the run up to here");
+}
+
 std::string KIVGame::GetRecordingFilePath() const { return mDataRoot + "Scenes\\recording01.kir"; }
 
 bool KIVGame::SaveRecording()
@@ -109,9 +123,10 @@ bool KIVGame::SaveRecording()
     MemoryStream s;
     if (!WriteRecording(s, mRecordedChecks, mRecordedFrames) || !CreateFolders(GetPathDirectory(path)) ||
         !SaveStreamWithBackup(s, path)) {
-        ReportNotice("the recording could not be saved to " + path);
+        ReportNotice("the recording could not be saved to " + GetShownPath(path));
         return false;
     }
+    ReportNotice("the recording (" + IntToText(mRecordedFrames.Count()) + " steps) was saved to " + GetShownPath(path));
     return true;
 }
 
@@ -120,13 +135,13 @@ bool KIVGame::LoadRecording()
     const std::string path = GetRecordingFilePath();
     MemoryStream s;
     if (!s.LoadFromFile(path)) {
-        ReportNotice("no recording to load: " + path + " could not be read");
+        ReportNotice("no recording to load: " + GetShownPath(path) + " could not be read");
         return false;
     }
     RecordingReadResult result =
         ReadRecording({s.GetData(), size_t(s.GetSize())}, mRecordedChecks, mRecordedFrames);
     if (result != RecordingReadResult::kOk) {
-        ReportNotice("the recording " + path + " was not loaded (" + DescribeRecordingReadResult(result) +
+        ReportNotice("the recording " + GetShownPath(path) + " was not loaded (" + DescribeRecordingReadResult(result) +
                      "); the current recording is kept");
         return false;
     }

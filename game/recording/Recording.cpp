@@ -108,17 +108,25 @@ RecordingReadResult ReadRecording(std::span<const uint8_t> bytes, SyncCheckList&
     const uint8_t inputVersion = data[at];
     const uint32_t m = ReadU32(data + at + 1);
     at += 5;
-    const bool takeFrames = inputVersion == kRecordingBlockVersion;
-    if (takeFrames) {
-        if (m > (size - at) / kFrameBytes || m > uint32_t(INT32_MAX)) return RecordingReadResult::kCut;
-        if (size - at != size_t(m) * kFrameBytes) return RecordingReadResult::kTrailingBytes;
-        Array<InputFrame> readFrames;
-        if (!readFrames.Resize(int32_t(m))) return RecordingReadResult::kCut;
-        if (m > 0) std::memcpy(readFrames.Data(), data + at, size_t(m) * kFrameBytes);
-        frames.GetArray() = std::move(readFrames);
-    }
+    if (inputVersion != kRecordingBlockVersion) return RecordingReadResult::kBadInputVersion;
+    if (m > (size - at) / kFrameBytes || m > uint32_t(INT32_MAX)) return RecordingReadResult::kCut;
+    if (size - at != size_t(m) * kFrameBytes) return RecordingReadResult::kTrailingBytes;
+    Array<InputFrame> readFrames;
+    if (!readFrames.Resize(int32_t(m))) return RecordingReadResult::kCut;
+    if (m > 0) std::memcpy(readFrames.Data(), data + at, size_t(m) * kFrameBytes);
+    for (const InputFrame& frame : readFrames)
+        if (!IsPossibleInputFrame(frame)) return RecordingReadResult::kImpossibleFrame;
+    frames.GetArray() = std::move(readFrames);
     checks.swap(readChecks);
     return RecordingReadResult::kOk;
+}
+
+bool IsPossibleInputFrame(const InputFrame& frame)
+{
+    constexpr float kFarthest = 1.0e6f, kMostZoom = 1.0e4f;
+    for (const float v : {frame.mMouseWorldX, frame.mMouseWorldY, frame.mCameraX, frame.mCameraY})
+        if (!(std::fabs(v) <= kFarthest)) return false;
+    return frame.mCameraZoom >= 0.0f && frame.mCameraZoom <= kMostZoom;
 }
 
 const char* DescribeRecordingReadResult(RecordingReadResult result)
@@ -128,6 +136,8 @@ const char* DescribeRecordingReadResult(RecordingReadResult result)
     case RecordingReadResult::kBadVersion: return "not a recording of a known version";
     case RecordingReadResult::kCut: return "the file is cut short or its counts are damaged";
     case RecordingReadResult::kTrailingBytes: return "unexpected bytes follow the input frames";
+    case RecordingReadResult::kBadInputVersion: return "its input frames are of an unknown version";
+    case RecordingReadResult::kImpossibleFrame: return "an input frame holds a mouse or camera no game writes";
     }
     return "unknown";
 }

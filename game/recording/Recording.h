@@ -64,10 +64,16 @@ bool WriteRecording(MemoryStream& out, const SyncCheckList& checks, const Record
 // Reads a whole recording from outside bytes, handed over as one span so a
 // fuzzing target can feed it directly. Every count is checked against
 // the bytes that remain, so a cut or damaged file is refused with its reason
-// and nothing is changed. An input block of another version leaves the frames
-// as they were (the checks are taken).
-enum class RecordingReadResult { kOk, kBadVersion, kCut, kTrailingBytes };
+// and nothing is changed. So is an input block of another version: its checks
+// would be compared with frames they were never taken from, and the replay
+// would blame the engine for a damaged file. So is a frame whose mouse or
+// camera no game writes (not a number, or out beyond any world), which would
+// take the view, or a robot's aim, with it.
+enum class RecordingReadResult { kOk, kBadVersion, kCut, kTrailingBytes, kBadInputVersion, kImpossibleFrame };
 RecordingReadResult ReadRecording(std::span<const uint8_t> bytes, SyncCheckList& checks, RecordedFrames& frames);
 const char* DescribeRecordingReadResult(RecordingReadResult result);
+// Whether a frame's mouse and camera could have come from the game: finite, within a
+// million units of the origin, and a zoom of 0 (not yet set) to 10,000.
+bool IsPossibleInputFrame(const InputFrame& frame);
 
 } // namespace KIV

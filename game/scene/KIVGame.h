@@ -138,6 +138,8 @@ public:
     // The recorded frame of this step replaces the live one while replaying;
     // while recording the live one is appended.
     void RecordOrReplayInput();
+    // A toy was moved by hand: no input frame holds that, so the recording ends before this step.
+    void StopRecordingForHandMovedToys();
     std::string GetRecordingFilePath() const;
     bool SaveRecording();
     bool LoadRecording();
@@ -240,10 +242,11 @@ public:
     // ---- the scene editor (SceneEditor*.cpp, ToyPull.cpp) ----
     // The edit mode's key and mouse actions, once per frame in edit mode.
     void SceneEditInput();
-    // Pulling and placing the selected toy with the mouse; once per step.
-    void HandleToyPullInput();
+    // Pulling and placing the selected toy with the mouse; once per step. True when it moved a toy.
+    bool HandleToyPullInput();
     // Whether toys are pulled in this step: in edit mode, in the modes whose
-    // left button has no meaning of its own, with the mouse on the scene.
+    // left button has no meaning of its own, with the mouse on the scene, and
+    // not in a replay, which shows the recorded run alone.
     bool IsToyPullActive() const;
     // A visible edit window under the mouse takes the mouse from the scene.
     bool IsEditWindowUnderMouse() const;

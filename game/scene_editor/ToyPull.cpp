@@ -49,19 +49,23 @@ bool KIVGame::IsEditWindowUnderMouse() const
 // selected toy along.
 bool KIVGame::IsToyPullActive() const
 {
-    if (mGameMode) return false;
+    if (mGameMode || mReplaying) return false;
     if (mEditMode != kEditModeScene && mEditMode != kEditModeObject && mEditMode != kEditModeTests) return false;
     return !IsEditWindowUnderMouse();
 }
 
-void KIVGame::HandleToyPullInput()
+bool KIVGame::HandleToyPullInput()
 {
     const InputDevices& in = mInput;
     Toy* toy = mToys.GetSelected();
     const bool ctrl = in.IsKeyDown(0, Key::kLCtrl) || in.IsKeyDown(0, Key::kRCtrl);
     const bool shift = in.IsKeyDown(0, Key::kLShift) || in.IsKeyDown(0, Key::kRShift);
+    bool moved = false;
     // While paused a pull would pile up with no step to spend it.
-    if (toy && !mPaused && !ctrl && IsLeftButtonHeld(in)) toy->PullTest(mMouseWorld, shift);
+    if (toy && !mPaused && !ctrl && IsLeftButtonHeld(in)) {
+        toy->PullTest(mMouseWorld, shift);
+        moved = true;
+    }
     if (toy && in.IsKeyDown(0, Key::Letter('i'))) {
         if (!toy->mOwningRobot) {
             toy->SetPlacement(mMouseWorld, toy->GetOrientation(), false);
@@ -69,9 +73,13 @@ void KIVGame::HandleToyPullInput()
         } else {
             MoveRobotTo(*toy->mOwningRobot, mMouseWorld, mGrid);
         }
+        moved = true;
     }
-    if (!mPaused && in.IsKeyDown(0, Key::Letter('u')))
+    if (!mPaused && in.IsKeyDown(0, Key::Letter('u')) && mToys.Count() > 0) {
         for (Toy* t : mToys) t->PullTest(mMouseWorld, false);
+        moved = true;
+    }
+    return moved;
 }
 
 } // namespace KIV

@@ -105,6 +105,47 @@ TEST_F(HudFixture, NoticesToThePlayerAreShown)
     Notices().Clear();
 }
 
+// A notice longer than the window is wide is drawn on as many lines as it
+// takes, every line inside the window, all of its words in order.
+TEST_F(HudFixture, ALongNoticeIsWrappedToTheWindow)
+{
+    const std::string notice = "the recording Scenes\\recording01.kir was not loaded (an input frame holds a mouse "
+                               "or camera no game writes); the current recording is kept";
+    Notices().SetEchoToStderr(false);
+    ReportNotice(notice);
+    Notices().SetEchoToStderr(true);
+    BuildHudTexts(*mGame, 400.0f, 576.0f, false, mTexts);
+    Notices().Clear();
+    std::string joined;
+    float lastY = 0.0f;
+    int32_t lines = 0;
+    for (const HudText& t : mTexts) {
+        if (t.mColour.mRed != 255 || t.mColour.mGreen != 210) continue;  // the notices' colour
+        EXPECT_LE(15.0f + 8.0f * float(t.mText.size()), 400.0f) << t.mText;
+        EXPECT_GT(t.mAt.mY, lastY);
+        lastY = t.mAt.mY;
+        joined += (joined.empty() ? "" : " ") + t.mText;
+        ++lines;
+    }
+    EXPECT_GE(lines, 3);
+    EXPECT_EQ(joined, notice);
+    EXPECT_LE(lastY, 576.0f - 34.0f) << "above the script-errors line";
+
+    struct Case {
+        const char* text;
+        int32_t width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"short", 10, {"short"}},
+        {"two words", 5, {"two", "words"}},
+        {"abcdefghij", 4, {"abcd", "efgh", "ij"}},  // no space: cut at the width
+        {"ab cdefghij", 4, {"ab", "cdef", "ghij"}},
+        {"", 4, {""}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WrapHudText(c.text, c.width), c.lines) << c.text;
+}
+
 TEST_F(HudFixture, EditModeKeyHelpScenarioKeysAndTheShowWindowsHint)
 {
     const char* const kScenarioTitle = "SCENARIO EDITING FUNCTION KEYS:";

@@ -87,6 +87,10 @@ TEST(RecordingFile, EveryPrefixAndDamagedCountIsRefusedKeepingTheCurrentRecordin
         {1, 0xff, RecordingReadResult::kCut},         // N beyond the file by its low byte
         {5 + 32 + 4, 0x7f, RecordingReadResult::kCut}, // M beyond the file
         {5 + 32 + 1, 5, RecordingReadResult::kTrailingBytes}, // M one less than stored
+        {5 + 32, 7, RecordingReadResult::kBadInputVersion},   // unknown input block
+        {5 + 32 + 5 + 128 * 2 + 43, 0x7f, RecordingReadResult::kImpossibleFrame}, // camera x of frame 3: 1.7e38
+        {5 + 32 + 5 + 128 * 5 + 51, 0x7f, RecordingReadResult::kImpossibleFrame}, // zoom of frame 6: not a number
+        {5 + 32 + 5 + 27, 0xcf, RecordingReadResult::kImpossibleFrame},          // mouse x of frame 1: -2.1e9
     };
     for (const Damage& d : damages) {
         std::vector<uint8_t> bad = bytes;
@@ -97,14 +101,19 @@ TEST(RecordingFile, EveryPrefixAndDamagedCountIsRefusedKeepingTheCurrentRecordin
     }
 }
 
-TEST(RecordingFile, AnInputBlockOfAnotherVersionKeepsTheFrames)
+// The largest and the smallest values a game writes still read.
+TEST(RecordingFile, FramesAtTheEdgesOfWhatAGameWritesAreRead)
 {
-    std::vector<uint8_t> bytes = Write(MakeContent(2, 3));
-    bytes[5 + 16] = 7;
-    RecordingContent current = MakeContent(1, 2);
-    ASSERT_EQ(ReadRecording(bytes, current.mChecks, current.mFrames), RecordingReadResult::kOk);
-    EXPECT_EQ(current.mChecks.size(), 2u);
-    EXPECT_EQ(current.mFrames.Count(), 2);
+    RecordingContent c = MakeContent(1, 3);
+    InputFrame& first = c.mFrames.GetArray()[0];
+    first.mCameraZoom = 0.0f;  // the first step of a run, before the camera was ever written
+    InputFrame& last = c.mFrames.GetArray()[2];
+    last.mCameraZoom = 1.0e4f;
+    last.mCameraX = -1.0e6f;
+    last.mMouseWorldY = 1.0e6f;
+    RecordingContent back;
+    EXPECT_EQ(ReadRecording(Write(c), back.mChecks, back.mFrames), RecordingReadResult::kOk);
+    EXPECT_EQ(back.mFrames.Count(), 3);
 }
 
 // A ten-minute run appends 126,000 frames: one frame at a time would copy the

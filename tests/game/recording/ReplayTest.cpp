@@ -322,6 +322,82 @@ TEST_F(ReplayFixture, AReplayStartsAgainAtTheEndOfItsFrames)
     EXPECT_TRUE(mMatched);
 }
 
+// Paused right after F9, F10 finds no step recorded: it says so, and the level
+// plays on instead of starting again at every other step.
+TEST_F(ReplayFixture, ARecordingWithNoStepIsNotReplayed)
+{
+    PlayerHands hands(*mGame);
+    for (const SDLKey key : {SDLK_p, SDLK_F9, SDLK_F10}) {
+        hands.Tap(key);
+        hands.Frame();
+    }
+    ASSERT_TRUE(mGame->mReplaying);
+    hands.Tap(SDLK_p);
+    hands.RunSteps(200);
+    EXPECT_NE(Notices().GetLast().find("nothing to replay"), std::string::npos) << Notices().GetLast();
+    EXPECT_FALSE(mGame->mReplaying);
+    EXPECT_TRUE(mGame->mRecording);
+    EXPECT_GE(mGame->mFrameIndex, 200) << "the level plays on";
+    EXPECT_EQ(mGame->mRecordedFrames.Count(), mGame->mFrameIndex);
+}
+
+// A toy pulled by hand in edit mode changes the world outside every input
+// frame: the recording ends before that step, so F10 replays the run up to it
+// and every sample matches; the pointer held during the replay pulls nothing.
+TEST_F(ReplayFixture, TheRecordingEndsWhereAToyIsPulledByHandAndReplaysWhole)
+{
+    PlayerHands hands(*mGame);
+    hands.Tap(SDLK_F9);
+    hands.RunSteps(250);
+    for (const SDLKey key : {SDLK_F2, SDLK_1}) {
+        hands.Tap(key);
+        hands.Frame();
+    }
+    hands.PointAt(mGame->mWindowWidth / 10, mGame->mWindowHeight / 5);
+    ASSERT_TRUE(mGame->IsToyPullActive());
+    const int32_t pulledAt = mGame->mFrameIndex;
+    hands.Button(true);
+    hands.RunSteps(100);
+    EXPECT_FALSE(mGame->mRecording);
+    EXPECT_NE(Notices().GetLast().find("the recording ends at step"), std::string::npos) << Notices().GetLast();
+    const int32_t recorded = mGame->mRecordedFrames.Count();
+    EXPECT_GE(recorded, pulledAt);
+    EXPECT_LE(recorded, pulledAt + 10);
+    hands.Tap(SDLK_F10);
+    hands.Frame();
+    ASSERT_TRUE(mGame->mReplaying);
+    const int32_t notices = Notices().GetReportedCount();
+    hands.RunSteps(2 * recorded + 50);  // round the loop and on
+    hands.Button(false);
+    EXPECT_TRUE(mGame->mReplaying);
+    EXPECT_TRUE(mGame->mDeterminismOk);
+    EXPECT_EQ(Notices().GetReportedCount(), notices) << Notices().GetLast();
+}
+
+// Ctrl+Shift+F9's replay pauses at the first sample that differs; P then plays
+// it on, as the HUD says, instead of stopping again after every step.
+TEST_F(ReplayFixture, ACheckedReplayPausedAtAMismatchPlaysOnAfterP)
+{
+    RunSteps(400);
+    mGame->Replay();
+    mGame->mCheckOn = true;
+    ASSERT_GE(mGame->mRecordedChecks.size(), 3u);
+    mGame->mRecordedChecks[1].mChecksum ^= 1u;
+    PlayerHands hands(*mGame);
+    hands.RunSteps(150);
+    ASSERT_TRUE(mGame->mPaused);
+    EXPECT_EQ(mGame->mFrameIndex, 100);
+    EXPECT_FALSE(mGame->mDeterminismOk);
+    hands.Tap(SDLK_p);
+    hands.Frames(6);  // ten steps to a step due: to about frame 340 of the 400
+    EXPECT_FALSE(mGame->mPaused);
+    EXPECT_GT(mGame->mFrameIndex, 300);
+    // The next time round the replay stops at the same sample again.
+    hands.Frames(10);
+    EXPECT_TRUE(mGame->mPaused);
+    EXPECT_EQ(mGame->mFrameIndex, 100);
+}
+
 TEST_F(ReplayFixture, ADamagedRecordingFileKeepsTheRecordingInMemory)
 {
     RunSteps(30);
