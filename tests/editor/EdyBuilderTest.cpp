@@ -194,9 +194,11 @@ TEST(EdyBuilderStream, EveryPrefixAndHugeCountsReadSafely)
         read.Read(s);
         EXPECT_LE(read.GetPageCount(), 11);
     }
-    for (const std::string& bytes : {std::string("\x01\xFF\xFF\xFF\x7F", 5),
-                                     std::string("\x01\x01\0\0\0\x01\0\0\0\0\xFF\xFF\xFF\x7F", 14),
-                                     std::string("\x01\x01\0\0\0\x01\0\0\0\0\x01\0\0\0\x01\x02\0\0\0br\x01\xFF\xFF\xFF\x7F", 29)}) {
+    // Counted by the compiler: a length typed by hand read past the end of the last one.
+    const auto bytesOf = [](const auto& literal) { return std::string(literal, sizeof literal - 1); };
+    for (const std::string& bytes : {bytesOf("\x01\xFF\xFF\xFF\x7F"),
+                                     bytesOf("\x01\x01\0\0\0\x01\0\0\0\0\xFF\xFF\xFF\x7F"),
+                                     bytesOf("\x01\x01\0\0\0\x01\0\0\0\0\x01\0\0\0\x01\x02\0\0\0br\x01\xFF\xFF\xFF\x7F")}) {
         MemoryStream s;
         s.WriteBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
         s.SetPosition(0);

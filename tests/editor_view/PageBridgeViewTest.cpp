@@ -1,5 +1,6 @@
 #include "editor_view/ViewFixture.h"
 
+#include <memory>
 #include "editor/EditWindowManager.h"
 #include "editor/PageBridge.h"
 #include "editor/PageCalls.h"
@@ -73,6 +74,8 @@ protected:
     void TearDown() override
     {
         sBridge = nullptr;
+        // The windows stop listening before their views go.
+        mOwner.reset();
         ViewFixture::TearDown();
     }
     void Frame()
@@ -81,7 +84,8 @@ protected:
         mBridge.RunPageScripts(mWindows, mHost, mChannel);
     }
 
-    EditWindowManager mWindows;
+    std::unique_ptr<EditWindowManager> mOwner = std::make_unique<EditWindowManager>();
+    EditWindowManager& mWindows = *mOwner;
     ScriptHost mHost;
     PageBridge mBridge;
     ViewPageChannel mChannel;
