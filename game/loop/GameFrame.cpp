@@ -153,7 +153,7 @@ void KIVGame::RunDueSteps()
         if (IsToyPullActive() && HandleToyPullInput()) StopRecordingForHandMovedToys();
         // Robots wait at their start positions while the scenario is edited.
         if (mGameMode || mEditMode != kEditModeScenario) SimulateStep();
-        // A checked replay stops where the runs first part; resumed (P), it plays on.
+        // A checked replay stops where it first parts from the recording; resumed (P), it plays on.
         const bool wasDeterministic = mDeterminismOk;
         if (!CompareSyncChecks(mRecordedChecks) && wasDeterministic && mCheckOn && mReplaying) {
             mPaused = true;
