@@ -346,8 +346,14 @@ function add_number(id, value, min, max, step, accept_float, lua_onchange, lua_g
     input.value = kiv_number(value, 0);
     kiv_size(input, width || 70, height);
     var send = function () {
+        // An emptied field, and typed text that is no number (a comma for the
+        // decimal mark), both read as "": that is no value, where Number("")
+        // would set 0. The game's own value comes back once the field lets go.
+        if (input.value === "" || input.validity.badInput) return;
         var n = Number(input.value);
         if (!isFinite(n)) return;
+        if (input.min !== "") n = Math.max(n, Number(input.min));
+        if (input.max !== "") n = Math.min(n, Number(input.max));
         if (!is_float) n = Math.round(n);
         kiv_queue_lua(kiv_fill(lua_onchange, id, n));
     };

@@ -11,6 +11,10 @@ VectorF NormalizedScreenExtent(const VectorF& screenSize)
     return screenSize * (1000.0f / std::sqrt(area));
 }
 
+namespace {
+bool IsFiniteVector(const VectorF& v) { return std::isfinite(v.mX) && std::isfinite(v.mY); }
+} // namespace
+
 void ViewCamera::Update(int32_t elapsedMs)
 {
     mAccumulatorMs += elapsedMs;
@@ -22,6 +26,13 @@ void ViewCamera::Update(int32_t elapsedMs)
 
 void ViewCamera::StepSlice()
 {
+    // A robot flung out of the world by an absurd push can hand the camera a
+    // position that is not a number; easing towards it would lose the view for
+    // good (the mouse's world point, and so the next target, follow the view).
+    // Such a target is dropped, and a view already lost comes back where the
+    // camera opens.
+    if (!IsFiniteVector(mTargetPosition)) mTargetPosition = mPosition;
+    if (!IsFiniteVector(mPosition)) mPosition = mTargetPosition = kOpeningPosition;
     mPosition += (mTargetPosition - mPosition) * 0.033f;
     // Close in: stop easing, so the camera rests exactly. Only when zoomed
     // out, where a sub-unit drift would show.

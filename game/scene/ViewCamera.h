@@ -10,11 +10,12 @@ namespace KIV {
 // frame rate.
 struct ViewCamera {
     static constexpr int32_t kSliceMs = 5;
+    static constexpr VectorF kOpeningPosition{1500.0f, 100.0f};
 
-    VectorF mPosition{1500.0f, 100.0f};
+    VectorF mPosition = kOpeningPosition;
     VectorF mViewFactors{1.2f, 1.2f};
     float mCameraValue = 0.0f;
-    VectorF mTargetPosition{1500.0f, 100.0f};
+    VectorF mTargetPosition = kOpeningPosition;
     float mZoom = 0.3f; // larger shows more of the world
     float mTargetZoom = 1.5f;
     float mZoomRate = 0.0f;

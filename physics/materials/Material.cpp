@@ -2,6 +2,7 @@
 #include "base/TextFormat.h"
 #include "physics/materials/InsertAfterSelection.h"
 #include "physics/particles/ParticleSystem.h"
+#include "render/ImageFile.h"
 #include "render/TextureLib.h"
 
 // The editing side of a material: its decal lists and template lists with the
@@ -27,7 +28,12 @@ void MaterialDecalList::Delete(int32_t i)
 
 void MaterialDecalList::SetTexture(int32_t i, const std::string& texture)
 {
-    if (Has(i)) mItems[i].mTexture = texture;
+    if (!Has(i)) return;
+    mItems[i].mTexture = texture;
+    // A decal is first stamped at some later hit, maybe never on the toy the
+    // designer watches: a picture that cannot be read is told now, when its
+    // name is typed (the picture registry reports it, once).
+    if (!texture.empty()) GetImageFile(texture);
 }
 
 void MaterialDecalList::SetSelectedTextureFromLib()

@@ -173,6 +173,8 @@ TEST_F(EditorPagesTest, PlayerActionsComeBackAsLuaOnce)
                  R"js(add_checkbox("sleep", "Sleeps", false, "on($id)", "off($id)", "", "", "", true))js",
                  R"js(add_button("go", "Go", "", "", "kiv:Reset()", "", "", "", true))js",
                  R"js(add_stringbox("name", "", "scene:ST():SetName($v)", "", "", "", true))js",
+                 R"js(add_number("opacity", 0.5, 0, 1, 0.1, true, "d:SetOpacity($v)", "", "", "", true))js",
+                 R"js(add_number("count", 3, 1, "", 1, false, "e:SetCount($v)", "", "", "", true))js",
              }));
     EXPECT_EQ(Probe(view), "undefined");
 
@@ -189,6 +191,23 @@ TEST_F(EditorPagesTest, PlayerActionsComeBackAsLuaOnce)
         {"document.getElementById('go').click();", "kiv:Reset()"},
         {"var n=document.getElementById('name'); n.value='it\\'s'; n.dispatchEvent(new Event('change'));",
          "scene:ST():SetName('it\\'s')"},
+        // A number field sends what it holds, kept inside its own bounds; an
+        // emptied field or text that is no number sends nothing (not 0).
+        {"var n=document.getElementById('opacity'); n.value='0.25'; n.dispatchEvent(new Event('change'));",
+         "d:SetOpacity(0.25)"},
+        {"var n=document.getElementById('opacity'); n.value='5'; n.dispatchEvent(new Event('change'));",
+         "d:SetOpacity(1)"},
+        {"var n=document.getElementById('opacity'); n.value='-5'; n.dispatchEvent(new Event('change'));",
+         "d:SetOpacity(0)"},
+        {"var n=document.getElementById('opacity'); n.value=''; n.dispatchEvent(new Event('change'));", "undefined"},
+        {"var n=document.getElementById('opacity'); n.value='1,5'; n.dispatchEvent(new Event('change'));",
+         "undefined"},
+        {"var n=document.getElementById('count'); n.value='2.6'; n.dispatchEvent(new Event('change'));",
+         "e:SetCount(3)"},
+        {"var n=document.getElementById('count'); n.value='-40'; n.dispatchEvent(new Event('change'));",
+         "e:SetCount(1)"},
+        {"var n=document.getElementById('count'); n.value='1e9'; n.dispatchEvent(new Event('change'));",
+         "e:SetCount(1000000000)"},
     };
     for (const Case& c : cases) {
         Js(view, c.mAction);

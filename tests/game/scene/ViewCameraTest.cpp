@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 #include "game/scene/ViewCamera.h"
 
 using namespace KIV;
@@ -44,6 +46,28 @@ TEST(ViewCamera, CloseTargetSnapsOnlyWhenZoomedOut)
         c.mTargetPosition = c.mPosition + VectorF(0.5f, 0.0f);
         c.Update(5);
         EXPECT_EQ(c.mTargetPosition == c.mPosition, k.snaps) << k.zoom;
+    }
+}
+
+// A robot thrown out of the world by a huge push hands the camera targets that
+// are not numbers; the view must stay usable and follow the next real target.
+TEST(ViewCamera, ATargetThatIsNotANumberDoesNotLoseTheView)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct { VectorF badTarget; bool positionLostToo; } cases[] = {
+        {{nan, 0.0f}, false}, {{0.0f, inf}, false}, {{-inf, nan}, false}, {{nan, nan}, true}, {{5.0f, 5.0f}, true}};
+    for (auto& k : cases) {
+        ViewCamera c;
+        c.mZoom = c.mTargetZoom = 1.0f;
+        c.mTargetPosition = k.badTarget;
+        if (k.positionLostToo) c.mPosition = VectorF(nan, 1.0f);
+        c.Update(50);
+        EXPECT_TRUE(std::isfinite(c.mPosition.mX) && std::isfinite(c.mPosition.mY)) << k.badTarget.mX;
+        c.mTargetPosition = VectorF(2000.0f, 300.0f);
+        for (int i = 0; i < 4000; ++i) c.Update(5);
+        EXPECT_NEAR(c.mPosition.mX, 2000.0f, 1.0f) << k.badTarget.mX;
+        EXPECT_NEAR(c.mPosition.mY, 300.0f, 1.0f) << k.badTarget.mX;
     }
 }
 

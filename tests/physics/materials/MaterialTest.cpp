@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include "physics/materials/Material.h"
+#include "base/Notices.h"
 #include "physics/particles/ParticleSystem.h"
 #include "render/TextureLib.h"
 #include "support/PictureFolder.h"
@@ -83,6 +84,22 @@ TEST_F(MaterialLibTest, TheLibrarysPictureGoesOnlyToASelectedDecal)
     m.SetDentDecalTextureFromLib();
     EXPECT_EQ(m.GetDentDecalTexture(0), "hole.png");
     gTextureLib = saved;
+}
+
+TEST_F(MaterialLibTest, ADecalPictureThatCannotBeReadIsToldWhenItIsSet)
+{
+    Write("Toys\\decals\\dent.png", TestPicture::Filled(8, 8, 255, 255, 255));
+    Material m;
+    m.AddDentDecal();
+    Notices().SetEchoToStderr(false);
+    const int32_t before = Notices().GetReportedCount();
+    m.SetDentDecalTexture(0, "Toys\\decals\\dent.png");
+    EXPECT_EQ(Notices().GetReportedCount(), before);
+    m.SetDentDecalTexture(0, "Toys\\decals\\missing.png");
+    EXPECT_EQ(Notices().GetReportedCount(), before + 1);
+    EXPECT_NE(Notices().GetLast().find("Toys\\decals\\missing.png"), std::string::npos) << Notices().GetLast();
+    EXPECT_EQ(m.GetDentDecalTexture(0), "Toys\\decals\\missing.png");  // kept: the picture may come later
+    Notices().SetEchoToStderr(true);
 }
 
 TEST(Material, TemplatesGoInAfterTheSelectionAndBecomeIt)
