@@ -136,7 +136,13 @@ bool BackupFileBeforeSave(const std::string& path)
 
 bool SaveStreamWithBackup(MemoryStream& stream, const std::string& path)
 {
-    BackupFileBeforeSave(path);
+    // Replacing a file whose backup could not be made (a file where the
+    // backups folder should be, a read-only or full disk) would lose the
+    // previous version for good: the save is refused and the file left alone.
+    if (IsExistingFile(path) && !BackupFileBeforeSave(path)) {
+        stream.SetFailReason("the previous file could not be kept as a dated backup in the backups folder beside it");
+        return false;
+    }
     return stream.SaveToFile(path);
 }
 

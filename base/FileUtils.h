@@ -50,11 +50,11 @@ void ListDirectoryFilesWithTimes(const std::string& folder, const std::string& m
 std::string GetBackupFilePath(const std::string& path, const std::tm& time, int32_t copyNumber);
 // Copies an existing file to its dated backup name before it is overwritten,
 // creating the backups folder when missing; never overwrites an earlier
-// backup. False when no backup was written (no file, or the copy failed);
-// callers save in any case.
+// backup. False when no backup was written (no file, or the copy failed).
 bool BackupFileBeforeSave(const std::string& path);
 // What every saver does: keeps a dated backup of the old file, then replaces
-// it atomically with the stream. True when the new file was written.
+// it atomically with the stream. True when the new file was written; an old
+// file that could not be backed up is not replaced (the stream says why).
 bool SaveStreamWithBackup(MemoryStream& stream, const std::string& path);
 
 } // namespace KIV

@@ -72,6 +72,8 @@ public:
     // Why the last load or save failed, in the player's words ("not found",
     // "permission denied", "cut short"); empty after a success.
     const std::string& GetFailReason() const { return mFailReason; }
+    // A save refused before the stream reached the disk says why here too.
+    void SetFailReason(const std::string& reason) { mFailReason = reason; }
     int32_t GetGrowStep() const { return mGrowStep; }
     void SetGrowStep(int32_t step) { mGrowStep = step; }
 

@@ -61,7 +61,12 @@ bool RobotLibrary::DeleteSelected()
         return false;
     }
     const std::string path = mFolder + "\\" + mSelected;
-    BackupFileBeforeSave(path);
+    // Deleting is undone only from the backup: without one the file stays.
+    if (IsExistingFile(path) && !BackupFileBeforeSave(path)) {
+        ReportNotice("the robot file \"" + mSelected + "\" is not deleted: it could not be kept as a backup in " +
+                     mFolder + "\\backups");
+        return false;
+    }
     const bool deleted = DeleteFile(path);
     DeleteFile(path + ".png");
     if (!deleted) {

@@ -41,7 +41,7 @@ bool SaveRobotFile(Robot& robot)
     }
     CreateFolders(GetRobotsFolder(robot.GetDataRoot()));
     if (!SaveStreamWithBackup(stream, path)) {
-        ReportNotice("could not save robot file " + path + ": the file could not be written");
+        ReportNotice("could not save robot file " + path + ": " + stream.GetFailReason());
         return false;
     }
     robot.SetChanged(false);

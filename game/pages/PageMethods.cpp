@@ -136,7 +136,11 @@ void EdySelectTexture(KIVGame& game, const std::string& name)
 {
     const std::string decoded = DecodePercentEscapes(name);
     if (decoded.empty() || !game.mTextureLib || !game.mTextureLib->SelectTexture(decoded)) return;
-    game.mPageBridge.QueueForCurrent(PageCalls::SelectInLibrary("texlib_", "texture", decoded));
+    // Only the library's page can mark its entry; sent to another page (a
+    // console typing the call) the call would throw there and cut that
+    // page's batch short.
+    PageBridge::QueueForKind(game.mEditWindows, EditWindow::kTextureLibrary,
+                             PageCalls::SelectInLibrary("texlib_", "texture", decoded));
 }
 
 void EdyUpdateRobotLib(KIVGame& game)
@@ -155,7 +159,8 @@ void EdySelectRobotInLib(KIVGame& game, const std::string& name)
 {
     const std::string decoded = DecodePercentEscapes(name);
     if (!game.mRobotLibrary.SelectByName(decoded)) return;
-    game.mPageBridge.QueueForCurrent(PageCalls::SelectInLibrary("robotlib_", "robot", decoded));
+    PageBridge::QueueForKind(game.mEditWindows, EditWindow::kRobotLibrary,
+                             PageCalls::SelectInLibrary("robotlib_", "robot", decoded));
 }
 
 void EdyDeleteSelectedRobotDef(KIVGame& game)

@@ -123,7 +123,8 @@ bool KIVGame::SaveRecording()
     MemoryStream s;
     if (!WriteRecording(s, mRecordedChecks, mRecordedFrames) || !CreateFolders(GetPathDirectory(path)) ||
         !SaveStreamWithBackup(s, path)) {
-        ReportNotice("the recording could not be saved to " + GetShownPath(path));
+        ReportNotice("the recording could not be saved to " + GetShownPath(path) +
+                     (s.GetFailReason().empty() ? "" : ": " + s.GetFailReason()));
         return false;
     }
     ReportNotice("the recording (" + IntToText(mRecordedFrames.Count()) + " steps) was saved to " + GetShownPath(path));

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
@@ -265,4 +267,33 @@ TEST_F(FileUtilsBackupFiles, SaveWithBackupKeepsOldContentAndWritesNew)
     EXPECT_EQ(mFolder.ReadFile("Fresh.kis"), "new");
 
     EXPECT_FALSE(SaveStreamWithBackup(s, mFolder.PathOf("missing\\Scene02.kis")));
+}
+
+// Replacing a file whose backup cannot be made would lose it: such a save is
+// refused, says why, and leaves the old file as it was.
+TEST_F(FileUtilsBackupFiles, AFileThatCannotBeBackedUpIsNotReplaced)
+{
+    struct Case {
+        const char* mWhat;
+        std::function<void(TempFolder&)> mBreakBackups;
+    };
+    const Case cases[] = {
+        {"a file where the backups folder goes", [](TempFolder& f) { f.WriteFile("backups", "not a folder"); }},
+        {"every copy of this second taken", [](TempFolder& f) {
+             std::filesystem::create_directories(ToOsPath(f.PathOf("backups")));
+             for (int32_t copy = 1; copy <= 99; ++copy)
+                 f.WriteFile(GetBackupFilePath("Scene01.kis", gFixedTime, copy), "older");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        TempFolder folder;
+        folder.WriteFile("Scene01.kis", "old");
+        c.mBreakBackups(folder);
+        MemoryStream s;
+        s.WriteBytes("new", 3);
+        EXPECT_FALSE(SaveStreamWithBackup(s, folder.PathOf("Scene01.kis")));
+        EXPECT_EQ(folder.ReadFile("Scene01.kis"), "old");
+        EXPECT_NE(s.GetFailReason().find("backup"), std::string::npos) << s.GetFailReason();
+    }
 }

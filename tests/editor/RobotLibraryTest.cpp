@@ -52,6 +52,16 @@ TEST_F(LibraryFixture, DeletingBacksUpRemovesBothFilesAndSelectsTheNeighbour)
     EXPECT_FALSE(library.DeleteSelected());
 }
 
+TEST_F(LibraryFixture, ARobotThatCannotBeBackedUpIsNotDeleted)
+{
+    folder.WriteFile("backups", "a file where the backups folder goes");
+    ASSERT_TRUE(library.SelectByName("b.robot"));
+    EXPECT_FALSE(library.DeleteSelected());
+    EXPECT_TRUE(Exists("b.robot"));
+    EXPECT_TRUE(Exists("b.robot.png"));
+    EXPECT_EQ(library.GetFileCount(), 3);
+}
+
 TEST_F(LibraryFixture, ARescanMovesASelectionWhoseFileWent)
 {
     ASSERT_TRUE(library.SelectByName("c.robot"));

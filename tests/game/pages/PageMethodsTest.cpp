@@ -134,6 +134,8 @@ TEST_F(PageMethodsTest, FixedWindowsGetTheirListingsAndTheColourTable)
     EXPECT_NE(listing.find("texlib_add_file('Ground\\\\g.png','Ground%5Cg%2Epng','0');"), std::string::npos)
         << listing;
     EXPECT_EQ(listing.substr(listing.size() - 23), "texlib_update_finish();");
+    EXPECT_EQ(RunOnModePage("kiv:EdySelectTexture('Ground%5Cg%2Epng')"), "");
+    EXPECT_EQ(Sent(EditWindow::kTextureLibrary), "texlib_select_texture('Ground%5Cg%2Epng');");
 
     RunOnModePage("kiv:SaveColorPickerTableColor(0, 0, 255, 0, 0, 255) kiv:GetColorPickerTableColors()");
     const std::string table = Sent(EditWindow::kColourPicker);
@@ -168,8 +170,12 @@ TEST_F(PageMethodsTest, TheRobotLibraryIsListedSelectedAndDeletedFrom)
     EXPECT_EQ(Sent(EditWindow::kRobotLibrary),
               "robotlib_cleanup();robotlib_add_dir('','',0,2);robotlib_add_file('a.robot','a%2Erobot','0');"
               "robotlib_add_file('b.robot','b%2Erobot','1');robotlib_update_finish();");
-    EXPECT_EQ(RunOnModePage("kiv:EdySelectRobotInLib('b%2Erobot')"), "robotlib_select_robot('b%2Erobot');");
-    EXPECT_EQ(RunOnModePage("kiv:EdySelectRobotInLib('b%2erobot')"), "");
+    // The entry is marked on the library's page, whichever page asked (only
+    // that page knows the call).
+    EXPECT_EQ(RunOnModePage("kiv:EdySelectRobotInLib('b%2Erobot')"), "");
+    EXPECT_EQ(Sent(EditWindow::kRobotLibrary), "robotlib_select_robot('b%2Erobot');");
+    RunOnModePage("kiv:EdySelectRobotInLib('b%2erobot')");
+    EXPECT_EQ(Sent(EditWindow::kRobotLibrary), "");
     RunOnModePage("kiv:EdyDeleteSelectedRobotDef()");
     EXPECT_EQ(mGame->mRobotLibrary.GetSelected(), "a.robot");
     EXPECT_EQ(RunOnModePage("return kiv:UnEscapeString('a%41b')"), "");
@@ -531,8 +537,8 @@ TEST_F(PageMethodsTest, ARobotSavedUnderAnyNameLoadsBack)
         EXPECT_EQ(g.GetEditRobot()->GetObjectsCount(), 1) << "back to current";
 
         RunOnModePage("scene:ClearRobotForEditing(true) kiv:EdyReloadRobotLib()");
-        EXPECT_EQ(RunOnModePage("kiv:EdySelectRobotInLib('" + PercentEncodeText(file) + "')"),
-                  "robotlib_select_robot('" + PercentEncodeText(file) + "');");
+        RunOnModePage("kiv:EdySelectRobotInLib('" + PercentEncodeText(file) + "')");
+        EXPECT_EQ(Sent(EditWindow::kRobotLibrary), "robotlib_select_robot('" + PercentEncodeText(file) + "');");
         RunOnModePage("kiv:EdyLoadRobotDef('" + PercentEncodeText(file) + "')");
         EXPECT_EQ(g.GetEditRobot()->GetName(), name) << "the robot library";
 
