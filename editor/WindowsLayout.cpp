@@ -31,6 +31,9 @@ bool ReadWindowsLayout(MemoryStream& s, WindowsLayout& layout)
     layout = WindowsLayout();
     if (!s.ReadByte(layout.mVersion)) return false;
     const uint8_t version = layout.mVersion;
+    // No game writes version 0 or one newer than ours: such a first byte is
+    // damage, and the rest would be read as sizes and places that are not.
+    if (version < 1 || version > WindowsLayout::kVersion) return false;
     if (version >= 4)
         for (int32_t& v : layout.mGameWindow)
             if (s.ReadInt(v)) ++layout.mGameFieldsRead;

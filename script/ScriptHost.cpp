@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <luabind/open.hpp>
+#include "script/OperatorGuard.h"
 
 namespace KIV {
 
@@ -37,6 +38,7 @@ void ScriptHost::InitScriptVM(ApiRegistration registerApi)
     if (!mState) return;
     lua_atpanic(mState, &Panic);
     luabind::open(mState);
+    GuardBoundOperators(mState);
     // In 5.2 the loader alone does not set the global.
     luaL_requiref(mState, "math", luaopen_math, 1);
     lua_pop(mState, 1);

@@ -2,6 +2,7 @@
 #include "base/MemoryStream.h"
 #include "base/Notices.h"
 #include "base/Platform.h"
+#include "base/TextFormat.h"
 #include "editor/PageCalls.h"
 #include "editor/WindowsLayout.h"
 #include "game/pages/PageMethods.h"
@@ -75,10 +76,18 @@ bool LoadWindowsLayout(KIVGame& game, int32_t number)
     MemoryStream stream;
     if (!stream.LoadFromFile(path)) return false;
     WindowsLayout layout;
-    if (!ReadWindowsLayout(stream, layout)) return false;
-    if (layout.mGameFieldsRead == 4 &&
-        (layout.mGameWindow[2] != game.mWindowWidth || layout.mGameWindow[3] != game.mWindowHeight))
-        game.RequestWindowResize(layout.mGameWindow[2], layout.mGameWindow[3]);
+    if (!ReadWindowsLayout(stream, layout)) {
+        ReportNotice("the windows layout " + game.GetShownPath(path) +
+                     " is damaged or of an unknown version; the windows stay where they are");
+        return false;
+    }
+    const int32_t width = layout.mGameWindow[2], height = layout.mGameWindow[3];
+    const bool possible = width >= 1 && width <= WindowSizeRequest::kMaxSide && height >= 1 && height <= WindowSizeRequest::kMaxSide;
+    if (layout.mGameFieldsRead == 4 && !possible)
+        ReportNotice("the windows layout " + game.GetShownPath(path) + " asks for a game window of " +
+                     IntToText(width) + " x " + IntToText(height) + "; the game window keeps its size");
+    else if (layout.mGameFieldsRead == 4 && (width != game.mWindowWidth || height != game.mWindowHeight))
+        game.RequestWindowResize(width, height);
     ApplyWindowsLayout(layout, game.mEditWindows);
     if (stream.HasReadPastEnd())
         ReportNotice("the windows layout " + game.GetShownPath(path) + " is cut short; the windows it holds are placed");

@@ -116,6 +116,14 @@ TEST(WindowsLayoutFile, CutFilesAndHugeCountsReadSafely)
     MemoryStream huge;
     ReadWindowsLayout(Load(huge, std::string("\x01", 1) + Le(0x7FFFFFFF) + Le(5)), read);
     EXPECT_EQ(read.mRecords.size(), 1u);
+
+    // A first byte no game writes is damage, not a newer layout.
+    for (const uint8_t version : {0, 6, 82, 255}) {
+        MemoryStream s;
+        std::string bytes = Bytes(full);
+        bytes[0] = char(version);
+        EXPECT_FALSE(ReadWindowsLayout(Load(s, bytes), read)) << int(version);
+    }
 }
 
 TEST(WindowsLayoutFile, ApplyingMovesSizesAndLeavesTheRestInPlace)

@@ -66,3 +66,29 @@ TEST_F(BoundCallTest, AllocationsInsideBoundCallsGoOverTheCapAndTheRunStillEnds)
     EXPECT_TRUE(mHost.RunScriptText("t = nil", true));
     EXPECT_TRUE(mHost.RunScriptText("local v = VectorF(1, 2) + VectorF(3, 4); return v.mX", true));
 }
+
+// A plain value left of a bound object ('part ' .. name, 2 * v) used to abort
+// the whole game inside the binding library; it is a script error like any
+// other, and the object on the left keeps its operators.
+TEST_F(BoundCallTest, APlainValueLeftOfABoundObjectIsAScriptError)
+{
+    const char* const refused[] = {
+        "return 'a' .. VectorF(1, 1)", "return 1 + VectorF(1, 1)", "return 2 - VectorF(1, 1)",
+        "return 2 * VectorF(1, 1)",    "return 2 / VectorF(1, 1)", "return 2 % VectorF(1, 1)",
+        "return 2 ^ VectorF(1, 1)",    "return 1 < VectorF(1, 1)", "return 1 <= VectorF(1, 1)",
+        "return VectorF(1, 1) .. 'a'", "return VectorF(1, 1) < VectorF(2, 2)",
+    };
+    for (const char* chunk : refused) {
+        EXPECT_FALSE(mHost.RunScriptText(chunk, true)) << chunk;
+        std::string message;
+        EXPECT_TRUE(mHost.PopScriptString(message)) << chunk;
+        EXPECT_FALSE(message.empty()) << chunk;
+    }
+    std::string message;
+    EXPECT_FALSE(mHost.RunScriptText("return 'part ' .. VectorF(1, 1)", true));
+    ASSERT_TRUE(mHost.PopScriptString(message));
+    EXPECT_NE(message.find("cannot apply __concat to a string and an engine object"), std::string::npos) << message;
+
+    EXPECT_TRUE(mHost.RunScriptText("local v = VectorF(1, 2) * 2 + VectorF(3, 4); return v.mX", true));
+    EXPECT_TRUE(mHost.RunScriptText("return VectorF(1, 2) == VectorF(1, 2)", true));
+}

@@ -11,6 +11,7 @@
 #include "base/TextFormat.h"
 #include "editor/FakePageChannel.h"
 #include "editor/PageBridge.h"
+#include "editor/WindowsLayout.h"
 #include "game/loop/GameKeys.h"
 #include "game/scene/KIVGame.h"
 #include "game/pages/PageMethods.h"
@@ -345,6 +346,42 @@ TEST_F(PageMethodsTest, AWindowsLayoutComesBackAsSaved)
     EXPECT_TRUE(PageMethods::LoadWindowsLayout(g, 3));
     EXPECT_EQ(console->GetPosition(), at);
     EXPECT_FALSE(PageMethods::LoadWindowsLayout(g, 4));
+}
+
+// A layout file that is damaged, or asks for a game window no screen has, must
+// not wreck the window: the file is refused or its size left out, with a notice.
+TEST_F(PageMethodsTest, ADamagedWindowsLayoutLeavesTheWindowsAndSaysSo)
+{
+    KIVGame& g = *mGame;
+    EditWindow* console = PageBridge::FirstOfKind(g.mEditWindows, EditWindow::kLuaConsole);
+    ASSERT_TRUE(PageMethods::SaveWindowsLayout(g, 1));
+    const std::string saved = Bytes(g.GetDataPath(WindowsLayout::GetFileName(1)));
+    struct Case {
+        const char* mWhat;
+        size_t mAt;
+        std::string mBytes;
+        bool mLoads;
+        const char* mNotice;
+    };
+    const Case cases[] = {
+        {"an unknown version", 0, std::string(1, char(82)), false, "damaged or of an unknown version"},
+        {"a huge game window", 9, std::string("\x32\x30\xd8\x6c\x2a\x2a\xca\x1f", 8), true, "keeps its size"},
+        {"a game window of no width", 9, std::string(4, '\0'), true, "keeps its size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        std::string bytes = saved;
+        bytes.replace(c.mAt, c.mBytes.size(), c.mBytes);
+        mFolder.WriteFile("Editor\\windows_layout_2.kiv", bytes);
+        g.mResize = {};
+        console->Move({25, 35});
+        const VectorI moved = console->GetPosition();
+        Notices().Clear();
+        EXPECT_EQ(PageMethods::LoadWindowsLayout(g, 2), c.mLoads);
+        EXPECT_FALSE(g.mResize.mPending);
+        EXPECT_NE(Notices().GetLast().find(c.mNotice), std::string::npos) << Notices().GetLast();
+        EXPECT_EQ(console->GetPosition() == moved, !c.mLoads);
+    }
 }
 
 // Loading keeps the editor where the player is: the shown mode page stays
