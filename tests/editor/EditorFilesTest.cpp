@@ -152,7 +152,9 @@ TEST(WindowsLayoutFile, ApplyingMovesSizesAndLeavesTheRestInPlace)
     read.mRecords[0].mFields[3] = 200;
     ApplyWindowsLayout(read, windows);
     EXPECT_EQ(mode->GetPosition(), VectorI(40, 50));
-    if (mode->HasButtons()) EXPECT_EQ(mode->GetSize(), VectorI(300, 200));
+    if (mode->HasButtons()) {
+        EXPECT_EQ(mode->GetSize(), VectorI(300, 200));
+    }
     EXPECT_EQ(console->GetPosition(), consoleAt);
 
     // A record cut after its x moves only x.
