@@ -20,6 +20,8 @@ struct ObjectScript {
     ScriptBinding* mBinding = nullptr;  // not owned
     std::string mObjectName;
     std::string mStateName;
+    // An Update that used up a whole run's budget, resting until declared again.
+    bool mUpdateStopped = false;
 };
 
 } // namespace KIV

@@ -158,6 +158,12 @@ std::string ScriptHost::MakeObjScriptName()
 void ScriptHost::AddLuaResult(const std::string& result, const std::string& script, const std::string& source)
 {
     mResults.Add(result, script, source);
+    if (!mEchoResults || result.empty()) return;
+    // Bounded: a script that fails differently at every step must not make
+    // the set grow for ever (it then echoes again, which is harmless).
+    if (mEchoed.size() >= 512) mEchoed.clear();
+    if (mEchoed.insert(source + '\n' + result).second)
+        std::fprintf(stderr, "Lua (%s): %s\n", source.c_str(), result.c_str());
 }
 
 void ScriptHost::CollectLuaResults(const std::string& script, const std::string& source)

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include "script/LuaResults.h"
 #include "script/ScriptLimits.h"
 
@@ -46,6 +47,11 @@ public:
     // Pops every value, top first, into the ring.
     void CollectLuaResults(const std::string& script, const std::string& source);
 
+    // The game also writes each new result to stderr, where a designer
+    // watching the log sees a broken script; a message repeated by a script
+    // that fails at every step is written once.
+    void SetEchoResultsToStderr(bool on) { mEchoResults = on; }
+
     LuaResults& GetResults() { return mResults; }
     const LuaResults& GetResults() const { return mResults; }
     lua_State* GetState() const { return mState; }
@@ -71,6 +77,8 @@ private:
     int32_t mPreCounter = 1;
     int32_t mObjCounter = 1;
     LuaResults mResults;
+    bool mEchoResults = false;
+    std::unordered_set<std::string> mEchoed;
     std::unordered_map<std::string, int> mCompiled;  // text -> registry reference of its chunk
 
     // Calls the chunk on the top of the stack, or leaves the load's error.

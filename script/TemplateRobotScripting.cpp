@@ -1,4 +1,5 @@
 #include "script/TemplateRobotScripting.h"
+#include "base/Notices.h"
 #include "robots/Robot.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptTemplates.h"
@@ -16,6 +17,7 @@ void TemplateRobotScripting::Declare(Robot& robot)
     // Scripts run only once the state exists (the game's first frame).
     if (!mHost.GetState()) return;
     mTemplates.DeclareObject(robot.mScript, robot.mScriptHandle.Get(&robot), "Robot", robot.GetName());
+    robot.mScript.mUpdateStopped = false;
     ScriptBinding* binding = robot.mScript.mBinding;
     if (!binding) return;
     binding->mBuildText = robot.GetScriptOnBuild();
@@ -37,8 +39,19 @@ void TemplateRobotScripting::RunBuild(Robot& robot)
 
 void TemplateRobotScripting::RunUpdate(Robot& robot)
 {
-    if (!robot.mScript.mDeclared) return;
+    if (!robot.mScript.mDeclared || robot.mScript.mUpdateStopped) return;
     mTemplates.CallUpdate(robot.mScript);
+    // An Update stopped for running too long would run as long at every step,
+    // several steps a frame: the game would crawl too slowly to reach the
+    // script and mend it. It rests until the robot is built again (a level
+    // start, or the robot put in anew). Instructions are counted, not timed,
+    // so a replay stops it at the same step.
+    if (mHost.GetLimits().GetLastStop() == ScriptLimits::Stop::kInstructions) {
+        robot.mScript.mUpdateStopped = true;
+        ReportNotice("the Update script of robot \"" + robot.GetName() +
+                     "\" ran too long and no longer runs; mend it in the robot editor (F7), then start the level "
+                     "again (F9)");
+    }
     // Collected at once, every step: the ring keeps the newest, where the
     // stack would grow for as long as a broken script runs.
     if (mHost.GetStackSize() > 0)

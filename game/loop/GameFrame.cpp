@@ -28,7 +28,10 @@ bool KIVGame::RunGameFrame(uint32_t ticks)
 void KIVGame::FirstFrameStartUp()
 {
     // Scripting comes first: the start-up content already runs robot scripts.
-    if (gScriptHost) gScriptHost->InitScriptVM(&RegisterScriptAPI);
+    if (gScriptHost) {
+        gScriptHost->InitScriptVM(&RegisterScriptAPI);
+        gScriptHost->SetEchoResultsToStderr(true);
+    }
     StartRobotScripting();
     LoadStartUpContent();
     PageMethods::LoadEdyBuilder(*this);

@@ -284,3 +284,24 @@ TEST_F(HostTest, LoopsOverNestedRunsAreStoppedByTheOneBudget)
         EXPECT_EQ(mHost.GetResults().GetNewest(0)->mResult, "50005000");
     }
 }
+
+// In the game every new result also reaches stderr, once per message: a
+// script failing at every step writes one line, not one per step.
+TEST_F(HostTest, TheGameEchoesEachNewResultToStderrOnce)
+{
+    for (const bool echo : {false, true}) {
+        mHost.SetEchoResultsToStderr(echo);
+        testing::internal::CaptureStderr();
+        for (int32_t step = 0; step < 3; ++step) RunAndCollect("local t = nil; return t.x");
+        RunAndCollect("return 'other'");
+        const std::string written = testing::internal::GetCapturedStderr();
+        if (!echo) {
+            EXPECT_EQ(written, "");
+            continue;
+        }
+        const size_t first = written.find("attempt to index local 't'");
+        ASSERT_NE(first, std::string::npos) << written;
+        EXPECT_EQ(written.find("attempt to index local 't'", first + 1), std::string::npos) << written;
+        EXPECT_NE(written.find("Lua (test): other\n"), std::string::npos) << written;
+    }
+}

@@ -977,6 +977,26 @@ TEST_F(SceneEditorTest, AnInsertedRobotRunsItsBuildAndItsUpdate)
         for (int32_t i = 0; i < 3; ++i) mGame->SimulateStep();
         EXPECT_EQ(global("updates"), "3");
         EXPECT_EQ(host.GetResults().GetCount(), 0) << host.GetResults().GetNewest(0)->mResult;
+
+        // An Update that runs too long is stopped, said once, and then rests
+        // (run on, it would take the whole budget at every step); the robot
+        // beside it runs on, and a robot put in anew runs its Update again.
+        host.GetLimits().SetLimits(200000, ScriptLimits::kMemoryCap);
+        edited->SetName("looper");
+        edited->SetScriptOnUpdate(PercentEncodeText("loops = (loops or 0) + 1 while true do end"));
+        for (const int32_t x : {600, 900}) {
+            Frame({MouseTo(x, 300)});
+            Frame({Down(Key::kInsert)});
+            Frame({Up(Key::kInsert)});
+            Notices().SetEchoToStderr(false);
+            const int32_t noticesBefore = Notices().GetReportedCount();
+            for (int32_t i = 0; i < 3; ++i) mGame->SimulateStep();
+            Notices().SetEchoToStderr(true);
+            EXPECT_EQ(Notices().GetReportedCount(), noticesBefore + 1);
+            EXPECT_NE(Notices().GetLast().find("\"looper\" ran too long"), std::string::npos) << Notices().GetLast();
+        }
+        EXPECT_EQ(global("loops"), "2");
+        EXPECT_EQ(global("updates"), "9");
         mGame.reset();
     }
     gScriptTemplates = nullptr;
