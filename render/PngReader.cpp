@@ -120,9 +120,11 @@ bool DecodePng(const uint8_t* data, size_t size, DecodedPicture& out, std::strin
         reason = "out of memory";
         return false;
     }
-    // Bounds against damaged or hostile files: sizes, and the memory one
-    // ancillary chunk or the count of them may claim.
-    png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
+    // Bounds against damaged or hostile files: the memory one ancillary chunk
+    // or the count of them may claim. Sizes are ours to judge once the header
+    // is read, before any pixel memory: at libpng's own limit a picture that
+    // is merely too large would be called damaged.
+    png_set_user_limits(png, 0x7fffffffu, 0x7fffffffu);
     png_set_chunk_cache_max(png, 1000);
     png_set_chunk_malloc_max(png, 8u << 20);
     Array<png_bytep> rows;

@@ -155,6 +155,22 @@ TEST_F(PictureFileTest, HugeSizesInAHeaderAreRefusedBeforeAnyPixelMemory)
     png[17] = 0x01;  // 65536 + 21 wide
     EXPECT_FALSE(Decode(png, "big.png", out, reason));
     EXPECT_EQ(out.mPixels.Count(), 0);
+
+    // A sound file of a picture larger than we take says so, and is not called damaged.
+    for (const uint32_t width : {20000u, 16385u, 0x7fffffffu}) {
+        std::string sound = WrittenBytes("big.png");
+        for (int i = 0; i < 4; ++i) sound[16 + i] = char((width >> (24 - 8 * i)) & 0xFF);
+        uint32_t crc = 0xFFFFFFFFu;
+        for (size_t at = 12; at < 29; ++at) {
+            crc ^= uint8_t(sound[at]);
+            for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        crc ^= 0xFFFFFFFFu;
+        for (int i = 0; i < 4; ++i) sound[29 + i] = char((crc >> (24 - 8 * i)) & 0xFF);
+        EXPECT_FALSE(Decode(sound, "big.png", out, reason));
+        EXPECT_NE(reason.find("too large"), std::string::npos) << width << ": " << reason;
+        EXPECT_EQ(out.mPixels.Count(), 0);
+    }
     EXPECT_FALSE(IsPictureSizeAccepted(kMaxPictureSide + 1, 1));
     EXPECT_FALSE(IsPictureSizeAccepted(8193, 8192));
     EXPECT_TRUE(IsPictureSizeAccepted(8192, 8192));
