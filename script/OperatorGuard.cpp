@@ -10,14 +10,33 @@ namespace {
 const char* const kBinaryEvents[] = {"__add", "__sub", "__mul", "__div", "__mod", "__pow",
                                      "__concat", "__lt", "__le", "__eq"};
 
+// Whether the object's class defines the event itself: the library then
+// finds the operator from the right operand too (and says which overloads
+// there are when none takes the left one).
+bool ClassDefines(lua_State* state, const luabind::detail::object_rep* object, const char* event)
+{
+    if (!object || !object->crep()) return false;
+    object->crep()->get_table(state);
+    bool defined = false;
+    if (lua_istable(state, -1)) {
+        lua_getfield(state, -1, event);
+        defined = !lua_isnil(state, -1);
+        lua_pop(state, 1);
+    }
+    lua_pop(state, 1);
+    return defined;
+}
+
 // Upvalues: the library's own handler, and the event's name.
 int GuardedOperator(lua_State* state)
 {
-    if (lua_gettop(state) < 1 || !luabind::detail::get_instance(state, 1)) {
-        const char* right = lua_gettop(state) >= 2 && luabind::detail::get_instance(state, 2) ? "an engine object"
-                                                                                             : luaL_typename(state, 2);
-        return luaL_error(state, "cannot apply %s to a %s and %s: engine objects have no such operator",
-                          lua_tostring(state, lua_upvalueindex(2)), luaL_typename(state, 1), right);
+    const char* event = lua_tostring(state, lua_upvalueindex(2));
+    const bool leftIsObject = lua_gettop(state) >= 1 && luabind::detail::get_instance(state, 1);
+    const luabind::detail::object_rep* right =
+        lua_gettop(state) >= 2 ? luabind::detail::get_instance(state, 2) : nullptr;
+    if (!leftIsObject && !ClassDefines(state, right, event)) {
+        return luaL_error(state, "cannot apply %s to a %s and %s: that engine object has no such operator", event,
+                          luaL_typename(state, 1), right ? "an engine object" : luaL_typename(state, 2));
     }
     const int arguments = lua_gettop(state);
     lua_pushvalue(state, lua_upvalueindex(1));

@@ -267,6 +267,14 @@ TEST_F(ScriptAPITest, ValueClassesConstructCompareAndCalculate)
     std::string message = Eval("return 2 * VectorF(1, 2)", &ok);
     EXPECT_FALSE(ok);
     EXPECT_NE(message.find("No matching overload"), std::string::npos) << message;
+    // A plain value left of an object whose class has no such operator is a
+    // script error too (it used to abort the game in the binding library).
+    for (const char* chunk : {"return 'part ' .. FastName('x')", "return 1 + FastName('x')",
+                              "return 1 < ColorRGB(1, 2, 3)"}) {
+        message = Eval(chunk, &ok);
+        EXPECT_FALSE(ok) << chunk;
+        EXPECT_NE(message.find("has no such operator"), std::string::npos) << chunk << ": " << message;
+    }
 }
 
 // The particle page's Copy and Paste: a paste before any copy changes
