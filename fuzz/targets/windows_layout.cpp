@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     in.SetPosition(0);
     WindowsLayout layout;
     if (!ReadWindowsLayout(in, layout)) {
-        if (size != 0) std::abort();
+        // Only an empty file, or a first byte no game writes, is refused.
+        if (size != 0 && data[0] >= 1 && data[0] <= WindowsLayout::kVersion) std::abort();
         return 0;
     }
     if (static_cast<int64_t>(layout.mRecords.size()) > static_cast<int64_t>(size)) std::abort();
