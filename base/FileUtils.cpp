@@ -1,4 +1,5 @@
 #include "base/FileUtils.h"
+#include <cerrno>
 #include <ctime>
 #include "base/MemoryStream.h"
 #include "base/Platform.h"
@@ -139,8 +140,11 @@ bool SaveStreamWithBackup(MemoryStream& stream, const std::string& path)
     // Replacing a file whose backup could not be made (a file where the
     // backups folder should be, a read-only or full disk) would lose the
     // previous version for good: the save is refused and the file left alone.
+    errno = 0;
     if (IsExistingFile(path) && !BackupFileBeforeSave(path)) {
-        stream.SetFailReason("the previous file could not be kept as a dated backup in the backups folder beside it");
+        const std::string why = errno != 0 ? " (" + DescribeOsError(errno) + ")" : "";
+        stream.SetFailReason("the previous file could not be kept as a dated backup in the backups folder beside it" +
+                             why);
         return false;
     }
     return stream.SaveToFile(path);

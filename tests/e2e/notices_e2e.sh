@@ -123,7 +123,7 @@ timeout 10 xdotool keyup --window "$(window_id)" ctrl
 shot_notice read-only-save
 found=$?
 stop_game
-grep -q 'Orlimbar: Scene Scenes\\Scene01.kis could not be saved: permission denied' "$out/read-only.stderr" \
+grep -q 'Orlimbar: Scene Scenes\\Scene01.kis could not be saved: .*permission denied' "$out/read-only.stderr" \
   || fail "no stderr line for the failed save: $(cat "$out/read-only.stderr")"
 [ "$found" -eq 0 ] || fail "no notice on screen for the failed save"
 [ "$(sha256sum < "$scene")" = "$before" ] || fail "the scene file was changed"
