@@ -82,7 +82,8 @@ bool LoadWindowsLayout(KIVGame& game, int32_t number)
         return false;
     }
     const int32_t width = layout.mGameWindow[2], height = layout.mGameWindow[3];
-    const bool possible = width >= 1 && width <= WindowSizeRequest::kMaxSide && height >= 1 && height <= WindowSizeRequest::kMaxSide;
+    constexpr int32_t kMaxSide = WindowSizeRequest::kMaxSide;
+    const bool possible = width >= 1 && width <= kMaxSide && height >= 1 && height <= kMaxSide;
     if (layout.mGameFieldsRead == 4 && !possible)
         ReportNotice("the windows layout " + game.GetShownPath(path) + " asks for a game window of " +
                      IntToText(width) + " x " + IntToText(height) + "; the game window keeps its size");
