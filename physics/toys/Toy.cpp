@@ -59,9 +59,18 @@ void Toy::ScaleMass(float ratio)
     RemeasureJoints();
 }
 
+bool Toy::KeepsAFiniteMass(float density, float volumeZ, float ratio) const
+{
+    // A weight of infinity makes the toy immovable to every contact and
+    // joint, yet gravity still moves it: it sinks through the ground.
+    return std::isfinite(volumeZ * mArea * density) && std::isfinite(mWeight * ratio) &&
+           std::isfinite(mMomentOfInertia * ratio);
+}
+
 void Toy::SetDensity(float density)
 {
-    if (!(density > 0.0f)) return;
+    if (!(density > 0.0f) || !KeepsAFiniteMass(density, mVolumeZ, mDensity > 0.0f ? density / mDensity : 1.0f))
+        return;
     if (!(mDensity > 0.0f)) {
         // A toy built with density 0 holds the minimum weight, not a
         // multiple of it: a ratio would be infinite.
@@ -78,7 +87,8 @@ void Toy::SetDensity(float density)
 
 void Toy::SetVolumeZ(float volumeZ)
 {
-    if (!(volumeZ > 0.0f)) return;
+    if (!(volumeZ > 0.0f) || !KeepsAFiniteMass(mDensity, volumeZ, mVolumeZ > 0.0f ? volumeZ / mVolumeZ : 1.0f))
+        return;
     if (!(mVolumeZ > 0.0f)) {
         mVolumeZ = volumeZ;
         ComputeMass();

@@ -563,6 +563,9 @@ private:
 private:
     // Scales weight and moment by the ratio of a density or volume change.
     void ScaleMass(float ratio);
+    // Whether a new density and depth (the weight scaled by the ratio) keep
+    // the weight and moment numbers.
+    bool KeepsAFiniteMass(float density, float volumeZ, float ratio) const;
     // Joints re-measure their mass-dependent values after a mass change.
     void RemeasureJoints();
     // A spring-set setting changed: the elastic links are made anew.

@@ -83,7 +83,9 @@ TEST(Toy, FieldsTheRecordLeavesUnsetStartAtZeroWhateverTheMemoryHeld)
 
 TEST(Toy, MassSettersChangeNothingForValuesNotAboveZero)
 {
-    const float refused[] = {0.0f, -1.0f, kNaN};
+    // Nor for values whose weight would be infinite: such a toy is immovable
+    // to every contact and sinks through the ground.
+    const float refused[] = {0.0f, -1.0f, kNaN, std::numeric_limits<float>::infinity(), 1e38f};
     for (float v : refused) {
         Toy toy;
         GiveMass(toy, 50.0f, 400.0f);
