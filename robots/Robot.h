@@ -224,6 +224,9 @@ public:
     // The robot's place in the script templates: its object, its state
     // table, and the Build and Update functions of its kind.
     ObjectScript mScript;
+    // The scenario entry the robot was made from (its serial, which no other
+    // entry shares), or -1: a robot put in by hand or split off by a break.
+    int32_t mStartEntrySerial = -1;
 };
 
 } // namespace KIV

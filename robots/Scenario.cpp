@@ -60,6 +60,17 @@ void Scenario::SetSelectedRobotPosY(float y)
     MarkChanged();
 }
 
+void Scenario::SelectRobotBySerial(int32_t serial)
+{
+    for (int32_t i = 0; i < mEntries.Count(); ++i) {
+        if (serial >= 0 && mEntries[i]->mSerial == serial) {
+            mEntries.Select(i);
+            return;
+        }
+    }
+    mEntries.SetSelectedIndex(-1);
+}
+
 void Scenario::DeleteSelectedRobot()
 {
     EraseRobotEntry(mEntries.GetSelectedIndex());

@@ -15,6 +15,9 @@ struct RobotStartEntry {
     std::string mRobotName;
     float mStartX = 0.0f;
     float mStartY = 0.0f;
+    // Which entry this is while the game runs (never stored): robots made from
+    // it know it by this, whatever the entries before it become.
+    int32_t mSerial = -1;
 };
 
 // The robots a scene starts with. Stored as the last block of the scene file
@@ -33,6 +36,8 @@ public:
 
     void AddRobot(const std::string& name);
     void SelectRobot(int32_t index) { mEntries.Select(index); }
+    // Selects the entry of that serial, or none when it is gone.
+    void SelectRobotBySerial(int32_t serial);
     int32_t GetRobotSelectedIndex() const { return mEntries.GetSelectedIndex(); }
     int32_t GetRobotsCount() const { return mEntries.Count(); }
     std::string GetRobotsListArray() const;
@@ -55,13 +60,19 @@ public:
     // The list storage: every change of the entries goes through these three.
     ObjectHandle mScriptHandle; // how scripts name the scenario
 
-    RobotStartEntry* AppendRobotEntry() { return mEntries.AppendNew(); }
-    RobotStartEntry* InsertRobotEntry(int32_t index) { return mEntries.InsertNew(index); }
+    RobotStartEntry* AppendRobotEntry() { return WithSerial(mEntries.AppendNew()); }
+    RobotStartEntry* InsertRobotEntry(int32_t index) { return WithSerial(mEntries.InsertNew(index)); }
     bool EraseRobotEntry(int32_t index) { return mEntries.DeleteAt(index); }
 
 private:
     void MarkChanged() { mRebuild = mChanged = true; }
+    RobotStartEntry* WithSerial(RobotStartEntry* entry)
+    {
+        if (entry) entry->mSerial = mNextSerial++;
+        return entry;
+    }
 
+    int32_t mNextSerial = 0;
     std::string mText1;
     bool mRebuild = false;
     bool mChanged = false;

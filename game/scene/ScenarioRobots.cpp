@@ -17,7 +17,8 @@ void KIVGame::CreateScenarioRobots()
             ReportNotice("scenario robot \"" + entry->mRobotName + "\" left out: its name would leave the Robots folder");
             continue;
         }
-        mRobots.AddRobot(file, VectorF(entry->mStartX, entry->mStartY));
+        if (Robot* robot = mRobots.AddRobot(file, VectorF(entry->mStartX, entry->mStartY)))
+            robot->mStartEntrySerial = entry->mSerial;
     }
 }
 

@@ -172,7 +172,11 @@ void SceneEditor::RunScenarioActions(const InputDevices& in)
             const Toy* toy = mGame.mToys.GetSelected();
             picked = toy && toy->mOwningRobot && SelectRobot(toy->mOwningRobot);
         }
-        if (picked) scenario.SelectRobot(mGame.mRobots.GetRobots().GetSelectedIndex());
+        // The robots in play and the start list part ways as entries are
+        // added or deleted, files go missing and joints break: a robot picks
+        // the entry it was made from, or none.
+        const Robot* robot = picked ? mGame.mRobots.GetCurrentRobot() : nullptr;
+        if (robot) scenario.SelectRobotBySerial(robot->mStartEntrySerial);
     }
     if (f.mTool == kToolMove && f.mHeld && f.mMoved)
         scenario.SetSelectedRobotPosition(scenario.GetSelectedRobotPosition() +

@@ -19,6 +19,7 @@
 #include "base/TextFormat.h"
 #include "game/script/ScriptAPI.h"
 #include "robots/Robot.h"
+#include "robots/RobotFiles.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptTemplates.h"
 #include "scenes/WaterWorlds.h"
@@ -452,6 +453,55 @@ TEST_F(SceneEditorTest, ScenarioInsertPlacesTheRobotChosenInTheLibrary)
         EXPECT_EQ(added->mRobotName, c.chosen);
         EXPECT_EQ(scenario.GetSelectedRobotPosition(), VectorF(float(c.mouse.mX), float(c.mouse.mY)));
     }
+}
+
+// A robot clicked in scenario mode selects the start entry it was made from,
+// though the robots in play and the start list part ways: a deleted entry
+// leaves its robot standing, and the entries after it move up.
+TEST_F(SceneEditorTest, AScenarioRobotClickedSelectsTheEntryItWasMadeFrom)
+{
+    TestPicture block(40, 20);
+    block.FillRect(2, 2, 38, 18, 200, 120, 40);
+    Write("Robots\\block.png", block);
+    Robot leg;
+    leg.SetDataRoot(mFolder.Path());
+    leg.SetName("leg");
+    leg.AddObject();
+    leg.ObjectSetName("body");
+    leg.Objects()[0]->mTexture = "Robots\\block.png";
+    leg.ObjectSetMaster(true);
+    ASSERT_TRUE(SaveRobotFile(leg));
+
+    Scenario& scenario = mGame->mScenario;
+    for (const auto& [name, x] : {std::pair<const char*, float>{"leg", 200}, {"missing", 400}, {"leg", 600}}) {
+        scenario.AddRobot(name);
+        scenario.SetSelectedRobotPosition({x, 100});
+    }
+    Notices().SetEchoToStderr(false);
+    mGame->CreateScenarioRobots();
+    Notices().SetEchoToStderr(true);
+    ASSERT_EQ(mGame->mRobots.GetCount(), 3);  // the missing file's robot has no parts
+    mGame->mEditMode = kEditModeScenario;
+    auto click = [&](int32_t x, int32_t y) {
+        Frame({MouseTo(x, y)});
+        Frame({Button(true)});
+        Frame({Button(false)});
+    };
+    click(600, 100);
+    EXPECT_EQ(scenario.GetRobotSelectedIndex(), 2);
+    click(200, 100);
+    EXPECT_EQ(scenario.GetRobotSelectedIndex(), 0);
+    scenario.DeleteSelectedRobot();
+    click(600, 100);
+    EXPECT_EQ(scenario.GetRobotSelectedIndex(), 1);
+    EXPECT_EQ(scenario.GetEntry(1)->mStartX, 600.0f);
+    EXPECT_EQ(scenario.GetEntry(1)->mRobotName, "leg");
+    // Its entry gone, the robot selects none: a Delete then removes nothing.
+    click(200, 100);
+    EXPECT_EQ(scenario.GetRobotSelectedIndex(), -1);
+    Frame({Down(Key::kDelete)});
+    Frame({Up(Key::kDelete)});
+    EXPECT_EQ(scenario.GetRobotsCount(), 2);
 }
 
 // A digit with "`" held loads a windows layout and leaves the mode alone.
