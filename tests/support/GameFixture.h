@@ -8,6 +8,8 @@
 #include "physics/world/GameSettings.h"
 #include "physics/toys/Toy.h"
 #include "render/TextureLib.h"
+#include "robots/Robot.h"
+#include "robots/RobotFiles.h"
 #include "support/PictureFolder.h"
 
 namespace KIV {
@@ -54,6 +56,21 @@ protected:
         return o;
     }
     std::string Bytes(const std::string& path) { return mFolder.ReadFile(path.substr(mFolder.Path().size())); }
+    // A robot file of one part, a 40 x 20 block, under Robots\<name>.robot.
+    void SaveBlockRobot(const std::string& name)
+    {
+        TestPicture block(40, 20);
+        block.FillRect(2, 2, 38, 18, 200, 120, 40);
+        Write("Robots\\block.png", block);
+        KIV::Robot robot;
+        robot.SetDataRoot(mFolder.Path());
+        robot.SetName(name);
+        robot.AddObject();
+        robot.ObjectSetName("body");
+        robot.Objects()[0]->mTexture = "Robots\\block.png";
+        robot.ObjectSetMaster(true);
+        ASSERT_TRUE(KIV::SaveRobotFile(robot));
+    }
 
     GameSettings mSavedSettings;
     std::unique_ptr<KIVGame> mGame;

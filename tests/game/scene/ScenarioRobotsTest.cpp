@@ -9,17 +9,7 @@ using namespace KIV;
 // positions, and the old ones go first.
 TEST_F(GameFixture, ScenarioRobotsAreBuiltAtTheirStartPositionsOnEveryReset)
 {
-    TestPicture block(40, 20);
-    block.FillRect(2, 2, 38, 18, 200, 120, 40);
-    Write("Robots\\block.png", block);
-    Robot leg;
-    leg.SetDataRoot(mFolder.Path());
-    leg.SetName("leg");
-    leg.AddObject();
-    leg.ObjectSetName("body");
-    leg.Objects()[0]->mTexture = "Robots\\block.png";
-    leg.ObjectSetMaster(true);
-    ASSERT_TRUE(SaveRobotFile(leg));
+    SaveBlockRobot("leg");
 
     mGame->mScenario.AddRobot("leg");
     mGame->mScenario.SetSelectedRobotPosition({300, 40});

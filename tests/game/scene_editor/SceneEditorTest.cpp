@@ -460,18 +460,7 @@ TEST_F(SceneEditorTest, ScenarioInsertPlacesTheRobotChosenInTheLibrary)
 // leaves its robot standing, and the entries after it move up.
 TEST_F(SceneEditorTest, AScenarioRobotClickedSelectsTheEntryItWasMadeFrom)
 {
-    TestPicture block(40, 20);
-    block.FillRect(2, 2, 38, 18, 200, 120, 40);
-    Write("Robots\\block.png", block);
-    Robot leg;
-    leg.SetDataRoot(mFolder.Path());
-    leg.SetName("leg");
-    leg.AddObject();
-    leg.ObjectSetName("body");
-    leg.Objects()[0]->mTexture = "Robots\\block.png";
-    leg.ObjectSetMaster(true);
-    ASSERT_TRUE(SaveRobotFile(leg));
-
+    SaveBlockRobot("leg");
     Scenario& scenario = mGame->mScenario;
     for (const auto& [name, x] : {std::pair<const char*, float>{"leg", 200}, {"missing", 400}, {"leg", 600}}) {
         scenario.AddRobot(name);
