@@ -1,4 +1,6 @@
 #include "robots/Robot.h"
+#include <algorithm>
+#include <vector>
 #include "base/FileUtils.h"
 #include "base/MemoryStream.h"
 #include "base/TextFormat.h"
@@ -206,18 +208,48 @@ RecordRead Robot::ReadFromStream(MemoryStream& s)
     return result;
 }
 
+namespace {
+// Reads count state records into the built parts, in order. A part whose
+// picture is missing builds no toy (and a joint without its first toy no
+// joint), while the file holds one record per part as built at the save:
+// when every definition had its part then, the records of the parts not
+// built now are read into a scratch part and dropped, so the rest still
+// reach their own parts. False when the records cannot be matched.
+template <class Part>
+bool ReadPartStates(MemoryStream& s, int32_t count, const Array<Part*>& parts, const std::vector<bool>& builtNow)
+{
+    if (count < 0) return false;
+    if (count <= parts.Count()) {
+        for (int32_t i = 0; i < count; ++i) parts[i]->ReadState(s);
+        return true;
+    }
+    const int32_t built = static_cast<int32_t>(std::count(builtNow.begin(), builtNow.end(), true));
+    if (count != static_cast<int32_t>(builtNow.size()) || built != parts.Count()) return false;
+    int32_t next = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (builtNow[static_cast<size_t>(i)]) {
+            parts[next++]->ReadState(s);
+        } else {
+            Part scratch;
+            scratch.ReadState(s);
+        }
+    }
+    return true;
+}
+} // namespace
+
 void Robot::ReadStateFromStream(MemoryStream& s)
 {
     uint8_t stateVersion = 0;
     if (!s.ReadByte(stateVersion)) return;
     int32_t count = 0;
-    if (!s.ReadInt(count) || count < 0 || count > mToys.Count()) return;
-    for (int32_t i = 0; i < count; ++i) mToys[i]->ReadState(s);
-    if (!s.ReadInt(count) || count < 0 || count > mJoints.Count()) return;
-    for (int32_t i = 0; i < count; ++i) {
-        mJoints[i]->ReadState(s);
-        ApplyGearCramp(*mJoints[i]);
-    }
+    std::vector<bool> toysBuilt;
+    for (const ObjectDef* o : Objects()) toysBuilt.push_back(o->mBuiltToyId >= 0);
+    if (!s.ReadInt(count) || !ReadPartStates(s, count, mToys, toysBuilt)) return;
+    std::vector<bool> jointsBuilt;
+    for (const JointDef* d : Joints()) jointsBuilt.push_back(FindToyByName(d->mObjectA) != nullptr);
+    if (!s.ReadInt(count) || !ReadPartStates(s, count, mJoints, jointsBuilt)) return;
+    for (int32_t i = 0; i < std::min(count, mJoints.Count()); ++i) ApplyGearCramp(*mJoints[i]);
     if (!s.ReadInt(count) || count < 1 || count > mParticleSystems.Count()) return;
     for (int32_t i = 0; i < count; ++i) {
         // The record carries the gravity of the scene it was saved in (none at all from a
