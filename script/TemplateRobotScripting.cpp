@@ -46,7 +46,8 @@ void TemplateRobotScripting::RunUpdate(Robot& robot)
     // script and mend it. It rests until the robot is built again (a level
     // start, or the robot put in anew). Instructions are counted, not timed,
     // so a replay stops it at the same step.
-    if (mHost.GetLimits().GetLastStop() == ScriptLimits::Stop::kInstructions) {
+    // Without a binding no run took place, and the last stop is another run's.
+    if (robot.mScript.mBinding && mHost.GetLimits().GetLastStop() == ScriptLimits::Stop::kInstructions) {
         robot.mScript.mUpdateStopped = true;
         ReportNotice("the Update script of robot \"" + robot.GetName() +
                      "\" ran too long and no longer runs; mend it in the robot editor (F7), then start the level "
