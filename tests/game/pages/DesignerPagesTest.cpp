@@ -13,6 +13,7 @@
 #include "physics/toys/Toy.h"
 #include "render/Texture.h"
 #include "support/ModePageHands.h"
+#include "support/PlayerHands.h"
 #include "support/ShippedGameFixture.h"
 
 using namespace KIV;
@@ -176,6 +177,52 @@ TEST_F(DesignerPagesTest, ParticleSwitchesActOnTheBurstsOfANewTemplate)
         Steps(int32_t(std::ceil(255.0f / c.mFadeRate / dt)) + 2 - steps);
         EXPECT_EQ(SystemNamed(name), nullptr) << "the burst is over";
     }
+}
+
+// The same switches on a new particle link of the robot being edited: a copy
+// of the robot put into the scene emits particles that fall and fade, each
+// as far as its age says.
+TEST_F(DesignerPagesTest, ParticleSwitchesActOnANewRobotLink)
+{
+    PlayerHands hands(*mGame);
+    hands.Tap(SDLK_F7);  // the robot editor
+    hands.Frame();
+    ASSERT_NE(mGame->GetEditRobot(), nullptr);
+    Use(kEditModeParticles, "pl_add", "lua on click");
+    hands.Frame();  // the robot editor builds the new link's system
+    const int32_t link = mGame->GetEditRobot()->GetParticlesSelectedIndex();
+    Use(kEditModeParticles, "pl_list", "lua onselect", std::to_string(link));
+    ParticleSystem* made = SelectedParticleSystem(*mGame);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->GetParticleCount(), 0) << "a new link's system, never run in the editor";
+    Use(kEditModeParticles, "ps_name", "lua onchange", "'newlink'");
+    Use(kEditModeParticles, "ps_scene_g", "lua on check", "true");
+    Use(kEditModeParticles, "ps_fade", "lua on check", "true");
+
+    // Insert in robot mode puts a copy of the robot at the mouse, beside the windows.
+    hands.Tap(SDLK_3);
+    hands.Frame();
+    ASSERT_EQ(mGame->mEditMode, kEditModeRobot);
+    hands.PointAt(mGame->mWindowWidth / 8, mGame->mWindowHeight * 2 / 3);
+    const int32_t robots = mGame->mRobots.GetCount();
+    hands.Tap(SDLK_INSERT);
+    hands.Frame();
+    ASSERT_EQ(mGame->mRobots.GetCount(), robots + 1);
+    ParticleSystem* running = SystemNamed("newlink");
+    ASSERT_NE(running, nullptr);
+    hands.RunSteps(160);
+    ASSERT_GT(running->GetParticleCount(), 5);
+    const float gravity = mGame->mGravity.mY;
+    int32_t aged = 0;
+    for (int32_t slot = running->GetMovingHead(); slot >= 0; slot = running->GetLink(slot).mNext) {
+        // Fading at 255 a second and falling from rest, a particle's loss of
+        // opacity and its speed downwards tell the same age.
+        const float age = (255.0f - float(running->mColors[slot].mAlpha)) / 255.0f;
+        EXPECT_NEAR(running->mVelocities[slot].mY, gravity * age, 8.0f);
+        EXPECT_NEAR(running->mVelocities[slot].mX, 100.0f, 0.01f);
+        aged += age > 0.3f ? 1 : 0;
+    }
+    EXPECT_GT(aged, 0) << "particles half a second old and more";
 }
 
 // A break decal made on the materials page: a new one has no picture and
