@@ -38,7 +38,7 @@ add_listbox("mt_dent_ps", 4, 236, "", "local o=scene:SM() if o then o:SelectDent
 add_button("mt_dent_padd", "Add particles", "", "", "local o=scene:SM() if o then o:AddDentParticles() end", "", "", "mt_dent", false, "", "", "", "");
 add_button("mt_dent_pdel", "Delete", "", "", "local o=scene:SM() if o then o:DelDentParticles(o:GetDentParticlesSelectedIndex()) end", "", "", "mt_dent", false, "", "", "", "");
 add_button("mt_dent_pedit", "Edit", "", "", "kiv:GoEditMaterialParticles(3)", "", "", "mt_dent", true, "", "", "", "");
-add_label("mt_ps_h", "Each hit makes one burst of every template of its family, of the template's burst count (Edit shows it); a burst whose particles would neither fade nor shrink away fades them out within a second.", "", "", "mt_dent", true, "");
+add_label("mt_ps_h", "Each hit makes one burst of every template of its family (a new template bursts 100 to 200 particles); a burst whose particles would neither fade nor shrink away fades them out within a second.", "", "", "mt_dent", true, "");
 add_label("mt_dent_shards_l", "Shards (least, most)", "", "", "mt_dent", false, 96);
 add_number("mt_dent_shards", 0, 0, "", 1, false, "local o=scene:SM() if o then local r=o:GetDentShardsCount() r.mMinValue=$v o:SetDentShardsCount(r) end", "local o=scene:SM() if o then kiv:EdyUpdateNumber('mt_dent_shards', o:GetDentShardsCount().mMinValue) end", "", "mt_dent", false, 64, "", "", "");
 add_number("mt_dent_shards_max", 0, 0, "", 1, false, "local o=scene:SM() if o then local r=o:GetDentShardsCount() r.mMaxValue=$v o:SetDentShardsCount(r) end", "local o=scene:SM() if o then kiv:EdyUpdateNumber('mt_dent_shards_max', o:GetDentShardsCount().mMaxValue) end", "the most", "mt_dent", true, 64, "", "", "");
