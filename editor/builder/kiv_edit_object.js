@@ -74,4 +74,5 @@ add_checkbox("toy_edarea", "keeps its area when dented", false, "local o=scene:S
 add_button("toy_edreset", "Undent", "", "", "local o=scene:ST() if o then o:EDResetDeform() end", "", "", "toy_elastic", true, "", "", "", "");
 add_block("toy_mat", "Material", "", "", "", "", 0);
 add_checkbox("toy_usedef", "uses a default material", false, "local o=scene:ST() if o then o:SetUseDefaultMaterial(true) end", "local o=scene:ST() if o then o:SetUseDefaultMaterial(false) end", "local o=scene:ST() if o then kiv:EdyUpdateCheckbox('toy_usedef', o:GetUseDefaultMaterial()) end", "", "toy_mat", true);
-add_button("toy_mat_edit", "Edit its material", "", "", "kiv:GoEditObjectMaterial()", "", "", "toy_mat", true, "", "", "", "");
+add_button("toy_mat_edit", "Edit its material", "", "", "local o=scene:ST() if o and o:GetUseDefaultMaterial() then scene:SelectDefaultMaterial(scene:GetDefaultMaterialIndexByName(o:GetDefaultMaterialName())) kiv:GoEditDefaultMaterial() else kiv:GoEditObjectMaterial() end", "", "opens the materials page on the material this toy is made of", "toy_mat", true, "", "", "", "");
+add_label("toy_mat_h", "A toy that uses a default material is edited in that one, and every toy that names it changes too; untick the box above to give the toy a material of its own.", "", "", "toy_mat", true, "");

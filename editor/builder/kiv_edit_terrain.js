@@ -1,6 +1,8 @@
 // Terrain: the selected terrain object
 add_block("sto_help", "How", "", "", "", "", 1);
-add_label("sto_h1", "Click selects. Shift+drag moves, Ctrl+drag rotates, Ctrl+Shift+drag scales, Tab+drag pulls frame handles. Insert adds the library's texture, Ctrl+Insert copies it 100 to the right, Delete removes, Page Up/Down change texture, Home/End order, Ctrl+Home/End change layer, [ ] collisions.", "", "", "sto_help", true, "");
+add_label("sto_h1", "Click selects. Shift+drag moves, Ctrl+drag rotates, Ctrl+Shift+drag scales, Tab+drag pulls frame handles. Insert adds the library's texture, Delete removes, Home/End order, Ctrl+Home/End change layer, [ ] collisions.", "", "", "sto_help", true, "");
+add_label("sto_h2", "Ctrl+Insert: a copy 100 to the right, with the picture, fragments, shape and layer; its colours (brightness 255), blending, lighting and collisions start anew.", "", "", "sto_help", true, "");
+add_label("sto_h3", "Page Up/Down: the next or previous picture, and the shape (turn, scale, bends) starts afresh.", "", "", "sto_help", true, "");
 add_block("sto", "Selected object", "", "", "", "", 0);
 add_label("sto_bright_l", "Brightness", "", "", "sto", false, 96);
 add_slider("sto_bright", 255, 0, 255, 1, "local c=scene:STO_GetFillColor() scene:STO_SetFillColor(ColorRGBA($v,$v,$v,c.mAlpha))", "kiv:EdyUpdateSlider('sto_bright', scene:STO_GetFillColor().mRed)", "the fill colour's grey level", "sto", true, 120);

@@ -16,6 +16,9 @@ namespace {
 constexpr float kShardVelocityShare = 0.7f;
 // A crack along a huge or damaged outline would otherwise stamp without end.
 constexpr int32_t kMaxBreakDecals = 1024;
+// Opacity a burst's particles lose each second when their template lets them
+// live for ever: an opaque particle is gone within a second.
+constexpr float kBurstFadeOut = 255.0f;
 
 // One decal of a list at a world point: its index, size and opacity drawn in
 // that order from the scene's generator.
@@ -28,6 +31,16 @@ void StampListDecal(Scene& scene, Toy& toy, const MaterialDecalList& decals, con
     const IntervalF opacity = decals.GetOpacity(i);
     const float o = opacity.mMinValue + (opacity.mMaxValue - opacity.mMinValue) * scene.mRandom.NextFloat();
     toy.AddMaterialDecal(at, decals.GetTexture(i), o, rotation, s, weight);
+}
+
+// Whether every particle of the system goes by itself: it fades out, or it
+// shrinks at every step. Bounces that would end a particle may never come.
+bool ParticlesEndOnTheirOwn(const ParticleSystem& system)
+{
+    const bool fades = system.GetDoFadeAlpha() && system.GetFadeAlphaFadeOut() > 0.0f;
+    const IntervalF sizing = system.GetSizingBy();
+    const bool shrinks = system.GetDoSizing() && sizing.mMinValue < 0.0f && sizing.mMaxValue < 0.0f;
+    return fades || shrinks;
 }
 
 // In [0, 1): the shard count's draw never reaches the interval's maximum.
@@ -183,6 +196,12 @@ ParticleSystem* SpawnEffectSystem(Scene& scene, const ParticleSystem& particleTe
     // Effect particles cause no further effects.
     copy->SetAllowEffectDent(false);
     copy->SetAllowEffectHoles(false);
+    // A burst whose particles never go would keep its system for good, and
+    // every hit would add another: a new template fades and shrinks nothing.
+    if (!ParticlesEndOnTheirOwn(*copy)) {
+        copy->SetDoFadeAlpha(true);
+        copy->SetFadeAlphaFadeOut(kBurstFadeOut);
+    }
     return copy;
 }
 

@@ -170,12 +170,11 @@ bool Water::Trace(SpatialGrid& grid, const VectorF& seed)
     if (!tracer.Cast(seed, far, -1)) return fail(kNoGround);
     const VectorF first = tracer.mHit.mPoint;
     if (!AppendPoint(first)) return fail(kNoMemory);
-    // From just inside the wall the first cast found, the rest of the level
-    // line must stay in solid terrain: a hit means the wall is open behind
-    // and the water would run out. (From just before the wall the cast would
-    // only meet the very face it found.)
+    // Whether the wall holds the water is left to the walk along it: what
+    // lies beyond the wall at the level (the next hill, the world's end)
+    // neither lets the water out nor keeps it in. A wall open behind shows as
+    // a walk that comes up behind it with nothing further on to hold the water.
     const StaticSegment wall = tracer.HitSegment();
-    if (tracer.Cast(VectorF(first.mX + kNudge, level), far, -1)) return fail(kOpenBehind);
     VectorF c(first.mX, level);
     if (!AppendPoint(c)) return fail(kNoMemory);
     if (!object.Load(grid, wall.mSlot)) return fail(kUnfollowable);
@@ -224,10 +223,12 @@ bool Water::Trace(SpatialGrid& grid, const VectorF& seed)
                     v = object.mVertices[vertex];
                 }
             } else {
+                // Come up behind the first wall with no ground further on:
+                // the water runs out under that wall.
+                if (!(c == mOutline[0]) && !(v == mOutline[0])) return fail(kOpenBehind);
                 // Back at the start along a clear level: the cast reached the
                 // wall point the trace began on (rounding may leave it a hair
                 // short of the face).
-                if (!(c == mOutline[0]) && !(v == mOutline[0])) return fail(kNoBasin);
                 closed = true;
             }
             continue;

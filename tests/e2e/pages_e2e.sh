@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The editor's pages as a player uses them, in the real game under a private X
-# server, on a copy of the runnable tree: the terrain page's brightness slider
+# server, on a copy of the runnable tree: the scene page's "the scene itself"
+# box hides the scene with every page, and a second click where it stood
+# brings them back; the terrain page's brightness slider
 # darkens the picked piece of ground, the colour picker tints it and its Done
 # closes it, and its "Scale 90%" makes the piece narrower by a tenth; the robot
 # page empties the robot being edited and the robot library loads the shipped
@@ -48,6 +50,9 @@ poll() {
 # Checks for poll; the screenshot's name comes last.
 differs() { local n; n=$(changes "$1" "$4" "$2" | awk '{ print $1 }'); [ "$n" -ge "$3" ]; } # ref box min
 alike() { local n; n=$(changes "$1" "$4" "$2" | awk '{ print $1 }'); [ "$n" -le "$3" ]; }  # ref box max
+# Nearly all the sky's colour, the page's place and the scene's alike: the
+# window cleared and nothing drawn on it.
+blank() { local n; n=$(pixels count "$out/$1.png" 0,40,1023,575 107,161,219); [ "$n" -ge 540000 ]; }
 gained() { local n; n=$(changes "$1" "$5" "$2" "$3" | awk '{ print $2 }'); [ "$n" -ge "$4" ]; } # ref box colour min
 darker() { [ "$(brightness "$3" "$2")" -lt "$(( $(brightness "$1" "$2") / 2 ))" ]; }  # ref patch
 lighter() { [ "$(brightness "$3" "$2")" -gt "$(( $(brightness "$1" "$2") + 90 ))" ]; } # ref patch
@@ -92,7 +97,7 @@ help_click=(500 250)
 hud_notice_box=40,548,400,570
 
 # The elements the test clicks, by the selectors the pages report them under.
-wanted='["#nav1", "#nav2", "#nav_console", "#sto_bright", "#sto_fill", "#sto_sd", "#pick_r", "#pick_g",
+wanted='["#do_dorenderscene", "#nav1", "#nav2", "#nav_console", "#sto_bright", "#sto_fill", "#sto_sd", "#pick_r", "#pick_g",
          "#pick_done", "#rb_name", "#rb_save", "#rb_new", "#rb_pose_angle", "#robotlib_list > [data-encoded]",
          "#robotlib_list > [data-encoded^=mk]", "#robotlib_reload", "#robotlib_edit", "#console_in"]'
 
@@ -154,6 +159,17 @@ mouse_to 40 560
 # The page may be caught half drawn or whole: any large change over the page area will do.
 poll editor "the editor's page" differs start "$page_box" 3000
 
+# "The scene itself" unticked on the scene page: the scene, the HUD and every
+# page go with it, the page that holds the box too, leaving the sky's colour;
+# a click where the box stood (the mouse not moved) brings them all back.
+scroll_to kiv_edit_scene.html "#do_dorenderscene"
+shot scene-shown
+click_element kiv_edit_scene.html "#do_dorenderscene"
+poll scene-hidden "the scene and its page gone" blank
+step xdotool click 1
+poll scene-back "the scene and its page back" alike scene-shown 0,40,1023,575 300
+scroll_to kiv_edit_scene.html "#nav1"
+
 # Terrain: the page of the terrain mode, then a click on the ground picks the
 # front piece; the slider's left end takes its brightness to nothing.
 click_element kiv_edit_scene.html "#nav1"
@@ -166,6 +182,7 @@ poll terrain-dark "the piece darkened by the slider" darker terrain-picked "$gro
 
 # The fill colour's swatch opens the colour picker; full red and green from
 # its sliders (their right ends) tint the darkened piece yellow.
+scroll_to kiv_edit_terrain.html "#sto_fill"
 click_element kiv_edit_terrain.html "#sto_fill"
 poll picker-open "the colour picker" differs terrain-dark 200,200,620,360 5000
 click_element kiv_color_picker.html "#pick_r" right

@@ -22,6 +22,7 @@
 #include "script/ScriptLimits.h"
 #include "script/ScriptTemplates.h"
 #include "support/GameFixture.h"
+#include "support/ModePageHands.h"
 #include "support/ShippedBuilder.h"
 
 using namespace KIV;
@@ -39,12 +40,7 @@ protected:
         gScriptHost = mHost.get();
         mHost->InitScriptVM(&RegisterScriptAPI);
         KIVGame& g = *mGame;
-        g.CreateEditWindows();
-        for (int32_t i = 0; i < g.mEditWindows.GetWindowCount(); ++i) {
-            EditWindow* w = g.mEditWindows.GetWindow(i);
-            w->OnPageReady();
-            w->TakePendingJavascript();
-        }
+        MakeEditWindowsReady(g);
         g.mPageChannel = &mPages;
         mMode = g.mEditWindows.GetWindow(0);
         mMode->Show();

@@ -52,15 +52,21 @@ std::vector<VectorF> Corners(const Water& water)
     return corners;
 }
 
+// The terrain's outlines entered into the scene's grid, then a pool traced
+// from the seed; null when the terrain could not be entered.
+Water* TraceAmong(Scene& scene, const std::vector<Polygon>& terrain, const VectorF& seed)
+{
+    if (!scene.SetupGrid(RectF(-500, -500, 1500, 1500))) return nullptr;
+    for (const Polygon& p : terrain)
+        if (scene.GetGrid().InsertStaticPolygon(p.data(), int32_t(p.size())) < 0) return nullptr;
+    return scene.AddWater(seed);
+}
+
 TEST_P(WaterTraceTest, TracesThePoolTheTerrainEncloses)
 {
     const TraceCase& c = GetParam();
     Scene scene;
-    ASSERT_TRUE(scene.SetupGrid(RectF(-500, -500, 1500, 1500)));
-    for (const Polygon& p : c.mTerrain)
-        ASSERT_GE(scene.GetGrid().InsertStaticPolygon(p.data(), int32_t(p.size())), 0);
-
-    Water* water = scene.AddWater(c.mSeed);
+    Water* water = TraceAmong(scene, c.mTerrain, c.mSeed);
     ASSERT_NE(water, nullptr);
     EXPECT_EQ(water->mOwner, &scene);
     const std::vector<VectorF> corners = Corners(*water);
@@ -94,11 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Nothing to the right of the seed: the first cast hits nothing.
         TraceCase{"NoTerrainToTheRight", {Box(-100, 90, 60, 100)}, {80, 50}, {}, 0},
-        // The right wall is thin and open behind: from inside it the level line
-        // meets the face of the block beyond, so the water would run out.
-        TraceCase{"WallOpenBehind", {Basin(10, 90, 90), Box(150, 20, 200, 100)}, {50, 50}, {}, 0},
-        // The same basin with nothing behind its wall holds the pool.
-        TraceCase{"WallSolidBehind",
+        // A wall that hangs above the floor lets the water out under it.
+        TraceCase{"WallOpenBehind", {Box(0, 0, 10, 100), Box(0, 90, 300, 100), Box(90, 0, 100, 60)}, {50, 50}, {}, 0},
+        // Ground beyond the basin's wall, higher than the level or lower,
+        // neither lets the water out nor keeps it in: the basin holds its pool.
+        TraceCase{"HigherGroundBehindTheWall",
+                  {Basin(10, 90, 90), Box(150, 20, 200, 100)},
+                  {50, 50},
+                  {{10.01f, 50}, {90, 50}, {90, 90}, {10, 90}},
+                  9},
+        TraceCase{"LowerGroundBehindTheWall",
                   {Basin(10, 90, 90), Box(150, 60, 200, 100)},
                   {50, 50},
                   {{10.01f, 50}, {90, 50}, {90, 90}, {10, 90}},
@@ -162,15 +173,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {50, 50},
                   kBasinPool,
                   9},
-        // A peak that just reaches the level parts two pools: right of it the
-        // pool ends at the peak; left of it the water would run over the peak
-        // (as over an open wall), so there is none.
+        // A peak that just reaches the level parts two pools, each filled to
+        // the brim on its side of the peak.
         TraceCase{"LevelThroughAPeakRightOfIt",
                   {PeakedBasin()},
                   {70, 50},
                   {{50.01f, 50}, {90, 50}, {90, 90}, {60, 90}},
                   5},
-        TraceCase{"LevelThroughAPeakLeftOfIt", {PeakedBasin()}, {20, 50}, {}, 0},
+        TraceCase{"LevelThroughAPeakLeftOfIt",
+                  {PeakedBasin()},
+                  {20, 50},
+                  {{10.01f, 50}, {50, 50}, {40, 90}, {10, 90}},
+                  5},
         // Walls that stand on the floor, sharing its edge: the trace passes
         // from one object to the next where they touch.
         TraceCase{"TouchingObjects",
@@ -213,6 +227,43 @@ TEST(WaterTrace, ReversedOutlineHoldsTheSamePool)
     EXPECT_EQ(corners[1], VectorF(90, 50));
     EXPECT_EQ(corners[2], VectorF(90, 90));
     EXPECT_EQ(corners[3], VectorF(10, 90));
+}
+
+// What the designer is told when no pool forms: each failing terrain with
+// the reason it gives, since the reason is all the designer has to go on.
+TEST(WaterTrace, EachFailingTerrainTellsItsOwnReason)
+{
+    const char* const noGround = "no ground lies to its right";
+    const char* const openBehind = "the ground to its right is open behind it, the water would run out";
+    const char* const tooSmall = "the basin there is too small to hold a pool";
+    const char* const outside = "the point lies outside the world";
+    struct Case {
+        const char* mWhat;
+        std::vector<Polygon> mTerrain;
+        VectorF mSeed;
+        const char* mReason;
+    };
+    const Case cases[] = {
+        {"nothing to the right", {Box(-100, 90, 60, 100)}, {80, 50}, noGround},
+        {"above both rims", {Basin(10, 90, 90)}, {50, -20}, noGround},
+        {"in a wall's face", {Basin(10, 90, 90)}, {90, 50}, noGround},
+        {"a wall hanging above the floor", {Box(0, 0, 10, 100), Box(0, 90, 300, 100), Box(90, 0, 100, 60)}, {50, 50},
+         openBehind},
+        {"a block alone in the air", {Box(60, 20, 100, 80)}, {20, 50}, openBehind},
+        {"a wall hanging above the floor, more ground beyond at the level",
+         {Box(0, 0, 10, 100), Box(0, 90, 300, 100), Box(90, 0, 100, 60), Box(200, 0, 210, 80)}, {50, 50}, openBehind},
+        {"on a floor vertex", {Basin(10, 90, 90)}, {10, 90}, tooSmall},
+        {"left of the world", {Basin(10, 90, 90)}, {-5000, 50}, outside},
+        {"below the world", {Basin(10, 90, 90)}, {50, 9000}, outside},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        Scene scene;
+        Water* water = TraceAmong(scene, c.mTerrain, c.mSeed);
+        ASSERT_NE(water, nullptr);
+        EXPECT_TRUE(water->IsEmpty());
+        EXPECT_STREQ(water->GetFailure(), c.mReason);
+    }
 }
 
 // Owners and seeds the trace cannot use give an empty pool, never a crash or a stale one.
