@@ -22,6 +22,7 @@
 #include "script/ScriptLimits.h"
 #include "script/ScriptTemplates.h"
 #include "support/GameFixture.h"
+#include "support/ScriptedPages.h"
 #include "support/ShippedBuilder.h"
 
 using namespace KIV;
@@ -39,13 +40,7 @@ protected:
         gScriptHost = mHost.get();
         mHost->InitScriptVM(&RegisterScriptAPI);
         KIVGame& g = *mGame;
-        g.CreateEditWindows();
-        for (int32_t i = 0; i < g.mEditWindows.GetWindowCount(); ++i) {
-            EditWindow* w = g.mEditWindows.GetWindow(i);
-            w->OnPageReady();
-            w->TakePendingJavascript();
-        }
-        g.mPageChannel = &mPages;
+        OpenScriptedPages(g, mPages);
         mMode = g.mEditWindows.GetWindow(0);
         mMode->Show();
         mMode->TakePendingJavascript();
