@@ -10,7 +10,10 @@
 namespace KIV {
 
 namespace {
-std::string RecoveryPath(const KIVGame& game) { return GetRobotsFolder(game.mEditRobots.GetDataRoot()) + kEditRobotRecoveryFile; }
+std::string RecoveryPath(const KIVGame& game)
+{
+    return GetRobotsFolder(game.mEditRobots.GetDataRoot()) + kEditRobotRecoveryFile;
+}
 
 std::string Named(const Robot& robot)
 {
@@ -26,10 +29,14 @@ bool KeepUnsavedEditRobot(KIVGame& game)
     stream.SetGrowStep(1024);
     const std::string path = RecoveryPath(game);
     const std::string shown = std::string("Robots\\") + kEditRobotRecoveryFile;
-    if (!robot->WriteToStream(stream) || !CreateFolders(GetPathDirectory(path)) ||
-        !SaveStreamWithBackup(stream, path)) {
-        ReportNotice(Named(*robot) + " had unsaved changes, and they could not be kept in " + shown + ": " +
-                     (stream.GetFailReason().empty() ? std::string("out of memory") : stream.GetFailReason()));
+    const std::string lost = Named(*robot) + " had unsaved changes, and they could not be kept in " + shown + ": ";
+    if (!robot->WriteToStream(stream)) {
+        ReportNotice(lost + "out of memory");
+        return false;
+    }
+    CreateFolders(GetPathDirectory(path));
+    if (!SaveStreamWithBackup(stream, path)) {
+        ReportNotice(lost + stream.GetFailReason());
         return false;
     }
     ReportNotice(Named(*robot) + " had unsaved changes: kept in " + shown + ", the next start brings them back");

@@ -126,6 +126,21 @@ TEST_P(EditRobotRecoveryTest, ARobotWithNothingUnsavedLeavesNothingBehind)
     EXPECT_FALSE(mGame->GetEditRobot()->GetChanged());
 }
 
+// Where the copy cannot be written (the backups folder taken by a file), the
+// game still ends, and says the robot could not be kept and why.
+TEST_P(EditRobotRecoveryTest, ARobotThatCannotBeKeptIsToldOf)
+{
+    BuildUnsaved();
+    std::filesystem::remove_all(OsPath("Robots\\backups"));
+    mFolder.WriteFile("Robots\\backups", "not a folder");
+    Notices().Clear();
+    Quit();
+    EXPECT_FALSE(mFolder.Exists(kKept));
+    EXPECT_NE(Notices().GetLast().find("could not be kept in Robots\\backups\\unsaved-edit-robot.robot: "),
+              std::string::npos)
+        << Notices().GetLast();
+}
+
 INSTANTIATE_TEST_SUITE_P(QuitPaths, EditRobotRecoveryTest,
                          ::testing::Values(QuitPath{"EscapeHeld", HoldEscape}, QuitPath{"AltF4", AltF4},
                                            QuitPath{"WindowClosed", CloseTheWindow}),
