@@ -136,9 +136,10 @@ TEST_P(EditRobotRecoveryTest, ARobotThatCannotBeKeptIsToldOf)
     Notices().Clear();
     Quit();
     EXPECT_FALSE(mFolder.Exists(kKept));
-    EXPECT_NE(Notices().GetLast().find("could not be kept in Robots\\backups\\unsaved-edit-robot.robot: "),
-              std::string::npos)
-        << Notices().GetLast();
+    const std::string told = Notices().GetLast();
+    const std::string where = "could not be kept in Robots\\backups\\unsaved-edit-robot.robot: ";
+    ASSERT_NE(told.find(where), std::string::npos) << told;
+    EXPECT_GT(told.size(), told.find(where) + where.size() + 5) << "and why: " << told;
 }
 
 INSTANTIATE_TEST_SUITE_P(QuitPaths, EditRobotRecoveryTest,
