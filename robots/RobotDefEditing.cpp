@@ -3,6 +3,7 @@
 // step before it changes anything, and does nothing without a selection.
 #include <cctype>
 #include <utility>
+#include "base/Notices.h"
 #include "base/TextFormat.h"
 #include "render/TextureLib.h"
 #include "robots/RobotDef.h"
@@ -84,8 +85,14 @@ std::string RobotDef::MakeNextName(const std::string& name)
 
 void RobotDef::SetName(const std::string& name)
 {
-    RecordUndoStructure("robotdef: robot name <" + FastName(name).GetInString() + ">");
-    mName.SetByString(name);
+    const FastName kept(name);
+    RecordUndoStructure("robotdef: robot name <" + kept.GetInString() + ">");
+    mName = kept;
+    // The name is the robot's file name too: a builder must not save under a
+    // name other than the one typed without knowing it.
+    if (name.size() > size_t(FastName::kLength))
+        ReportNotice("Robot name cut to its first " + IntToText(FastName::kLength) + " characters: \"" +
+                     kept.GetInString() + "\" (a robot name holds no more)");
 }
 
 void RobotDef::SetNotes(const std::string& notes)
@@ -118,7 +125,11 @@ void RobotDef::SetScriptOnUpdate(const std::string& encoded)
 
 void RobotDef::ScaleRobot(float f)
 {
-    if (!(f > 0.0f)) return;
+    // Not a number (a page field holding none) is refused with zero and below.
+    if (!(f > 0.0f)) {
+        ReportNotice("Robot not scaled: the factor must be a number above 0");
+        return;
+    }
     StartUndoSerie("scale robot");
     // Inside the series this records no second step, but the robot counts as changed.
     RecordUndoStructure("scale robot");

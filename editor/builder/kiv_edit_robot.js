@@ -7,9 +7,11 @@ add_button("rb_undo", "Undo", "", "", "scene:RobotUndoNow()", "", "", "rb_file",
 add_button("rb_redo", "Redo", "", "", "scene:RobotRedoNow()", "", "", "rb_file", true, "", "", "", "");
 add_button("rb_new", "New robot", "", "", "scene:ClearRobotForEditing()", "", "empties the robot being edited", "rb_file", true, "", "", "", "");
 add_checkbox("rb_dead", "starts dead", false, "local o=scene:GetEditRobotDef() if o then o:SetStartDead(true) end", "local o=scene:GetEditRobotDef() if o then o:SetStartDead(false) end", "local o=scene:GetEditRobotDef() if o then kiv:EdyUpdateCheckbox('rb_dead', o:GetStartDead()) end", "", "rb_file", true);
+// Scale takes what "Scale by" holds as the field would send it, inside its bounds; a field that holds no number
+// sends 0/0, which the robot refuses with a notice
 add_label("rb_scale_l", "Scale by", "", "", "rb_file", false, 96);
 add_number("rb_scale", 1, 0.1, 10, 0.1, true, "", "", "", "rb_file", false, 60, "", "", "");
-add_button("rb_scale_go", "Scale", "", "", "", "", "scales every part and joint as one undo step", "rb_file", true, "", "kiv_queue_lua('local d=scene:GetEditRobotDef() if d then d:ScaleRobot(' + Number(document.getElementById('rb_scale').value) + ') end')", "", "");
+add_button("rb_scale_go", "Scale", "", "", "", "", "scales every part and joint as one undo step", "rb_file", true, "", "kiv_queue_lua('local d=scene:GetEditRobotDef() if d then d:ScaleRobot(' + (kiv_number_held('rb_scale') ?? '0/0') + ') end')", "", "");
 add_block("rb_versions", "Earlier versions", "", "", "", "", 0);
 add_listbox("rb_prev", 5, 236, "", "local o=scene:GetEditRobot() if o then o:SelectPrevVersion($v) end", "", "local o=scene:GetEditRobot() if o then kiv:EdyUpdateListBox('rb_prev', o:GetPrevVersionsListArray(), o:GetPrevVersionSelectedIndex()) end", "", "", "rb_versions", true, "", "");
 add_button("rb_prev_load", "Load selected", "", "", "kiv:EdyLoadRobotDefPrevVersionSelected()", "", "", "rb_versions", false, "", "", "", "");
@@ -28,7 +30,7 @@ add_label("rb_pose_name_l", "Pose name", "", "", "rb_poses", false, 96);
 add_stringbox("rb_pose_name", "", "local o=scene:GetEditRobotDef() if o then o:SetSelectedPoseName($v) end", "local o=scene:GetEditRobotDef() if o then kiv:EdyUpdateStringBox('rb_pose_name', o:GetSelectedPoseName()) end", "", "rb_poses", true, 140, "", "");
 add_label("rb_pose_angle_l", "Joint angle", "", "", "rb_poses", false, 96);
 add_number("rb_pose_angle", 0, "", "", 1, true, "local o=scene:GetEditRobotDef() if o then o:SetSelectedPoseAngle($v) end", "local o=scene:GetEditRobotDef() if o then kiv:EdyUpdateNumber('rb_pose_angle', o:GetSelectedPoseAngle()) end", "the selected joint's angle in the selected pose", "rb_poses", true, 80, "", "", "");
-add_button("rb_pose_mirror", "Mirror pose", "", "", "local d=scene:GetEditRobotDef() if d then d:MirrorPose(1) end", "", "", "rb_poses", true, "", "", "", "");
+add_button("rb_pose_mirror", "Mirror pose", "", "", "local d=scene:GetEditRobotDef() if d then d:MirrorPose(0) end", "", "", "rb_poses", true, "", "", "", "");
 add_block("rb_anim", "Animation preview", "", "", "", "", 0);
 add_checkbox("rb_anim_play", "play", false, "local o=scene:GetEditRobotDef() if o then o:SetPlayingAnim(true) end", "local o=scene:GetEditRobotDef() if o then o:SetPlayingAnim(false) end", "local o=scene:GetEditRobotDef() if o then kiv:EdyUpdateCheckbox('rb_anim_play', o:GetPlayingAnim()) end", "", "rb_anim", true);
 add_label("rb_anim_from_l", "From pose", "", "", "rb_anim", false, 96);

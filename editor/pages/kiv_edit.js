@@ -345,17 +345,22 @@ function add_number(id, value, min, max, step, accept_float, lua_onchange, lua_g
     input.step = kiv_number(step, is_float ? 0.1 : 1);
     input.value = kiv_number(value, 0);
     kiv_size(input, width || 70, height);
-    var send = function () {
+    // What the field holds as it sends it: kept inside its bounds, or null.
+    var held = function () {
         // An emptied field, and typed text that is no number (a comma for the
         // decimal mark), both read as "": that is no value, where Number("")
         // would set 0. The game's own value comes back once the field lets go.
-        if (input.value === "" || input.validity.badInput) return;
+        if (input.value === "" || input.validity.badInput) return null;
         var n = Number(input.value);
-        if (!isFinite(n)) return;
+        if (!isFinite(n)) return null;
         if (input.min !== "") n = Math.max(n, Number(input.min));
         if (input.max !== "") n = Math.min(n, Number(input.max));
         if (!is_float) n = Math.round(n);
-        kiv_queue_lua(kiv_fill(lua_onchange, id, n));
+        return n;
+    };
+    var send = function () {
+        var n = held();
+        if (n !== null) kiv_queue_lua(kiv_fill(lua_onchange, id, n));
     };
     input.addEventListener("change", send);
     // A wheel turn is many small changes; the game keeps them as one undo step.
@@ -368,10 +373,18 @@ function add_number(id, value, min, max, step, accept_float, lua_onchange, lua_g
             kiv_queue_lua(kiv_fill(wheel_undo_end, id));
         }, 500);
     });
-    kiv_register(id, {element: input, get: lua_get, set: function (v) {
+    kiv_register(id, {element: input, get: lua_get, held: held, set: function (v) {
         if (document.activeElement !== input) input.value = v;
     }});
     kiv_place(input, append_to, end_with_new_line, hint);
+}
+
+// A number field's value as the field itself would send it (inside its
+// bounds), or null while it holds no number: for a button that acts on what
+// a field holds, so the button keeps to the field's bounds too.
+function kiv_number_held(id) {
+    var c = kiv_control(id);
+    return c && c.held ? c.held() : null;
 }
 
 function add_stringbox(id, value, lua_onchange, lua_get, hint, append_to, end_with_new_line, width, height,

@@ -73,7 +73,7 @@ void KIVGame::HandleFrame()
     if (mInput.IsKeyDown(0, Key::kEscape) && !mEditWindows.IsHelpShown()) {
         mEscapeCounter += 10 * static_cast<int32_t>(mTiming.mStepsDue);
         if (mEscapeCounter >= kEscapeHoldLimit) {
-            mQuit = true;
+            Quit();
             return;
         }
     } else {
@@ -93,7 +93,7 @@ void KIVGame::HandleFrame()
 void KIVGame::HandleKeyCommands()
 {
     const InputDevices& in = mInput;
-    if (IsCombo(in, ComboWhen::kPressed, kAlt, Key::F(4))) mQuit = true;
+    if (IsCombo(in, ComboWhen::kPressed, kAlt, Key::F(4))) Quit();
     if (IsCombo(in, ComboWhen::kReleased, kCtrl, Key::Letter('s')) && SaveSceneAndReadItBack(GetSceneFilePath()))
         mSavedNoticeCounter = 0;
     // Keys typed into a page are not the game's.

@@ -6,6 +6,7 @@
 #include "base/Statistics.h"
 #include "game/loop/GameKeys.h"
 #include "game/scene/KIVGame.h"
+#include "game/robot_editor/EditRobotRecovery.h"
 #include "game/robot_editor/RobotPhoto.h"
 #include "game/drawing/ScenePass.h"
 #include "game/loop/SdlEventPump.h"
@@ -83,6 +84,13 @@ void KIVGame::ToggleFullScreen()
     }
 }
 
+void KIVGame::Quit()
+{
+    if (mQuit) return;
+    mQuit = true;
+    KeepUnsavedEditRobot(*this);
+}
+
 int KIVGame::RunMainLoop()
 {
     ScenePass scene(*this);
@@ -116,7 +124,8 @@ bool KIVGame::RunMainLoopPass(ScenePass& scene)
         SDL_SetVideoMode(pumped.mWidth, pumped.mHeight, 32, SDL_OPENGL | SDL_RESIZABLE);
         RequestWindowResize(pumped.mWidth, pumped.mHeight);
     }
-    if (mQuit || pumped.mQuit) return false;
+    if (pumped.mQuit) Quit();
+    if (mQuit) return false;
 
     if (!gRenderer->IsContextValid()) {
         mResize.mPending = false;

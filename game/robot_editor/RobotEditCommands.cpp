@@ -15,10 +15,6 @@
 namespace KIV {
 
 namespace {
-// The game's edit modes whose general pages can work on the edit robot's parts.
-constexpr int32_t kEditModeToys = 3;
-constexpr int32_t kEditModeJoints = 4;
-
 template <typename T, typename Id>
 int32_t FindLastWithId(const PtrArray<T>& list, int32_t id, Id idOf)
 {
@@ -110,21 +106,28 @@ bool KIVGame::IsEditingEditRobotPart() const
 {
     const Robot* robot = GetEditRobot();
     if (!robot) return false;
-    if (mEditMode == kEditModeToys) {
-        const Toy* toy = mEditToys.GetSelected();
-        return toy && toy->mOwningRobot == robot;
-    }
-    if (mEditMode == kEditModeJoints) {
-        const Joint* joint = mEditJoints.mJoints.GetSelected();
+    // The pages edit the builder's part only while it is the pick: a toy or a
+    // joint clicked in the scene since then is no part of the robot.
+    const Toy* pickedToy = mToyClickPick ? mEditToys.GetSelected() : nullptr;
+    switch (mEditMode) {
+    case kEditModeObject: return pickedToy && pickedToy->mOwningRobot == robot;
+    case kEditModeJoint: {
+        const Joint* joint = mJointClickPick ? mEditJoints.mJoints.GetSelected() : nullptr;
         return joint && joint->mRobot == robot;
     }
-    if (mEditMode == kEditModeParticles) {
+    case kEditModeParticles: {
         // Only the builder's own pick: a material's templates are no part of the robot.
         if (!mSceneEditor.mParticlesInRobotBuilder || mSceneEditor.mParticleMaterialMode > 0) return false;
         const ParticleSystem* system = mEditParticleSystems.mSystems.GetSelected();
         return system && system->mLinkedRobot == robot;
     }
-    return false;
+    case kEditModeTests:
+        // The material page on a part's own material: the robot file keeps it
+        // with the part, so its edits are the robot's as much as the toy page's.
+        return pickedToy && pickedToy->mOwningRobot == robot && !mDefaultMaterials.IsDefaultMaterialInUse() &&
+               !pickedToy->GetUseDefaultMaterial() && pickedToy->mOwnMaterial;
+    default: return false;
+    }
 }
 
 void KIVGame::RobotUndoAutoSave(const std::string& caption)

@@ -157,7 +157,6 @@ void ConnectToysUnderMouse(EditFrame& f)
 void HandleJoints(EditFrame& f, bool& keySeriesOpened)
 {
     Robot& r = f.robot;
-    if (f.LeftReleased()) r.EndUndoSerie();
     if (!f.shift && !f.ctrl && f.LeftPressed()) {
         const int32_t built = PickRobotJoint(r, -1, f.world, f.pickRadius);
         const int32_t entry = JointEntryIndexOfJoint(r, built);
@@ -208,7 +207,6 @@ bool SelectedObjectIsFree(const Robot& r)
 void HandleObjects(EditFrame& f, bool& keySeriesOpened)
 {
     Robot& r = f.robot;
-    if (f.LeftReleased()) r.EndUndoSerie();
     if (!f.shift && !f.ctrl) {
         if (f.LeftPressed()) {
             Toy* selectedToy = ToyOfObject(r, r.GetObjectSelectedIndex());
@@ -288,10 +286,7 @@ void HandlePoses(EditFrame& f)
         else if (f.in.IsKeyDown(0, kKeyPageDown)) r.StepPoseForward();
         if (f.KeyPressed(kKeySpace)) r.SetPlayingAnim(!r.GetPlayingAnim());
     }
-    if (f.LeftReleased()) {
-        r.EndUndoSerie();
-        s.mTimelinePressPose = -1;
-    }
+    if (f.LeftReleased()) s.mTimelinePressPose = -1;
     const int32_t barPose = PoseOnTimeline(f);
     if (f.LeftPressed()) {
         if (barPose >= 0) {
@@ -376,7 +371,13 @@ void RobotEditInput(KIVGame& game, const RobotEditView& view, int32_t mouse)
     state.mPreviousMouseWorld = f.world;
 
     if (f.LeftPressed()) state.mPressedInEditor = true;
-    if (f.LeftReleased()) state.mPressedInEditor = false;
+    // A drag is one undo step whichever mode it is let go in: the mode may
+    // have changed under a held button (Tab), and a series left open would
+    // swallow every later edit into the drag's step.
+    if (f.LeftReleased()) {
+        state.mPressedInEditor = false;
+        robot->EndUndoSerie();
+    }
     if (HandleModeChoice(f)) return;
 
     if (f.LeftPressed()) {

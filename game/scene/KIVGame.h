@@ -73,6 +73,10 @@ public:
     bool RunMainLoopPass(ScenePass& scene);
     void RequestWindowResize(int32_t width, int32_t height);
     void ToggleFullScreen();
+    // Ends the game (Escape held, Alt+F4, the window closed): the loop stops
+    // at once, and a robot being built with unsaved changes is kept for the
+    // next start.
+    void Quit();
 
     // ---- the game frame (GameFrame.cpp) ----
     // False when no step was due, so the keys and the mouse of this frame were

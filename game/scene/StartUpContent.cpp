@@ -2,6 +2,7 @@
 #include "base/Platform.h"
 #include "base/Statistics.h"
 #include "base/TextFormat.h"
+#include "game/robot_editor/EditRobotRecovery.h"
 #include "game/scene/KIVGame.h"
 #include "game/scene/ShippedScene.h"
 #include "physics/terrain/Light.h"
@@ -87,6 +88,8 @@ void KIVGame::LoadStartUpContent()
     ResetLevel(false);
     if (IsExistingFile(GetRobotsFolder(mDataRoot) + ShippedScene::kRobotFile))
         LoadRobotForEditing(ShippedScene::kRobotFile);
+    // A robot left unsaved when the game last ended takes its place.
+    BringBackUnsavedEditRobot(*this);
     // The first picture already shows the toys falling, the robot to be
     // steered and the dust rising beside it.
     mCamera.mPosition = mCamera.mTargetPosition = ShippedScene::kOpeningView;

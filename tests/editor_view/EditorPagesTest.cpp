@@ -443,7 +443,8 @@ TEST_F(EditorPagesTest, ColourPickerAppliesPickedChannelsThroughTheControlsSnipp
 }
 
 // A colour control's swatch opens the picker on the colour with its alpha:
-// the pick begins with the control's own getter turned to tell the picker.
+// the pick begins with its undo series (a whole pick is one step of a robot
+// being built) and the control's own getter turned to tell the picker.
 TEST_F(EditorPagesTest, AColourSwatchOpensThePickerOnItsWholeColour)
 {
     std::string statement;
@@ -459,7 +460,32 @@ TEST_F(EditorPagesTest, AColourSwatchOpensThePickerOnItsWholeColour)
     // The fourth argument, percent-encoded: what the picker runs as the pick begins.
     const size_t at = sent.find("', '") + 4;
     const std::string begin = Js(view, "kiv_percent_decode('" + sent.substr(at, sent.find('\'', at) - at) + "')");
-    EXPECT_EQ(begin, "\nlocal o=scene:SPS() if o then kiv:EdyRefreshColorPickerColor( o:GetColor1()) end");
+    EXPECT_EQ(begin, "scene:RobotUndoAutoSaveStartSerie('particle system: colour at start')\n"
+                     "local o=scene:SPS() if o then kiv:EdyRefreshColorPickerColor( o:GetColor1()) end");
+}
+
+// The robot page's Scale takes what "Scale by" holds as the field would send
+// it: kept inside the field's bounds (0.1 to 10), and a field that holds no
+// number sends a factor that is none (0/0), which the robot refuses aloud.
+TEST_F(EditorPagesTest, TheRobotPagesScaleKeepsToWhatScaleByCanHold)
+{
+    std::vector<std::string> statements;
+    for (const std::string& line : ReadStatements(std::string(KIV_TEST_SOURCE) + "/editor/builder/kiv_edit_robot.js"))
+        if (line.rfind("add_number(\"rb_scale\"", 0) == 0 || line.rfind("add_button(\"rb_scale_go\"", 0) == 0)
+            statements.push_back(line);
+    ASSERT_EQ(statements.size(), 2u) << "the robot page's Scale by and Scale";
+    WebView* view = Open("kiv_edit_robot.html");
+    Js(view, PageCall(statements));
+    const struct {
+        const char* typed;
+        const char* factor;
+    } cases[] = {{"2.5", "2.5"}, {"1e9", "10"}, {"0.001", "0.1"}, {"1,5", "0/0"}, {"", "0/0"}};
+    for (const auto& c : cases) {
+        Js(view, std::string("document.getElementById('rb_scale').value='") + c.typed +
+                     "'; document.getElementById('rb_scale_go').click();");
+        EXPECT_EQ(Probe(view), std::string("local d=scene:GetEditRobotDef() if d then d:ScaleRobot(") + c.factor + ") end")
+            << c.typed;
+    }
 }
 
 // The statements of a shipped page description, comments left out.

@@ -28,8 +28,14 @@ protected:
         Write("Ground\\g.png", TestPicture::Filled(64, 32, 90, 60, 30));
         // Every level start shows rock debris, as in the shipped tree.
         Write("Particles\\rock.png", TestPicture::Filled(16, 16, 200, 200, 200));
-        mGame = std::make_unique<KIVGame>();
         mTextures = std::make_unique<TextureLib>(Root());
+        MakeGame();
+    }
+    // A new game object over the test's data root, in place of the last one.
+    void MakeGame()
+    {
+        mGame.reset();
+        mGame = std::make_unique<KIVGame>();
         mGame->mTextureLib = mTextures.get();
         mGame->mDataRoot = mFolder.Path();
         // Robot files are read and written below the test's own root too.

@@ -3,21 +3,10 @@
 #include "editor/FakePageChannel.h"
 #include "editor/EdyBuilder.h"
 #include "game/scene/KIVGame.h"
+#include "support/ScriptedPages.h"
 #include "support/ShippedBuilder.h"
 
 namespace KIV {
-
-// The game's edit windows made, their pages loaded and what they queued on
-// loading taken, as a page channel of a test's own finds them.
-inline void MakeEditWindowsReady(KIVGame& game)
-{
-    game.CreateEditWindows();
-    for (int32_t i = 0; i < game.mEditWindows.GetWindowCount(); ++i) {
-        EditWindow* w = game.mEditWindows.GetWindow(i);
-        w->OnPageReady();
-        w->TakePendingJavascript();
-    }
-}
 
 // A designer at the mode pages the game ships: the game's edit windows made
 // and ready, and each control's snippet handed to the game as its page hands
@@ -26,8 +15,7 @@ class ModePageHands {
 public:
     explicit ModePageHands(KIVGame& game) : mGame(game)
     {
-        MakeEditWindowsReady(mGame);
-        mGame.mPageChannel = &mChannel;
+        OpenScriptedPages(mGame, mChannel);
         mLoaded = LoadShippedPages(KIV_RUNTREE_DIR, mPages);
     }
     ~ModePageHands() { mGame.mPageChannel = nullptr; }

@@ -24,6 +24,11 @@ protected:
             fs::copy(tree / folder, root / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         }
         mHost.InitScriptVM(&RegisterScriptAPI);
+        StartShippedGame();
+    }
+    // The start-up's content and scripts in the game object.
+    void StartShippedGame()
+    {
         mGame->StartRobotScripting();
         mGame->LoadStartUpContent();
     }

@@ -22,7 +22,7 @@
 #include "script/ScriptLimits.h"
 #include "script/ScriptTemplates.h"
 #include "support/GameFixture.h"
-#include "support/ModePageHands.h"
+#include "support/ScriptedPages.h"
 #include "support/ShippedBuilder.h"
 
 using namespace KIV;
@@ -40,8 +40,7 @@ protected:
         gScriptHost = mHost.get();
         mHost->InitScriptVM(&RegisterScriptAPI);
         KIVGame& g = *mGame;
-        MakeEditWindowsReady(g);
-        g.mPageChannel = &mPages;
+        OpenScriptedPages(g, mPages);
         mMode = g.mEditWindows.GetWindow(0);
         mMode->Show();
         mMode->TakePendingJavascript();

@@ -590,6 +590,42 @@ TEST_F(RobotEditTest, ADragLetGoOutsideThePanelStillEndsItsUndoStep)
     EXPECT_EQ(Steps(), 2) << "the renaming is not part of the drag";
 }
 
+// A drag is one undo step in whichever mode its button comes up: Tab turns
+// the editor on under the held button, to the joints, the particle systems or
+// the poses. The next edit (a Shift+Right nudge back in the objects mode) is
+// then a step of its own, and Ctrl+Z takes back that edit alone.
+TEST_F(RobotEditTest, ADragLetGoInAnyModeEndsItsUndoStep)
+{
+    AddObject("body", {0, 0}, true);
+    AddObject("arm", {100, 0});
+    Build();
+    for (int32_t tabs : {1, 2, 3}) {
+        SCOPED_TRACE(tabs);
+        mGame->mRobotEdit.mMode = RobotEditState::kObjects;
+        robot->GetUndoHistory().Clear();
+        const float start = PositionOf(1).mX;
+        Press({start, 0});
+        Frame();
+        MoveTo({start + 10, 0});
+        Frame();
+        ASSERT_EQ(PositionOf(1).mX, start + 10) << "the arm follows the drag";
+        for (int32_t i = 0; i < tabs; ++i) Keys({kTab});
+        ASSERT_EQ(mGame->mRobotEdit.mMode, tabs);
+        Release({start + 10, 0});
+        Frame();
+        for (int32_t i = tabs; i < RobotEditState::kModeCount; ++i) Keys({kTab});
+        ASSERT_EQ(mGame->mRobotEdit.mMode, RobotEditState::kObjects);
+        ASSERT_EQ(robot->GetObjectSelectedIndex(), 1);
+        Keys({Key::kLShift, Key::kRight});
+        ASSERT_EQ(PositionOf(1).mX, start + 11);
+
+        Keys({Key::kLCtrl, kZ});
+        EXPECT_EQ(PositionOf(1).mX, start + 10) << "the nudge alone is taken back";
+        Keys({Key::kLCtrl, kZ});
+        EXPECT_EQ(PositionOf(1).mX, start) << "and then the drag";
+    }
+}
+
 // The robot's particle links point the particle page at their own systems:
 // going there from the robot and choosing another link leave the page on the
 // system of the selected link, not the scene's nor a material's.

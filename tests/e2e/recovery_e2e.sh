@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# A robot being built outlives the game that ends with it unsaved, in the real
+# game under a private X server, on a copy of the runnable tree: the shipped
+# robot's body nudged in the robot editor (F2, F7, a click on the body,
+# Shift+Right), then the game ended three ways in turn, each time from the
+# robot that the start before brought back: the window system's quit (SIGTERM,
+# which SDL hands the game as the same quit event as the window's close
+# button), Escape held, and Alt+F4. Each end keeps the robot in
+# Robots/backups/unsaved-edit-robot.robot and says so on stderr; each start
+# brings it back into the robot editor, says so, and moves the copy to its
+# dated backups. Screenshots are kept in the output folder.
+# usage: recovery_e2e.sh <runnable tree> <output folder>
+set -u
+tree=$1
+out=$2
+here=$(cd "$(dirname "$0")" && pwd)
+rm -rf "$out"
+mkdir -p "$out"
+source "$here/game_session.sh"
+
+cp -r "$tree" "$work/tree" || fail "cannot copy $tree"
+kept="$work/tree/Robots/backups/unsaved-edit-robot.robot"
+dated() { find "$work/tree/Robots/backups/backups" -name 'unsaved-edit-robot.*.robot' 2>/dev/null | wc -l; }
+ended() { # how, stderr file: waits for the game to end by itself, and for the robot kept
+  for _ in $(seq 100); do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$game" 2>/dev/null && fail "$1 did not end the game"
+  wait "$game"
+  game=
+  [ -f "$kept" ] || fail "$1: the unsaved robot was not kept: $(grep -i robot "$2" | tail -3)"
+  grep -q "unsaved changes: kept in" "$2" || fail "$1: nothing said the robot was kept"
+  echo "$1: the game ended, the robot kept"
+}
+restarted() { # name: starts the game again; the robot comes back and its copy moves on
+  local before
+  before=$(dated)
+  start_game "$work/tree/Bin" "$out/$1-stderr.txt"
+  for _ in $(seq 100); do
+    grep -q "back in the robot editor" "$out/$1-stderr.txt" && break
+    sleep 0.1
+  done
+  grep -q "back in the robot editor" "$out/$1-stderr.txt" || fail "$1: the kept robot was not brought back"
+  [ -f "$kept" ] && fail "$1: the copy is still there to be offered again"
+  [ "$(dated)" -eq $((before + 1)) ] || fail "$1: the copy is not among the dated backups"
+  echo "$1: the robot back in the robot editor"
+}
+
+start_game "$work/tree/Bin" "$out/first-stderr.txt"
+sleep 2
+# Edit mode and the robot editor; its view opens centred on the robot's body.
+key F2
+sleep 1
+key F7
+sleep 1.5
+mouse_to 470 140
+mouse_to 475 145
+sleep 0.5
+step import -window "$(window_id)" "$out/robot-editor.png" || fail "no screenshot"
+step xdotool click 1
+sleep 0.5
+key shift+Right
+sleep 0.5
+[ -f "$kept" ] && fail "a copy kept before the game ended"
+
+kill -TERM "$game"
+ended "the window system's quit" "$out/first-stderr.txt"
+restarted second
+sleep 1
+step xdotool mousemove --window "$(window_id)" 40 560
+stop_game
+grep -q "unsaved changes: kept in" "$out/second-stderr.txt" || fail "Escape held: nothing said the robot was kept"
+[ -f "$kept" ] || fail "Escape held: the robot brought back was not kept again"
+echo "Escape held: the game ended, the robot kept"
+restarted third
+sleep 1
+key alt+F4
+ended "Alt+F4" "$out/third-stderr.txt"
+echo "PASS"

@@ -1,0 +1,149 @@
+// A robot being built outlives the game that ends with it unsaved: however
+// the game is ended (Escape held, Alt+F4, the window closed), the robot is
+// kept aside, and the next start brings it back into the robot editor, still
+// unsaved; a robot with nothing unsaved leaves nothing behind.
+#include <gtest/gtest.h>
+#include <SDL/SDL.h>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include "base/Notices.h"
+#include "game/drawing/ScenePass.h"
+#include "game/robot_editor/EditRobotRecovery.h"
+#include "robots/Robot.h"
+#include "support/BuilderSession.h"
+
+using namespace KIV;
+
+#ifdef KIV_RUNTREE_DIR
+namespace {
+
+struct QuitPath {
+    const char* name;
+    std::function<void(KIVGame&, PlayerHands&)> quit;
+};
+std::ostream& operator<<(std::ostream& out, const QuitPath& path) { return out << path.name; }
+
+void HoldEscape(KIVGame& game, PlayerHands& hands)
+{
+    hands.KeyDown(SDLK_ESCAPE);
+    for (int32_t i = 0; i < 500 && !game.mQuit; ++i) hands.Frame();
+}
+
+void AltF4(KIVGame&, PlayerHands& hands)
+{
+    hands.KeyDown(SDLK_LALT);
+    hands.Tap(SDLK_F4);
+    hands.Frame();
+}
+
+// The window system's close (the window's close button, a session ending)
+// reaches the game as SDL's quit event, which the main loop's pass reads.
+void CloseTheWindow(KIVGame& game, PlayerHands&)
+{
+    const char* was = std::getenv("SDL_VIDEODRIVER");
+    const std::string driver = was ? was : "";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 0);
+    ScenePass scene(game);
+    EXPECT_FALSE(game.RunMainLoopPass(scene)) << "the loop ends";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (was) setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+    else unsetenv("SDL_VIDEODRIVER");
+}
+
+class EditRobotRecoveryTest : public BuilderSession, public ::testing::WithParamInterface<QuitPath> {
+protected:
+    static constexpr const char* kKept = "Robots\\backups\\unsaved-edit-robot.robot";
+
+    // The builder's unsaved work: the robot renamed and given notes on the robot page.
+    void BuildUnsaved()
+    {
+        OpenPage(kEditModeRobot);
+        Use(kEditModeRobot, "rb_name", "lua onchange", "'walker'");
+        Use(kEditModeRobot, "rb_notes", "lua onchange", "'legs first'");
+        ASSERT_TRUE(EditRobot()->GetChanged());
+    }
+    void Quit()
+    {
+        GetParam().quit(*mGame, *mHands);
+        ASSERT_TRUE(mGame->mQuit) << "the game ended";
+    }
+    // The next start of the game over the same folders.
+    void StartAgain()
+    {
+        mHands.reset();
+        MakeGame();
+        StartShippedGame();
+    }
+    size_t DatedCopies() const
+    {
+        const std::filesystem::path folder(OsPath("Robots\\backups\\backups"));
+        if (!std::filesystem::exists(folder)) return 0;
+        size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            n += entry.path().filename().string().rfind("unsaved-edit-robot.", 0) == 0;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_P(EditRobotRecoveryTest, AnUnsavedRobotIsKeptAndTheNextStartBringsItBack)
+{
+    BuildUnsaved();
+    Notices().Clear();
+    Quit();
+    ASSERT_TRUE(mFolder.Exists(kKept)) << "the robot kept as the game ended";
+    EXPECT_NE(Notices().GetLast().find("the next start brings them back"), std::string::npos) << Notices().GetLast();
+
+    Notices().Clear();
+    StartAgain();
+    Robot* robot = mGame->GetEditRobot();
+    ASSERT_NE(robot, nullptr);
+    EXPECT_EQ(robot->GetName(), "walker");
+    EXPECT_EQ(robot->GetNotes(), "legs first");
+    EXPECT_GT(robot->GetToyCount(), 0) << "built in the robot editor";
+    EXPECT_TRUE(robot->GetChanged()) << "still unsaved: replacing it asks, and the next end keeps it again";
+    EXPECT_NE(Notices().GetLast().find("back in the robot editor"), std::string::npos) << Notices().GetLast();
+    EXPECT_FALSE(mFolder.Exists(kKept)) << "offered once";
+    EXPECT_EQ(DatedCopies(), 1u) << "the copy itself is kept among the dated backups";
+    EXPECT_FALSE(mFolder.Exists("Robots\\walker.robot")) << "nothing saved unasked";
+}
+
+TEST_P(EditRobotRecoveryTest, ARobotWithNothingUnsavedLeavesNothingBehind)
+{
+    ASSERT_FALSE(EditRobot()->GetChanged());
+    Quit();
+    EXPECT_FALSE(mFolder.Exists(kKept));
+    StartAgain();
+    EXPECT_EQ(mGame->GetEditRobot()->GetName(), "spider1") << "the shipped robot, as every start";
+    EXPECT_FALSE(mGame->GetEditRobot()->GetChanged());
+}
+
+// Where the copy cannot be written (the backups folder taken by a file), the
+// game still ends, and says the robot could not be kept and why.
+TEST_P(EditRobotRecoveryTest, ARobotThatCannotBeKeptIsToldOf)
+{
+    BuildUnsaved();
+    std::filesystem::remove_all(OsPath("Robots\\backups"));
+    mFolder.WriteFile("Robots\\backups", "not a folder");
+    Notices().Clear();
+    Quit();
+    EXPECT_FALSE(mFolder.Exists(kKept));
+    const std::string told = Notices().GetLast();
+    const std::string where = "could not be kept in Robots\\backups\\unsaved-edit-robot.robot: ";
+    ASSERT_NE(told.find(where), std::string::npos) << told;
+    EXPECT_GT(told.size(), told.find(where) + where.size() + 5) << "and why: " << told;
+}
+
+INSTANTIATE_TEST_SUITE_P(QuitPaths, EditRobotRecoveryTest,
+                         ::testing::Values(QuitPath{"EscapeHeld", HoldEscape}, QuitPath{"AltF4", AltF4},
+                                           QuitPath{"WindowClosed", CloseTheWindow}),
+                         [](const ::testing::TestParamInfo<QuitPath>& info) { return std::string(info.param.name); });
+#endif

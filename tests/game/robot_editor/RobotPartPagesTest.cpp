@@ -1,0 +1,176 @@
+// The general part pages (toy, joint, particle system, material) on the parts
+// of the robot being built: each edit there is an undo step of the robot's
+// own and makes it count as changed, as the robot's own pages do; an edit of
+// a toy of the scene is none of the robot's business.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <functional>
+#include <string>
+#include "base/TextFormat.h"
+#include "game/scene_editor/SceneEditor.h"
+#include "game/scene_editor/SceneSelection.h"
+#include "physics/joints/Joint.h"
+#include "physics/materials/Material.h"
+#include "physics/particles/ParticleSystem.h"
+#include "physics/toys/Toy.h"
+#include "support/BuilderSession.h"
+
+using namespace KIV;
+
+#ifdef KIV_RUNTREE_DIR
+namespace {
+
+class RobotPartPagesTest : public BuilderSession {
+protected:
+    // The scene toy's place in the game window's pixels, where a click picks it.
+    VectorI PixelOf(const VectorF& world) const
+    {
+        const RectF view = mGame->mDrawOptions.mViewRect;
+        return VectorI(int32_t((world.mX - view.x1) / (view.x2 - view.x1) * float(mGame->mWindowWidth)),
+                       int32_t((world.mY - view.y1) / (view.y2 - view.y1) * float(mGame->mWindowHeight)));
+    }
+    // In the game window and under none of the edit windows.
+    bool InSight(const VectorI& p) const
+    {
+        if (p.mX < 0 || p.mY < 0 || p.mX >= mGame->mWindowWidth || p.mY >= mGame->mWindowHeight) return false;
+        for (int32_t i = 0; i < mGame->mEditWindows.GetWindowCount(); ++i) {
+            const EditWindow* w = mGame->mEditWindows.GetWindow(i);
+            const VectorI at = w->GetPosition(), size = w->GetSize();
+            if (w->IsVisible() && p.mX >= at.mX - 8 && p.mY >= at.mY - 24 && p.mX < at.mX + size.mX + 8 &&
+                p.mY < at.mY + size.mY + 8)
+                return false;
+        }
+        return true;
+    }
+    void ClickAt(const VectorI& pixel)
+    {
+        mHands->PointAt(pixel.mX, pixel.mY);
+        mHands->Button(true);
+        mHands->Frame();
+        mHands->Button(false);
+        mHands->Frame();
+    }
+    // A number as a page hands it over.
+    static std::string Number(float v) { return std::to_string(v); }
+};
+
+// One part page: how the builder gets there with a part of the robot picked
+// (the robot page's button, then the page's own list of the robot's parts),
+// the control edited and the value it shows.
+struct PartPage {
+    const char* name;
+    int32_t mode;
+    const char* goButton;   // on the robot page
+    const char* list;       // the robot's parts on the part page
+    int32_t part;           // the list entry picked
+    const char* control;
+    const char* caption;
+    std::function<float(KIVGame&)> value;
+};
+
+} // namespace
+
+TEST_F(RobotPartPagesTest, AnEditOfAPartOfTheRobotIsAnUndoStepOfItsOwn)
+{
+    KIVGame& g = *mGame;
+    const PartPage pages[] = {
+        {"toy", kEditModeObject, "rb_go_obj", "ob_list", 1, "toy_density", "toy: density",
+         [](KIVGame& game) { return SelectedToy(game)->GetDensity(); }},
+        {"joint", kEditModeJoint, "rb_go_joint", "jd_list", 0, "sj_motor_p", "joint: motor power",
+         [](KIVGame& game) { return SelectedJoint(game)->GetMotorPower(); }},
+        {"particle system", kEditModeParticles, "rb_go_ps", "pl_list", 0, "ps_speed", "particle system: start speed",
+         [](KIVGame& game) { return SelectedParticleSystem(game)->GetStartSpeed(); }},
+    };
+    PointAtRobotEditor();
+    for (const PartPage& p : pages) {
+        SCOPED_TRACE(p.name);
+        // Saved, so that this page's edit is the one that makes it changed.
+        EditRobot()->SetChanged(false);
+        OpenPage(kEditModeRobot);
+        Use(kEditModeRobot, p.goButton, "lua on click");
+        ASSERT_EQ(g.mEditMode, p.mode);
+        Use(p.mode, p.list, "lua onselect", IntToText(p.part));
+        const float before = p.value(g);
+        const int32_t step = StepIndex();
+
+        Use(p.mode, p.control, "lua onchange", Number(before + 7.5f));
+        EXPECT_FLOAT_EQ(p.value(g), before + 7.5f);
+        EXPECT_EQ(StepIndex(), step + 1);
+        EXPECT_EQ(EditRobot()->GetUndoCaption(), p.caption);
+        EXPECT_TRUE(EditRobot()->GetChanged());
+
+        // Ctrl+Z in the robot editor takes the edit back.
+        PointAtRobotEditor();
+        PressWithCtrl(SDLK_z);
+        EXPECT_FLOAT_EQ(p.value(g), before);
+    }
+    EXPECT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
+}
+
+// The toy page edits the robot's part while the builder's pick is the page's
+// toy: a toy of the scene clicked since then is edited alone, and the robot
+// stays as saved; an edit of the part then leaves the robot changed, so
+// replacing it asks first.
+TEST_F(RobotPartPagesTest, TheToyPageRecordsForTheRobotOnlyWhileItShowsAPartOfIt)
+{
+    KIVGame& g = *mGame;
+    Robot* robot = EditRobot();
+    OpenPage(kEditModeRobot);
+    Use(kEditModeRobot, "rb_go_obj", "lua on click");
+    Use(kEditModeObject, "ob_list", "lua onselect", "0");
+    ASSERT_EQ(SelectedToy(g)->mOwningRobot, robot);
+
+    // A toy of the scene, clicked where it lies in sight; the world paused
+    // (P), so that it lies still under the mouse.
+    Press(SDLK_p);
+    ASSERT_TRUE(g.mPaused);
+    Toy* sceneToy = nullptr;
+    for (Toy* toy : g.mToys)
+        if (!toy->mOwningRobot && InSight(PixelOf(toy->GetPosition()))) sceneToy = toy;
+    ASSERT_NE(sceneToy, nullptr);
+    ClickAt(PixelOf(sceneToy->GetPosition()));
+    ASSERT_EQ(SelectedToy(g), sceneToy);
+    Use(kEditModeObject, "toy_density", "lua onchange", Number(sceneToy->GetDensity() * 2.0f));
+    EXPECT_EQ(Steps(), 0);
+    EXPECT_FALSE(robot->GetChanged()) << "the scene's toy is none of the robot's";
+
+    Use(kEditModeObject, "ob_list", "lua onselect", "0");
+    ASSERT_EQ(SelectedToy(g)->mOwningRobot, robot);
+    Use(kEditModeObject, "toy_sleep", "lua on uncheck");
+    EXPECT_EQ(Steps(), 1);
+    EXPECT_TRUE(robot->GetChanged());
+    OpenPage(kEditModeRobot);
+    const std::string asked = Use(kEditModeRobot, "rb_new", "lua on click");
+    EXPECT_NE(asked.find("kiv_confirm_forced("), std::string::npos) << asked;
+    EXPECT_EQ(EditRobot(), robot) << "the changed robot stays until the builder confirms";
+}
+
+// A part's own material is kept with the part in the robot's file: the
+// material page's edits of it are the robot's steps too; the scene's default
+// materials are not.
+TEST_F(RobotPartPagesTest, TheMaterialPageRecordsForAPartsOwnMaterial)
+{
+    KIVGame& g = *mGame;
+    OpenPage(kEditModeRobot);
+    Use(kEditModeRobot, "rb_go_obj", "lua on click");
+    Use(kEditModeObject, "ob_list", "lua onselect", "0");
+    Toy* part = SelectedToy(g);
+    ASSERT_EQ(part->mOwningRobot, EditRobot());
+    Use(kEditModeObject, "toy_usedef", "lua on uncheck");
+    ASSERT_NE(part->mOwnMaterial, nullptr);
+    Use(kEditModeObject, "toy_mat_edit", "lua on click");
+    ASSERT_EQ(g.mEditMode, kEditModeTests);
+    ASSERT_EQ(EditedMaterial(g), part->mOwnMaterial);
+    const int32_t steps = Steps();
+    const float before = part->mOwnMaterial->GetDensity();
+    Use(kEditModeTests, "mt_density", "lua onchange", Number(before + 1.0f));
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(EditRobot()->GetUndoCaption(), "material: density");
+
+    Use(kEditModeTests, "mt_list", "lua onselect", "0");
+    ASSERT_NE(EditedMaterial(g), SelectedToy(g)->mOwnMaterial) << "a default material is edited now";
+    Use(kEditModeTests, "mt_fric", "lua onchange", "0.5");
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
+}
+#endif
