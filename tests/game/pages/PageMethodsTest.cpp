@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <set>
@@ -15,6 +16,7 @@
 #include "game/loop/GameKeys.h"
 #include "game/scene/KIVGame.h"
 #include "game/pages/PageMethods.h"
+#include "game/robot_editor/RobotPhotoRequest.h"
 #include "game/script/ScriptAPI.h"
 #include "physics/particles/ParticleSystem.h"
 #include "robots/Robot.h"
@@ -666,6 +668,64 @@ TEST_F(PageMethodsTest, ThePickerShowsTheShippedPalette)
     EXPECT_GT(colours.size(), 120u) << "a palette of different colours";
     EXPECT_EQ(table.GetEntry(ColorPickerTable::kEntries - 1), ColorRGBA(255, 255, 255, 255));
     EXPECT_EQ(table.GetEntry(ColorPickerTable::kEntries - ColorPickerTable::kSide), ColorRGBA(255, 255, 255, 0));
+}
+
+// The robot page's Save asks for a photo only of a robot that reached its
+// file: a refused save leaves the library's picture alone and says why, and a
+// good one says it saved and takes the refusal off the HUD.
+TEST_F(PageMethodsTest, TheRobotPagesSaveTakesAPhotoOnlyOfASavedRobot)
+{
+    EdyBuilder shipped;
+    ASSERT_TRUE(LoadShippedPages(KIV_RUNTREE_DIR, shipped));
+    const std::string save = GetShippedSnippet(shipped, kEditModeRobot, "rb_save", "lua on click");
+    ASSERT_FALSE(save.empty()) << "the robot page has no Save button";
+    KIVGame& g = *mGame;
+    ASSERT_NE(g.mEditRobots.AddRobot("", VectorF()), nullptr);
+    RobotPhotoRequest& photo = g.mSceneEditor.mPhotoRequest;
+    const std::string robots = ToOsPath(g.GetDataPath("Robots"));
+    struct Case {
+        const char* what;
+        const char* name;
+        std::function<void()> spoil; // makes the save fail
+        const char* told;            // what the refusal says
+    };
+    const Case cases[] = {
+        {"no name", "", [] {}, "Robot not saved: it has no name"},
+        {"a file where the robots folder goes", "walker",
+         [&] { mFolder.WriteFile("Robots", "not a folder"); }, "could not save robot file Robots\\walker.robot"},
+        {"a file where the backups folder goes", "walker",
+         [&] {
+             std::filesystem::create_directories(robots);
+             mFolder.WriteFile("Robots\\walker.robot", "the saved robot");
+             mFolder.WriteFile("Robots\\backups", "not a folder");
+         },
+         "could not be kept as a dated backup"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(robots);
+        photo = RobotPhotoRequest();
+        Notices().Clear();
+        RunOnModePage(std::string("scene:GetEditRobotDef():SetName('") + c.name + "') scene:GetEditRobotDef():AddObject()");
+        c.spoil();
+        RunOnModePage(save);
+        EXPECT_FALSE(photo.IsPending()) << "a photo of a robot the file does not hold";
+        EXPECT_EQ(photo.GetRecorded(), nullptr);
+        const std::vector<std::string> shown = Notices().GetShown();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_NE(shown.back().find(c.told), std::string::npos) << shown.back();
+
+        // Mended, the same button saves: it says so, and the refusal leaves the HUD.
+        std::filesystem::remove_all(robots);
+        std::filesystem::create_directories(robots);
+        RunOnModePage("scene:GetEditRobotDef():SetName('walker')");
+        RunOnModePage(save);
+        EXPECT_TRUE(IsExistingFile(g.GetDataPath("Robots\\walker.robot")));
+        EXPECT_TRUE(photo.IsPending());
+        EXPECT_EQ(photo.GetRecorded(), g.GetEditRobot());
+        EXPECT_EQ(Notices().GetShown(), std::vector<std::string>{"Robot \"walker\" saved as Robots\\walker.robot"});
+    }
+    EXPECT_EQ(mHost->GetResults().GetCount(), 0) << mHost->GetResults().GetNewest(0)->mResult;
 }
 
 // The scene page keeps where the windows stand in a numbered layout and puts
