@@ -44,7 +44,7 @@ protected:
         g.CreateEditWindows();
         for (int32_t i = 0; i < g.mEditWindows.GetWindowCount(); ++i) {
             EditWindow* w = g.mEditWindows.GetWindow(i);
-            w->OnPageReady();
+            if (LoadedAtStart(w->GetKind())) w->OnPageReady();
             w->TakePendingJavascript();
         }
         g.mPageChannel = &mPages;
@@ -58,6 +58,8 @@ protected:
         gScriptHost = mSavedHost;
         GameFixture::TearDown();
     }
+    // Whether the windows of the kind have their page loaded when the test starts.
+    virtual bool LoadedAtStart(int32_t) const { return true; }
     // What the mode page receives when it hands over the snippet.
     std::string RunOnModePage(const std::string& snippet)
     {
@@ -184,6 +186,46 @@ TEST_F(PageMethodsTest, TheRobotLibraryIsListedSelectedAndDeletedFrom)
     EXPECT_EQ(Notices().GetLast(), "Robot \"b.robot\" deleted: a dated copy of its file is in Robots\\backups");
     EXPECT_EQ(RunOnModePage("return kiv:UnEscapeString('a%41b')"), "");
     EXPECT_EQ(mHost->GetResults().GetNewest(0)->mResult, "aAb");
+}
+
+namespace {
+// The robot library's window never opened: its page has not loaded.
+class UnopenedLibraryTest : public PageMethodsTest {
+protected:
+    bool LoadedAtStart(int32_t kind) const override { return kind != EditWindow::kRobotLibrary; }
+};
+} // namespace
+
+// Every robot photo sends the library its listing; while the library's window
+// has never been opened, each listing replaces the one waiting for it, so the
+// first opening gets one listing, of the folder as it is then.
+TEST_F(UnopenedLibraryTest, TheLibraryWaitsWithOneListing)
+{
+    std::filesystem::create_directories(ToOsPath(mGame->GetDataPath("Robots")));
+    EditWindow* library = PageBridge::FirstOfKind(mGame->mEditWindows, EditWindow::kRobotLibrary);
+    ASSERT_FALSE(library->IsPageLoaded());
+    for (const char* name : {"a.robot", "b.robot", "c.robot"}) {
+        mFolder.WriteFile(std::string("Robots\\") + name, "r");
+        // What the game runs after each photo.
+        RunOnModePage("kiv:EdyReloadRobotLib()");
+    }
+    EXPECT_EQ(Sent(EditWindow::kRobotLibrary), "");
+    library->Show();
+    library->OnPageReady();
+    RunOnModePage("");
+    const std::string sent = Sent(EditWindow::kRobotLibrary);
+    const std::string listing = "robotlib_cleanup();robotlib_add_dir('','',0,3);robotlib_add_file('a.robot','a%2Erobot','0');"
+                                "robotlib_add_file('b.robot','b%2Erobot','1');robotlib_add_file('c.robot','c%2Erobot','2');"
+                                "robotlib_update_finish();";
+    EXPECT_NE(sent.find(listing), std::string::npos) << sent;
+    size_t listings = 0;
+    for (size_t at = sent.find("robotlib_cleanup();"); at != std::string::npos;
+         at = sent.find("robotlib_cleanup();", at + 1))
+        ++listings;
+    EXPECT_EQ(listings, 1u) << sent;
+    // Once the page has it, a new listing goes to the page as before.
+    RunOnModePage("kiv:EdyReloadRobotLib()");
+    EXPECT_EQ(Sent(EditWindow::kRobotLibrary), listing);
 }
 
 TEST_F(PageMethodsTest, ARobotPickedInTheLibraryIsLoadedForEditingAndTheEditorEasesOntoIt)
