@@ -6,6 +6,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 #include "base/FileUtils.h"
 #include "base/MemoryStream.h"
 #include "base/Notices.h"
@@ -13,17 +14,21 @@
 #include "editor/FakePageChannel.h"
 #include "editor/PageBridge.h"
 #include "editor/WindowsLayout.h"
+#include "game/drawing/ScenePass.h"
 #include "game/loop/GameKeys.h"
 #include "game/scene/KIVGame.h"
 #include "game/pages/PageMethods.h"
 #include "game/robot_editor/RobotPhotoRequest.h"
 #include "game/script/ScriptAPI.h"
 #include "physics/particles/ParticleSystem.h"
+#include "render/Renderer.h"
 #include "robots/Robot.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptLimits.h"
 #include "script/ScriptTemplates.h"
+#include "support/CommandStream.h"
 #include "support/GameFixture.h"
+#include "support/PlayerHands.h"
 #include "support/ShippedBuilder.h"
 
 using namespace KIV;
@@ -768,6 +773,107 @@ TEST_F(PageMethodsTest, TheRobotPagesSaveTakesAPhotoOnlyOfASavedRobot)
         EXPECT_EQ(photo.GetRecorded(), g.GetEditRobot());
         EXPECT_EQ(Notices().GetShown(), std::vector<std::string>{"Robot \"walker\" saved as Robots\\walker.robot"});
     }
+    EXPECT_EQ(mHost->GetResults().GetCount(), 0) << mHost->GetResults().GetNewest(0)->mResult;
+}
+
+// The robot page's four draw switches choose what the robot editor draws
+// over the robot being built, each on its own; every particle system of the
+// robot shows its emitter marker (direction, speed arrow, and for the one the
+// particle page shows, its spread) whatever the switches say.
+TEST_F(PageMethodsTest, TheRobotBuilderDrawSwitchesChooseWhatTheRobotEditorDraws)
+{
+    EdyBuilder shipped;
+    ASSERT_TRUE(LoadShippedPages(KIV_RUNTREE_DIR, shipped));
+    KIVGame& g = *mGame;
+    Write("Robots\\block.png", TestPicture::Filled(40, 20, 200, 120, 40));
+    Robot* robot = g.mEditRobots.AddRobot("", VectorF());
+    for (const char* name : {"body", "knee"}) {
+        robot->AddObject();
+        robot->ObjectSetName(name);
+        robot->Objects().GetSelected()->mTexture = "Robots\\block.png";
+        robot->ObjectSetPosX(name[0] == 'b' ? 0.0f : 40.0f);
+    }
+    robot->RobotDef::AddJoint();
+    robot->JointSetObjAName("body");
+    robot->JointSetObjBName("knee");
+    robot->AddParticles();
+    robot->ParticlesSetLinkObjName("knee");
+
+    PlayerHands hands(g);
+    // Edit mode, the robot's mode; the robot editor builds its robot in the next frame.
+    for (SDLKey key : {SDLK_F2, SDLK_3}) {
+        hands.Tap(key);
+        hands.Frame();
+    }
+    hands.Frame();
+    ASSERT_TRUE(g.mEditWindows.GetRobotEditorWindow()->IsVisible());
+    ASSERT_EQ(robot->GetParticleSystemCount(), 1);
+    EditWindow* robotPage = g.mEditWindows.GetWindow(kEditModeRobot);
+    ASSERT_TRUE(robotPage->IsVisible());
+
+    // The colours of every line the game's frame draws.
+    Renderer renderer;
+    renderer.SetWindowSize(g.mWindowWidth, g.mWindowHeight);
+    ScenePass pass(g);
+    auto drawnLines = [&] {
+        renderer.GetDrawBuffer().Clear();
+        renderer.ResetDrawBuffer();
+        pass.DrawScene(renderer, false);
+        std::set<uint32_t> colours;
+        for (const RenderMesh* m : WireMeshes(renderer.GetDrawBuffer(), renderer.GetPools())) {
+            // A line list of one colour keeps it in its draw state instead of per point.
+            for (uint32_t colour : m->mColors) colours.insert(colour);
+            if (m->mColors.Count() == 0) colours.insert(m->mDrawState.mFillColor.Pack());
+        }
+        return colours;
+    };
+    const char* const switches[] = {"rb_draw_grid", "rb_draw_objects", "rb_draw_triangles", "rb_draw_joints"};
+    // What each switch draws, by colour: the grid's strongest lines, the
+    // objects' outlines, the mesh edges inside them, the joints' crosses.
+    const std::vector<uint32_t> drawnBy[] = {
+        {ColorRGBA(255, 255, 255, 40).Pack()},
+        {ColorRGBA(255, 255, 255, 160).Pack(), ColorRGBA(120, 160, 255, 120).Pack()},
+        {ColorRGBA(255, 0, 0, 155).Pack(), ColorRGBA(0, 255, 0, 155).Pack()},
+        {ColorRGBA(255, 120, 40, 255).Pack()},
+    };
+    const uint32_t arrow = ColorRGBA(255, 235, 215, 255).Pack();
+    const uint32_t selectedArrow = ColorRGBA(255, 155, 55, 255).Pack();
+    struct Case {
+        const char* name;
+        bool on[4];
+    };
+    const Case cases[] = {
+        {"all off", {false, false, false, false}}, {"grid", {true, false, false, false}},
+        {"objects", {false, true, false, false}},  {"triangles", {false, false, true, false}},
+        {"joints", {false, false, false, true}},   {"all on", {true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The page's checkboxes, as clicked.
+        std::string clicks;
+        for (int32_t k = 0; k < 4; ++k) {
+            const std::string snippet =
+                GetShippedSnippet(shipped, kEditModeRobot, switches[k], c.on[k] ? "lua on check" : "lua on uncheck");
+            ASSERT_FALSE(snippet.empty()) << "the robot page has no checkbox " << switches[k];
+            clicks += snippet + " ";
+        }
+        mPages.mSnippets[robotPage] = clicks;
+        hands.Frame();
+        const std::set<uint32_t> lines = drawnLines();
+        for (int32_t k = 0; k < 4; ++k) {
+            bool drawn = false;
+            for (uint32_t colour : drawnBy[k]) drawn |= lines.count(colour) > 0;
+            EXPECT_EQ(drawn, c.on[k]) << switches[k];
+        }
+        EXPECT_EQ(lines.count(arrow), 1u) << "the particle system's marker";
+    }
+    // The system the particle page shows draws its marker as selected.
+    mPages.mSnippets[robotPage] = "kiv:GoEditRobotParticles()";
+    hands.Frames(2);
+    ASSERT_TRUE(g.mEditWindows.GetRobotEditorWindow()->IsVisible());
+    const std::set<uint32_t> lines = drawnLines();
+    EXPECT_EQ(lines.count(selectedArrow), 1u);
+    EXPECT_EQ(lines.count(arrow), 0u);
     EXPECT_EQ(mHost->GetResults().GetCount(), 0) << mHost->GetResults().GetNewest(0)->mResult;
 }
 
