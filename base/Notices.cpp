@@ -34,6 +34,12 @@ std::vector<std::string> NoticeBoard::GetShown() const
     return out;
 }
 
+void NoticeBoard::Withdraw(const std::string& prefix)
+{
+    std::lock_guard<std::mutex> hold(mLock);
+    std::erase_if(mShown, [&](const Entry& e) { return e.mText.compare(0, prefix.size(), prefix) == 0; });
+}
+
 int32_t NoticeBoard::GetReportedCount() const
 {
     std::lock_guard<std::mutex> hold(mLock);

@@ -20,6 +20,9 @@ public:
     void AgeOneFrame();
     // The notices on show, oldest first.
     std::vector<std::string> GetShown() const;
+    // Takes the notices on show that begin with `prefix` off the HUD: a
+    // failure that has since been mended should not go on saying otherwise.
+    void Withdraw(const std::string& prefix);
     // Every notice ever reported, for tests and the log window.
     int32_t GetReportedCount() const;
     std::string GetLast() const;

@@ -143,6 +143,18 @@ void EditWindow::QueueJavascript(const std::string& script) {
         mPendingJavascript += script;
 }
 
+void EditWindow::QueueLatest(const std::string& script) {
+    if (mNative)
+        return;
+    // Later scripts stand after it, and nothing but this erases inside the
+    // pending text, so the place still names the earlier copy.
+    if (mLatestAt != std::string::npos)
+        mPendingJavascript.erase(mLatestAt, mLatestLength);
+    mLatestAt = mPendingJavascript.size();
+    mLatestLength = script.size();
+    mPendingJavascript += script;
+}
+
 void EditWindow::RunNow(WebView* view, const char* script) {
     if (view)
         view->ExecuteJavascript(ToWebString(script), WebString());
@@ -162,6 +174,7 @@ std::string EditWindow::TakeLuaScript() {
 std::string EditWindow::TakePendingJavascript() {
     std::string text;
     text.swap(mPendingJavascript);
+    mLatestAt = std::string::npos;
     return text;
 }
 

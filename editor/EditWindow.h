@@ -72,6 +72,10 @@ public:
     bool EvaluateJavascript(const std::string& script, std::string& result);
     // Appends to the pending JavaScript; a native window drops it.
     void QueueJavascript(const std::string& script);
+    // Appends a script that makes the whole of something the page shows (a
+    // library's listing), taking out the one an earlier call left pending: a
+    // page not yet loaded gets only the latest, however often it was sent.
+    void QueueLatest(const std::string& script);
     void StoreLuaScriptText(const std::string& text);
     std::string TakeLuaScript();
     std::string TakePendingJavascript();
@@ -182,6 +186,9 @@ private:
     bool mShowAgain = false;
     std::string mLuaText;
     std::string mPendingJavascript;
+    // Where the script of QueueLatest stands in the pending text; npos when it has been taken.
+    size_t mLatestAt = std::string::npos;
+    size_t mLatestLength = 0;
     bool mForceCopy = false;
     WebCursor mCursor = WebCursor::kPointer;
     Texture mContent;

@@ -2,6 +2,7 @@
 #include "base/FileUtils.h"
 #include "base/Notices.h"
 #include "base/Platform.h"
+#include "base/TextFormat.h"
 
 namespace KIV {
 
@@ -61,18 +62,28 @@ bool RobotLibrary::DeleteSelected()
         return false;
     }
     const std::string path = mFolder + "\\" + mSelected;
-    // Deleting is undone only from the backup: without one the file stays.
-    if (IsExistingFile(path) && !BackupFileBeforeSave(path)) {
-        ReportNotice("the robot file \"" + mSelected + "\" is not deleted: it could not be kept as a backup in " +
-                     mFolder + "\\backups");
-        return false;
+    const std::string photo = path + ".png";
+    const std::string backups = GetPathFileName(mFolder) + "\\backups";
+    // Deleting is undone only from the backups, the photo's as much as the
+    // robot's: without both copies nothing goes.
+    for (const std::string& file : {path, photo}) {
+        if (IsExistingFile(file) && !BackupFileBeforeSave(file)) {
+            ReportNotice("the robot file \"" + mSelected + "\" is not deleted: " + GetPathFileName(file) +
+                         " could not be kept as a backup in " + backups);
+            return false;
+        }
     }
+    const bool hadPhoto = IsExistingFile(photo);
     const bool deleted = DeleteFile(path);
-    DeleteFile(path + ".png");
+    DeleteFile(photo);
     if (!deleted) {
         ReportNotice("the robot file \"" + mSelected + "\" could not be deleted");
         return false;
     }
+    // Named as the library lists it: the robot's name, not its escaped file name.
+    const std::string decoded = DecodePercentEscapes(mSelected);
+    ReportNotice("Robot \"" + (decoded.empty() ? mSelected : decoded) + "\" deleted: a dated copy of its file" +
+                 (hadPhoto ? " and its photo" : "") + " is in " + backups);
     // The list shows what is on disk: the deleted file goes, its neighbour is selected.
     const int32_t index = IndexOf(mSelected);
     ScanFolderTree(mMasks, mFolder, mSnapshot, true);

@@ -119,6 +119,8 @@ bool Renderer::SaveThumbnail(const RectF& bounds, const std::function<void(Rende
     ResetDrawBuffer();
     SetView(view, 0.0f);
     if (draw) draw(*this);
+    // The robot alone: not the last frame's sky, which the library would show as a square of it.
+    mClearColor = ColorRGBAF();
     ClearScreen();
     mDrawBuffer.Execute(mPools);
     if (mContextValid) glFinish();

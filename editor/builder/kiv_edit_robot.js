@@ -2,7 +2,7 @@
 add_block("rb_file", "Robot", "", "", "", "", 0);
 add_label("rb_name_l", "Name", "", "", "rb_file", false, 96);
 add_stringbox("rb_name", "", "local o=scene:GetEditRobotDef() if o then o:SetName($v) end", "local o=scene:GetEditRobotDef() if o then kiv:EdyUpdateStringBox('rb_name', o:GetName()) end", "", "rb_file", true, 140, "", "");
-add_button("rb_save", "Save", "", "", "scene:SaveRobot() scene:MakeNewPhotoForRobot(scene:GetEditRobot())", "", "writes Robots\\<name>.robot (the old file is kept as a backup) and its photo", "rb_file", false, "", "", "", "");
+add_button("rb_save", "Save", "", "", "if scene:SaveRobot() then scene:MakeNewPhotoForRobot(scene:GetEditRobot()) end", "", "writes Robots\\<name>.robot (the old file is kept as a backup) and, once it is written, its photo", "rb_file", false, "", "", "", "");
 add_button("rb_undo", "Undo", "", "", "scene:RobotUndoNow()", "", "", "rb_file", false, "", "", "", "");
 add_button("rb_redo", "Redo", "", "", "scene:RobotRedoNow()", "", "", "rb_file", true, "", "", "", "");
 add_button("rb_new", "New robot", "", "", "scene:ClearRobotForEditing()", "", "empties the robot being edited", "rb_file", true, "", "", "", "");
@@ -49,3 +49,8 @@ add_label("rb_update_l", "Update (runs every step):", "", "", "rb_scripts", true
 add_luabox("rb_update", "", 236, 140, "local o=scene:GetEditRobotDef() if o then o:SetScriptOnUpdate($e) end", "local o=scene:GetEditRobotDef() if o then kiv:EdyUpdateLuaBox('rb_update', o:GetScriptOnUpdate()) end", "", "rb_scripts", true, false);
 add_label("rb_notes_l", "Notes:", "", "", "rb_scripts", true, "");
 add_textbox("rb_notes", "", 4, 236, "local o=scene:GetEditRobotDef() if o then o:SetNotes($v) end", "local o=scene:GetEditRobotDef() if o then kiv:EdyUpdateTextbox('rb_notes', o:GetNotes()) end", "", "rb_scripts", true);
+add_block("rb_draw", "Robot editor shows", "", "", "", "", 0);
+add_checkbox("rb_draw_grid", "grid", false, "scene:GetDrawOptions().mRobotBuilderGrid=true", "scene:GetDrawOptions().mRobotBuilderGrid=false", "kiv:EdyUpdateCheckbox('rb_draw_grid', scene:GetDrawOptions().mRobotBuilderGrid)", "", "rb_draw", true);
+add_checkbox("rb_draw_objects", "object outlines and boxes", false, "scene:GetDrawOptions().mRobotBuilderObjects=true", "scene:GetDrawOptions().mRobotBuilderObjects=false", "kiv:EdyUpdateCheckbox('rb_draw_objects', scene:GetDrawOptions().mRobotBuilderObjects)", "", "rb_draw", true);
+add_checkbox("rb_draw_triangles", "object triangles", false, "scene:GetDrawOptions().mRobotBuilderTriangles=true", "scene:GetDrawOptions().mRobotBuilderTriangles=false", "kiv:EdyUpdateCheckbox('rb_draw_triangles', scene:GetDrawOptions().mRobotBuilderTriangles)", "", "rb_draw", true);
+add_checkbox("rb_draw_joints", "joint marks", false, "scene:GetDrawOptions().mRobotBuilderJoints=true", "scene:GetDrawOptions().mRobotBuilderJoints=false", "kiv:EdyUpdateCheckbox('rb_draw_joints', scene:GetDrawOptions().mRobotBuilderJoints)", "", "rb_draw", true);

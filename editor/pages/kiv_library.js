@@ -2,10 +2,11 @@
 // files with <prefix>cleanup / add_dir / add_file / update_finish and marks
 // the selected file with <prefix>select_<what>; a click asks the game to
 // select a file by its percent-encoded name. The library's own folder comes
-// without a name and is headed by root_name.
+// without a name and is headed by root_name. A row shows shown(file name)
+// when the page gives that function, the file name as it stands otherwise.
 "use strict";
 
-function kiv_library(prefix, list_id, on_pick, root_name) {
+function kiv_library(prefix, list_id, on_pick, root_name, shown) {
     var lib = {dirs: [], files: [], selected: ""};
     var list = function () { return document.getElementById(list_id); };
 
@@ -32,7 +33,7 @@ function kiv_library(prefix, list_id, on_pick, root_name) {
                 var file = lib.files[j];
                 if (!file) continue;
                 var row = document.createElement("div");
-                row.textContent = "    " + file.name;
+                row.textContent = "    " + (shown ? shown(file.name) : file.name);
                 row.dataset.encoded = file.encoded;
                 row.addEventListener("click", (function (f) {
                     return function () { on_pick(f); };

@@ -73,7 +73,7 @@ void EditWindowPass::Draw(Renderer& renderer, KIVGame& game)
             // The panel draws through cameras of its own, at full size.
             if (window->IsVisible())
                 game.mRobotPanel.Draw(renderer, *window, game.GetEditRobot(), game.mRobotEdit.mOverlay,
-                                      game.mTextureLib, game.mRobotEdit.mMode);
+                                      game.mTextureLib, game.mRobotEdit.mMode, game.mDrawOptions);
             renderer.SetView(scaledView, 0.0f);
         } else if (!window->IsNative() && window->GetView()) {
             Texture& content = window->GetContentTexture();

@@ -27,7 +27,11 @@ void QueueListing(KIVGame& game, int32_t kind, const std::string& prefix, const 
 {
     EditWindow* window = PageBridge::FirstOfKind(game.mEditWindows, kind);
     if (!window) return;
-    for (const std::string& call : MakeLibraryListing(prefix, snapshot)) window->QueueJavascript(call);
+    // A listing replaces the page's whole list: one that has not reached the
+    // page yet (its window never opened) is only replaced, never added to.
+    std::string listing;
+    for (const std::string& call : MakeLibraryListing(prefix, snapshot)) listing += call;
+    window->QueueLatest(listing);
 }
 
 std::string ColorPickerPath(const KIVGame& game) { return game.GetDataPath(ColorPickerTable::kFileName); }

@@ -76,16 +76,24 @@ void KIVGame::LoadRobotDefPrevVersionSelected(bool force)
     robot->GetUndoHistory().Clear();
 }
 
-void KIVGame::SaveRobot()
+bool KIVGame::SaveRobot()
 {
+    static const std::string kNotSaved = "Robot not saved: ";
     Robot* robot = GetEditRobot();
-    if (!robot) return;
+    if (!robot) return false;
     // A robot is filed under its name: without one there is nowhere to write it.
     if (robot->GetName().empty()) {
-        ReportNotice("Robot not saved: it has no name to file it under (type one into Name on the robot page)");
-        return;
+        ReportNotice(kNotSaved + "it has no name to file it under (type one into Name on the robot page)");
+        return false;
     }
-    SaveRobotFile(*robot);
+    if (!SaveRobotFile(*robot)) return false;
+    // The refusals of earlier tries would go on telling of a robot that is now on disk.
+    const std::string file = "Robots\\" + robot->GetFileName() + ".robot";
+    Notices().Withdraw(kNotSaved);
+    Notices().Withdraw("could not save robot \"" + robot->GetName() + "\":");
+    Notices().Withdraw("could not save robot file " + file + ":");
+    ReportNotice("Robot \"" + robot->GetName() + "\" saved as " + file);
+    return true;
 }
 
 void KIVGame::RobotUndoNow()

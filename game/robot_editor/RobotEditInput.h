@@ -18,18 +18,18 @@ struct RobotEditView {
     RectF mWorld;
 };
 
-// The shapes drawn over the edit robot: each toy's outline and box (the
-// selected object's outline in its own colour while objects are edited), a
-// mark on every joint (the selected one in its own colour while joints are
-// edited) and on every particle system's emitter.
+// The shapes drawn over the edit robot: each toy's outline and box, and its
+// triangles (the selected object's outline in its own colour while objects
+// are edited), a mark on every joint (the selected one in its own colour while
+// joints are edited). Each particle system draws its own emitter marker.
 struct RobotEditOverlay {
     PtrArray<Shape> mToyOutlines{8};
     PtrArray<Shape> mToyBoxes{8};
+    PtrArray<Shape> mToyTriangles{8};
     Shape mJointMarks;
     Shape mSelectedJointMark;
     // While objects are edited, the selected object's toy outlined again over the rest.
     Shape mSelectedToyOutline;
-    Shape mParticleMarks;
     // The mode buttons, in pixels from the window's top-left corner: their
     // faces (the current mode's lit), their frames and their names.
     Shape mModeFaces;

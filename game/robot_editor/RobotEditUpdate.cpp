@@ -4,6 +4,7 @@
 #include "game/scene/KIVGame.h"
 #include "game/robot_editor/RobotEditInput.h"
 #include "game/robot_editor/RobotEditorChrome.h"
+#include "game/scene_editor/SceneSelection.h"
 #include "physics/joints/Joint.h"
 #include "physics/particles/ParticleSystem.h"
 #include "physics/toys/Toy.h"
@@ -23,7 +24,6 @@ constexpr ColorRGBA kOutlineColour{255, 255, 255, 160};
 constexpr ColorRGBA kBoxColour{120, 160, 255, 120};
 constexpr ColorRGBA kJointColour{255, 120, 40, 255};
 constexpr ColorRGBA kSelectedColour{255, 255, 0, 255};
-constexpr ColorRGBA kParticlesColour{80, 255, 120, 255};
 
 void AddCross(Array<VectorF>& lines, const VectorF& at)
 {
@@ -46,14 +46,19 @@ void SizeShapeList(PtrArray<Shape>& list, int32_t count)
     }
 }
 
-void RefreshOverlay(RobotEditOverlay& overlay, Robot& robot, bool jointsMode)
+void RefreshOverlay(RobotEditOverlay& overlay, Robot& robot, bool jointsMode, const ParticleSystem* selectedSystem)
 {
     SizeShapeList(overlay.mToyOutlines, robot.GetToyCount());
     SizeShapeList(overlay.mToyBoxes, robot.GetToyCount());
-    for (int32_t i = 0; i < robot.GetToyCount() && i < overlay.mToyOutlines.Count(); ++i) {
+    SizeShapeList(overlay.mToyTriangles, robot.GetToyCount());
+    for (int32_t i = 0; i < robot.GetToyCount() && i < overlay.mToyTriangles.Count(); ++i) {
         Toy& toy = *robot.GetToy(i);
         BuildToyOutlineShape(toy, *overlay.mToyOutlines[i], kOutlineColour);
         BuildToyBoxShape(toy, *overlay.mToyBoxes[i], kBoxColour);
+        // The mesh's inner edges: with the outline they are its triangles.
+        if (!InitShapeFromToyEdges(*overlay.mToyTriangles[i], toy.mOutline, toy.mGeometry, toy.mPosition,
+                                   toy.mOrientation))
+            overlay.mToyTriangles[i]->Free();
     }
 
     const JointDef* selected = jointsMode ? robot.Joints().GetSelected() : nullptr;
@@ -67,15 +72,12 @@ void RefreshOverlay(RobotEditOverlay& overlay, Robot& robot, bool jointsMode)
     SetLines(overlay.mJointMarks, marks, kJointColour);
     SetLines(overlay.mSelectedJointMark, selectedMark, kSelectedColour);
 
-    Array<VectorF> emitters(8);
+    // Each system's own marker: where it emits, which way and how fast, and,
+    // for the one the particle page shows, how wide it scatters.
     for (int32_t i = 0; i < robot.GetParticleSystemCount(); ++i) {
         ParticleSystem& system = *robot.GetParticleSystem(i);
-        const VectorF at = system.FollowLink();
-        AddCross(emitters, at);
-        emitters.PushBack(at);
-        emitters.PushBack(at + system.GetLine());
+        system.Draw(&system == selectedSystem);
     }
-    SetLines(overlay.mParticleMarks, emitters, kParticlesColour);
 }
 
 // The toy of the selected object is the one the editor's object tools act on.
@@ -155,7 +157,8 @@ void RobotEditUpdate(KIVGame& game, int32_t milliseconds)
         update.mKeepPlacement = !robot->NeedsRebuild(*robot);
         BuildRobot(game, robot, update);
     }
-    RefreshOverlay(game.mRobotEdit.mOverlay, *robot, game.mRobotEdit.mMode == RobotEditState::kJoints);
+    RefreshOverlay(game.mRobotEdit.mOverlay, *robot, game.mRobotEdit.mMode == RobotEditState::kJoints,
+                   SelectedParticleSystem(game));
     RefreshSelectedObjectOutline(game.mRobotEdit.mOverlay, *robot, game.mRobotEdit.mMode == RobotEditState::kObjects);
     // The plain buttons stand in only for missing pictures: with the pictures
     // there they would be built every frame and never drawn.

@@ -4,6 +4,8 @@
 #include "editor/EditWindow.h"
 #include "game/drawing/Hud.h"
 #include "game/loop/GameKeys.h"
+#include "physics/particles/ParticleSystem.h"
+#include "physics/world/DrawOptions.h"
 #include "render/Renderer.h"
 #include "robots/Robot.h"
 #include "robots/RobotPictures.h"
@@ -102,7 +104,7 @@ RobotEditView RobotEditorPanel::GetRobotEditView(const EditWindow& window)
 }
 
 void RobotEditorPanel::Draw(Renderer& renderer, const EditWindow& window, const Robot* robot,
-                            RobotEditOverlay& overlay, TextureLib* textures, int32_t mode)
+                            RobotEditOverlay& overlay, TextureLib* textures, int32_t mode, const DrawOptions& options)
 {
     const VectorI p = window.GetPosition();
     const VectorI s = window.GetSize();
@@ -112,16 +114,24 @@ void RobotEditorPanel::Draw(Renderer& renderer, const EditWindow& window, const 
     if (textures) mChrome.DrawBackground(renderer, *textures, p, s);
     renderer.SetView(GetWindowWorldRect(p, s, screen), 0.0f);
     renderer.SetScissor(RectI(p.mX, p.mY, p.mX + s.mX, p.mY + s.mY));
-    renderer.DrawShapeWireframe(mGrid);
+    if (options.mRobotBuilderGrid) renderer.DrawShapeWireframe(mGrid);
     // The panel's pixels, for the texts and the plain mode buttons.
     const RectF panelPixels(-float(p.mX), -float(p.mY), float(screen.mX - p.mX), float(screen.mY - p.mY));
     if (robot) {
         // The overlay's marks are line lists: drawn as lines, they have no triangles to fill.
         RobotWires wires;
-        wires.mToyOutlines = &overlay.mToyOutlines;
-        wires.mSecondOutlines = &overlay.mToyBoxes;
-        wires.mHighlightedToy = mode == RobotEditState::kObjects ? robot->GetObjectSelectedIndex() : -1;
-        wires.mMarks = {&overlay.mJointMarks, &overlay.mSelectedJointMark, &overlay.mParticleMarks};
+        if (options.mRobotBuilderObjects) {
+            wires.mToyOutlines = &overlay.mToyOutlines;
+            wires.mSecondOutlines = &overlay.mToyBoxes;
+            wires.mHighlightedToy = mode == RobotEditState::kObjects ? robot->GetObjectSelectedIndex() : -1;
+        }
+        if (options.mRobotBuilderTriangles)
+            for (Shape* triangles : overlay.mToyTriangles) wires.mMarks.push_back(triangles);
+        if (options.mRobotBuilderJoints) wires.mMarks.push_back(&overlay.mJointMarks);
+        // What the editor's tools act on shows whatever the switches say.
+        wires.mMarks.push_back(&overlay.mSelectedJointMark);
+        for (ParticleSystem* system : robot->GetParticleSystems())
+            if (system) wires.mMarks.push_back(&system->mMarkerShape);
         mParticles.Begin();
         DrawRobot(renderer, *robot, mParticles, &wires);
         renderer.DrawShapeWireframe(overlay.mSelectedToyOutline);

@@ -14,6 +14,7 @@ namespace KIV {
 
 class EditWindow;
 class InputDevices;
+struct DrawOptions;
 class Renderer;
 class Robot;
 class TextureLib;
@@ -42,9 +43,11 @@ public:
     // The background, the grid, the robot (its particle systems and pictures)
     // with the editor's overlay over it, the editing texts (what is edited, the
     // undo caption and the last undo or redo), then the mode buttons (mode lit)
-    // and the pose time line.
+    // and the pose time line. The robot builder's draw switches choose the grid,
+    // the objects' outlines and boxes, their triangles and the joints' marks;
+    // the selection and the particle systems' markers are always drawn.
     void Draw(Renderer& renderer, const EditWindow& window, const Robot* robot, RobotEditOverlay& overlay,
-              TextureLib* textures, int32_t mode);
+              TextureLib* textures, int32_t mode, const DrawOptions& options);
 
     ViewCamera mCamera;
 

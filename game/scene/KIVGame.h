@@ -277,7 +277,8 @@ public:
     void LoadRobotDefCurrentVersion(bool force = false);
     // The selected backup becomes the edit robot, changed and with no undo history.
     void LoadRobotDefPrevVersionSelected(bool force = false);
-    void SaveRobot();
+    // True when the file was written: only then is there a robot on disk for its photo to show.
+    bool SaveRobot();
     void RobotUndoNow();
     void RobotRedoNow();
     // Records for the general part pages, only while they show a part of the edit robot.

@@ -77,7 +77,8 @@ void LoadRobotDefCurrentVersion(Scene& s) { Game(s).LoadRobotDefCurrentVersion()
 void LoadRobotDefCurrentVersionForced(Scene& s, bool force) { Game(s).LoadRobotDefCurrentVersion(force); }
 void LoadRobotDefPrevVersionSelected(Scene& s) { Game(s).LoadRobotDefPrevVersionSelected(); }
 void LoadRobotDefPrevVersionSelectedForced(Scene& s, bool force) { Game(s).LoadRobotDefPrevVersionSelected(force); }
-void SaveRobot(Scene& s) { Game(s).SaveRobot(); }
+// Scripts that ignore the result keep working; the robot page's Save takes the photo only of a saved robot.
+bool SaveRobot(Scene& s) { return Game(s).SaveRobot(); }
 void RobotUndoNow(Scene& s) { Game(s).RobotUndoNow(); }
 void RobotRedoNow(Scene& s) { Game(s).RobotRedoNow(); }
 void RobotUndoAutoSave(Scene& s, std::string caption) { Game(s).RobotUndoAutoSave(caption); }

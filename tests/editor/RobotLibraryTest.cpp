@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+#include "base/Notices.h"
 #include "base/Platform.h"
 #include "editor/RobotLibrary.h"
 #include "support/TempFolder.h"
@@ -36,13 +40,35 @@ TEST_F(LibraryFixture, TheFirstFileIsSelectedAndRobotZeroCanBePicked)
     EXPECT_EQ(library.GetSelected(), "a.robot");
 }
 
+// The backups folder's files that are dated copies of `name` ("b.robot" is
+// kept as "b.<date>.robot", its photo "b.robot.png" as "b.robot.<date>.png"),
+// each with what it held.
+static std::vector<std::string> DatedCopies(const TempFolder& folder, const std::string& stem,
+                                            const std::string& extension)
+{
+    const std::regex dated(std::regex_replace(stem, std::regex(R"(\.)"), R"(\.)") +
+                           R"(\.\d{4}-\d{2}-\d{2}--\d{2}-\d{2}-\d{2}(_\d{2})?\.)" + extension);
+    std::vector<std::string> held;
+    if (!folder.Exists("backups")) return held;
+    for (const std::string& name : folder.Names("backups"))
+        if (std::regex_match(name, dated)) held.push_back(folder.ReadFile("backups\\" + name));
+    return held;
+}
+
 TEST_F(LibraryFixture, DeletingBacksUpRemovesBothFilesAndSelectsTheNeighbour)
 {
     ASSERT_TRUE(library.SelectByName("b.robot"));
+    Notices().Clear();
     ASSERT_TRUE(library.DeleteSelected());
     EXPECT_FALSE(Exists("b.robot"));
     EXPECT_FALSE(Exists("b.robot.png"));
-    EXPECT_TRUE(Exists("backups"));
+    // Both can be had back: the robot and its photo stand dated in the backups.
+    EXPECT_EQ(DatedCopies(folder, "b", "robot"), std::vector<std::string>{"robot"});
+    EXPECT_EQ(DatedCopies(folder, "b.robot", "png"), std::vector<std::string>{"photo"});
+    EXPECT_EQ(folder.Names("backups").size(), 2u);
+    EXPECT_NE(Notices().GetLast().find("Robot \"b.robot\" deleted: a dated copy of its file and its photo is in "),
+              std::string::npos)
+        << Notices().GetLast();
     EXPECT_EQ(library.GetFileCount(), 2);
     EXPECT_EQ(library.GetSelected(), "c.robot");
     ASSERT_TRUE(library.DeleteSelected());
@@ -56,10 +82,12 @@ TEST_F(LibraryFixture, ARobotThatCannotBeBackedUpIsNotDeleted)
 {
     folder.WriteFile("backups", "a file where the backups folder goes");
     ASSERT_TRUE(library.SelectByName("b.robot"));
+    Notices().Clear();
     EXPECT_FALSE(library.DeleteSelected());
     EXPECT_TRUE(Exists("b.robot"));
     EXPECT_TRUE(Exists("b.robot.png"));
     EXPECT_EQ(library.GetFileCount(), 3);
+    EXPECT_NE(Notices().GetLast().find("is not deleted"), std::string::npos) << Notices().GetLast();
 }
 
 TEST_F(LibraryFixture, ARescanMovesASelectionWhoseFileWent)

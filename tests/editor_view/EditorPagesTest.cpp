@@ -368,6 +368,32 @@ TEST_F(EditorPagesTest, LibraryPagesListFoldersAndAskForTheClickedFile)
     EXPECT_EQ(Probe(robots), "kiv:EdyDeleteSelectedRobotDef() ; kiv:EdyReloadRobotLib()");
 }
 
+// A robot's file is its name percent-encoded: the library lists the name, as
+// the scenario page does. A delete whose second click does not come in time
+// says that the robot stays, and a late click then only asks again.
+TEST_F(EditorPagesTest, TheRobotLibraryShowsNamesAndSaysWhenADeleteWasNotConfirmed)
+{
+    WebView* robots = Open("kiv_robot_lib.html");
+    // As the game lists the file of the robot "my bot:2".
+    Js(robots, "robotlib_cleanup();robotlib_add_dir('','',0,1);"
+               "robotlib_add_file('my%20bot%3A2.robot','my%2520bot%253A2%2Erobot','0');"
+               "robotlib_update_finish();robotlib_select_robot('my%2520bot%253A2%2Erobot');");
+    EXPECT_EQ(Js(robots, "document.querySelector('#robotlib_list .kiv-selected').textContent.trim()"),
+              "my bot:2.robot");
+    EXPECT_EQ(Js(robots, "document.getElementById('robotlib_name').textContent"), "my bot:2.robot");
+    Js(robots, "robotlib_confirm_ms = 50;document.getElementById('robotlib_delete').click();");
+    EXPECT_TRUE(PumpUntil([&] { return Js(robots, "document.getElementById('robotlib_status').textContent") != ""; },
+                          5.0));
+    EXPECT_EQ(Js(robots, "document.getElementById('robotlib_status').textContent"),
+              "Not deleted: my bot:2.robot stays (click Delete… twice to delete a robot)");
+    EXPECT_EQ(Js(robots, "document.getElementById('robotlib_delete').textContent"), "Delete…");
+    Js(robots, "robotlib_confirm_ms = 3000;document.getElementById('robotlib_delete').click();");
+    EXPECT_EQ(Probe(robots), "undefined") << "a click after the wait is a first click again";
+    Js(robots, "document.getElementById('robotlib_delete').click();");
+    EXPECT_EQ(Probe(robots), "kiv:EdyDeleteSelectedRobotDef() ; kiv:EdyReloadRobotLib()");
+    EXPECT_EQ(Js(robots, "document.getElementById('robotlib_status').textContent"), "");
+}
+
 // When the game refuses a command that would lose unsaved work, the page that
 // asked shows the question; only "Discard" sends the forced command, once, and
 // either answer takes the question away.

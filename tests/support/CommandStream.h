@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 #include "render/RenderCommandBuffer.h"
+#include "render/RenderMesh.h"
 
 // The recorded stream split into its commands, for tests that check bytes.
 struct RecordedCommand {
@@ -46,4 +47,17 @@ inline int CountOpcode(const KIV::RenderCommandBuffer& buffer, uint8_t opcode)
     int n = 0;
     for (const RecordedCommand& c : SplitCommands(buffer)) n += c.mOpcode == opcode ? 1 : 0;
     return n;
+}
+
+// The pooled meshes the recorded stream draws as wire (line lists), in order.
+inline std::vector<const KIV::RenderMesh*> WireMeshes(const KIV::RenderCommandBuffer& buffer,
+                                                      const KIV::RenderPools& pools)
+{
+    std::vector<const KIV::RenderMesh*> meshes;
+    const KIV::RenderMesh* mesh = nullptr;
+    for (const RecordedCommand& c : SplitCommands(buffer)) {
+        if (c.mOpcode == KIV::kOpVertexArrays) mesh = pools.GetMesh(c.As<uint32_t>());
+        if (c.mOpcode == KIV::kOpDrawWireframe && mesh) meshes.push_back(mesh);
+    }
+    return meshes;
 }

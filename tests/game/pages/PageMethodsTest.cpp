@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 #include "base/FileUtils.h"
 #include "base/MemoryStream.h"
 #include "base/Notices.h"
@@ -12,16 +14,21 @@
 #include "editor/FakePageChannel.h"
 #include "editor/PageBridge.h"
 #include "editor/WindowsLayout.h"
+#include "game/drawing/ScenePass.h"
 #include "game/loop/GameKeys.h"
 #include "game/scene/KIVGame.h"
 #include "game/pages/PageMethods.h"
+#include "game/robot_editor/RobotPhotoRequest.h"
 #include "game/script/ScriptAPI.h"
 #include "physics/particles/ParticleSystem.h"
+#include "render/Renderer.h"
 #include "robots/Robot.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptLimits.h"
 #include "script/ScriptTemplates.h"
+#include "support/CommandStream.h"
 #include "support/GameFixture.h"
+#include "support/PlayerHands.h"
 #include "support/ScriptedPages.h"
 #include "support/ShippedBuilder.h"
 
@@ -40,7 +47,7 @@ protected:
         gScriptHost = mHost.get();
         mHost->InitScriptVM(&RegisterScriptAPI);
         KIVGame& g = *mGame;
-        OpenScriptedPages(g, mPages);
+        OpenScriptedPages(g, mPages, [this](int32_t kind) { return LoadedAtStart(kind); });
         mMode = g.mEditWindows.GetWindow(0);
         mMode->Show();
         mMode->TakePendingJavascript();
@@ -51,6 +58,8 @@ protected:
         gScriptHost = mSavedHost;
         GameFixture::TearDown();
     }
+    // Whether the windows of the kind have their page loaded when the test starts.
+    virtual bool LoadedAtStart(int32_t) const { return true; }
     // What the mode page receives when it hands over the snippet.
     std::string RunOnModePage(const std::string& snippet)
     {
@@ -174,8 +183,49 @@ TEST_F(PageMethodsTest, TheRobotLibraryIsListedSelectedAndDeletedFrom)
     EXPECT_EQ(Sent(EditWindow::kRobotLibrary), "");
     RunOnModePage("kiv:EdyDeleteSelectedRobotDef()");
     EXPECT_EQ(mGame->mRobotLibrary.GetSelected(), "a.robot");
+    EXPECT_EQ(Notices().GetLast(), "Robot \"b.robot\" deleted: a dated copy of its file is in Robots\\backups");
     EXPECT_EQ(RunOnModePage("return kiv:UnEscapeString('a%41b')"), "");
     EXPECT_EQ(mHost->GetResults().GetNewest(0)->mResult, "aAb");
+}
+
+namespace {
+// The robot library's window never opened: its page has not loaded.
+class UnopenedLibraryTest : public PageMethodsTest {
+protected:
+    bool LoadedAtStart(int32_t kind) const override { return kind != EditWindow::kRobotLibrary; }
+};
+} // namespace
+
+// Every robot photo sends the library its listing; while the library's window
+// has never been opened, each listing replaces the one waiting for it, so the
+// first opening gets one listing, of the folder as it is then.
+TEST_F(UnopenedLibraryTest, TheLibraryWaitsWithOneListing)
+{
+    std::filesystem::create_directories(ToOsPath(mGame->GetDataPath("Robots")));
+    EditWindow* library = PageBridge::FirstOfKind(mGame->mEditWindows, EditWindow::kRobotLibrary);
+    ASSERT_FALSE(library->IsPageLoaded());
+    for (const char* name : {"a.robot", "b.robot", "c.robot"}) {
+        mFolder.WriteFile(std::string("Robots\\") + name, "r");
+        // What the game runs after each photo.
+        RunOnModePage("kiv:EdyReloadRobotLib()");
+    }
+    EXPECT_EQ(Sent(EditWindow::kRobotLibrary), "");
+    library->Show();
+    library->OnPageReady();
+    RunOnModePage("");
+    const std::string sent = Sent(EditWindow::kRobotLibrary);
+    const std::string listing = "robotlib_cleanup();robotlib_add_dir('','',0,3);robotlib_add_file('a.robot','a%2Erobot','0');"
+                                "robotlib_add_file('b.robot','b%2Erobot','1');robotlib_add_file('c.robot','c%2Erobot','2');"
+                                "robotlib_update_finish();";
+    EXPECT_NE(sent.find(listing), std::string::npos) << sent;
+    size_t listings = 0;
+    for (size_t at = sent.find("robotlib_cleanup();"); at != std::string::npos;
+         at = sent.find("robotlib_cleanup();", at + 1))
+        ++listings;
+    EXPECT_EQ(listings, 1u) << sent;
+    // Once the page has it, a new listing goes to the page as before.
+    RunOnModePage("kiv:EdyReloadRobotLib()");
+    EXPECT_EQ(Sent(EditWindow::kRobotLibrary), listing);
 }
 
 TEST_F(PageMethodsTest, ARobotPickedInTheLibraryIsLoadedForEditingAndTheEditorEasesOntoIt)
@@ -661,6 +711,165 @@ TEST_F(PageMethodsTest, ThePickerShowsTheShippedPalette)
     EXPECT_GT(colours.size(), 120u) << "a palette of different colours";
     EXPECT_EQ(table.GetEntry(ColorPickerTable::kEntries - 1), ColorRGBA(255, 255, 255, 255));
     EXPECT_EQ(table.GetEntry(ColorPickerTable::kEntries - ColorPickerTable::kSide), ColorRGBA(255, 255, 255, 0));
+}
+
+// The robot page's Save asks for a photo only of a robot that reached its
+// file: a refused save leaves the library's picture alone and says why, and a
+// good one says it saved and takes the refusal off the HUD.
+TEST_F(PageMethodsTest, TheRobotPagesSaveTakesAPhotoOnlyOfASavedRobot)
+{
+    EdyBuilder shipped;
+    ASSERT_TRUE(LoadShippedPages(KIV_RUNTREE_DIR, shipped));
+    const std::string save = GetShippedSnippet(shipped, kEditModeRobot, "rb_save", "lua on click");
+    ASSERT_FALSE(save.empty()) << "the robot page has no Save button";
+    KIVGame& g = *mGame;
+    ASSERT_NE(g.mEditRobots.AddRobot("", VectorF()), nullptr);
+    RobotPhotoRequest& photo = g.mSceneEditor.mPhotoRequest;
+    const std::string robots = ToOsPath(g.GetDataPath("Robots"));
+    struct Case {
+        const char* what;
+        const char* name;
+        std::function<void()> spoil; // makes the save fail
+        const char* told;            // what the refusal says
+    };
+    const Case cases[] = {
+        {"no name", "", [] {}, "Robot not saved: it has no name"},
+        {"a file where the robots folder goes", "walker",
+         [&] { mFolder.WriteFile("Robots", "not a folder"); }, "could not save robot file Robots\\walker.robot"},
+        {"a file where the backups folder goes", "walker",
+         [&] {
+             std::filesystem::create_directories(robots);
+             mFolder.WriteFile("Robots\\walker.robot", "the saved robot");
+             mFolder.WriteFile("Robots\\backups", "not a folder");
+         },
+         "could not be kept as a dated backup"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(robots);
+        photo = RobotPhotoRequest();
+        Notices().Clear();
+        RunOnModePage(std::string("scene:GetEditRobotDef():SetName('") + c.name + "') scene:GetEditRobotDef():AddObject()");
+        c.spoil();
+        RunOnModePage(save);
+        EXPECT_FALSE(photo.IsPending()) << "a photo of a robot the file does not hold";
+        EXPECT_EQ(photo.GetRecorded(), nullptr);
+        const std::vector<std::string> shown = Notices().GetShown();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_NE(shown.back().find(c.told), std::string::npos) << shown.back();
+
+        // Mended, the same button saves: it says so, and the refusal leaves the HUD.
+        std::filesystem::remove_all(robots);
+        std::filesystem::create_directories(robots);
+        RunOnModePage("scene:GetEditRobotDef():SetName('walker')");
+        RunOnModePage(save);
+        EXPECT_TRUE(IsExistingFile(g.GetDataPath("Robots\\walker.robot")));
+        EXPECT_TRUE(photo.IsPending());
+        EXPECT_EQ(photo.GetRecorded(), g.GetEditRobot());
+        EXPECT_EQ(Notices().GetShown(), std::vector<std::string>{"Robot \"walker\" saved as Robots\\walker.robot"});
+    }
+    EXPECT_EQ(mHost->GetResults().GetCount(), 0) << mHost->GetResults().GetNewest(0)->mResult;
+}
+
+// The robot page's four draw switches choose what the robot editor draws
+// over the robot being built, each on its own; every particle system of the
+// robot shows its emitter marker (direction, speed arrow, and for the one the
+// particle page shows, its spread) whatever the switches say.
+TEST_F(PageMethodsTest, TheRobotBuilderDrawSwitchesChooseWhatTheRobotEditorDraws)
+{
+    EdyBuilder shipped;
+    ASSERT_TRUE(LoadShippedPages(KIV_RUNTREE_DIR, shipped));
+    KIVGame& g = *mGame;
+    Write("Robots\\block.png", TestPicture::Filled(40, 20, 200, 120, 40));
+    Robot* robot = g.mEditRobots.AddRobot("", VectorF());
+    for (const char* name : {"body", "knee"}) {
+        robot->AddObject();
+        robot->ObjectSetName(name);
+        robot->Objects().GetSelected()->mTexture = "Robots\\block.png";
+        robot->ObjectSetPosX(name[0] == 'b' ? 0.0f : 40.0f);
+    }
+    robot->RobotDef::AddJoint();
+    robot->JointSetObjAName("body");
+    robot->JointSetObjBName("knee");
+    robot->AddParticles();
+    robot->ParticlesSetLinkObjName("knee");
+
+    PlayerHands hands(g);
+    // Edit mode, the robot's mode; the robot editor builds its robot in the next frame.
+    for (SDLKey key : {SDLK_F2, SDLK_3}) {
+        hands.Tap(key);
+        hands.Frame();
+    }
+    hands.Frame();
+    ASSERT_TRUE(g.mEditWindows.GetRobotEditorWindow()->IsVisible());
+    ASSERT_EQ(robot->GetParticleSystemCount(), 1);
+    EditWindow* robotPage = g.mEditWindows.GetWindow(kEditModeRobot);
+    ASSERT_TRUE(robotPage->IsVisible());
+
+    // The colours of every line the game's frame draws.
+    Renderer renderer;
+    renderer.SetWindowSize(g.mWindowWidth, g.mWindowHeight);
+    ScenePass pass(g);
+    auto drawnLines = [&] {
+        renderer.GetDrawBuffer().Clear();
+        renderer.ResetDrawBuffer();
+        pass.DrawScene(renderer, false);
+        std::set<uint32_t> colours;
+        for (const RenderMesh* m : WireMeshes(renderer.GetDrawBuffer(), renderer.GetPools())) {
+            // A line list of one colour keeps it in its draw state instead of per point.
+            for (uint32_t colour : m->mColors) colours.insert(colour);
+            if (m->mColors.Count() == 0) colours.insert(m->mDrawState.mFillColor.Pack());
+        }
+        return colours;
+    };
+    const char* const switches[] = {"rb_draw_grid", "rb_draw_objects", "rb_draw_triangles", "rb_draw_joints"};
+    // What each switch draws, by colour: the grid's strongest lines, the
+    // objects' outlines, the mesh edges inside them, the joints' crosses.
+    const std::vector<uint32_t> drawnBy[] = {
+        {ColorRGBA(255, 255, 255, 40).Pack()},
+        {ColorRGBA(255, 255, 255, 160).Pack(), ColorRGBA(120, 160, 255, 120).Pack()},
+        {ColorRGBA(255, 0, 0, 155).Pack(), ColorRGBA(0, 255, 0, 155).Pack()},
+        {ColorRGBA(255, 120, 40, 255).Pack()},
+    };
+    const uint32_t arrow = ColorRGBA(255, 235, 215, 255).Pack();
+    const uint32_t selectedArrow = ColorRGBA(255, 155, 55, 255).Pack();
+    struct Case {
+        const char* name;
+        bool on[4];
+    };
+    const Case cases[] = {
+        {"all off", {false, false, false, false}}, {"grid", {true, false, false, false}},
+        {"objects", {false, true, false, false}},  {"triangles", {false, false, true, false}},
+        {"joints", {false, false, false, true}},   {"all on", {true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The page's checkboxes, as clicked.
+        std::string clicks;
+        for (int32_t k = 0; k < 4; ++k) {
+            const std::string snippet =
+                GetShippedSnippet(shipped, kEditModeRobot, switches[k], c.on[k] ? "lua on check" : "lua on uncheck");
+            ASSERT_FALSE(snippet.empty()) << "the robot page has no checkbox " << switches[k];
+            clicks += snippet + " ";
+        }
+        mPages.mSnippets[robotPage] = clicks;
+        hands.Frame();
+        const std::set<uint32_t> lines = drawnLines();
+        for (int32_t k = 0; k < 4; ++k) {
+            bool drawn = false;
+            for (uint32_t colour : drawnBy[k]) drawn |= lines.count(colour) > 0;
+            EXPECT_EQ(drawn, c.on[k]) << switches[k];
+        }
+        EXPECT_EQ(lines.count(arrow), 1u) << "the particle system's marker";
+    }
+    // The system the particle page shows draws its marker as selected.
+    mPages.mSnippets[robotPage] = "kiv:GoEditRobotParticles()";
+    hands.Frames(2);
+    ASSERT_TRUE(g.mEditWindows.GetRobotEditorWindow()->IsVisible());
+    const std::set<uint32_t> lines = drawnLines();
+    EXPECT_EQ(lines.count(selectedArrow), 1u);
+    EXPECT_EQ(lines.count(arrow), 0u);
+    EXPECT_EQ(mHost->GetResults().GetCount(), 0) << mHost->GetResults().GetNewest(0)->mResult;
 }
 
 // The scene page keeps where the windows stand in a numbered layout and puts

@@ -12,6 +12,7 @@
 #include "physics/particles/ParticleSystem.h"
 #include "physics/joints/Joint.h"
 #include "physics/toys/Toy.h"
+#include "physics/world/DrawOptions.h"
 #include "render/Renderer.h"
 #include "robots/Robot.h"
 #include "robots/RobotBuild.h"
@@ -730,7 +731,12 @@ TEST_F(RobotEditTest, ThePanelDrawsTheOverlayAsLinesAndTheButtonFacesFilled)
     ASSERT_NE(window, nullptr);
     Renderer renderer;
     renderer.SetWindowSize(1024, 576);
-    mGame->mRobotPanel.Draw(renderer, *window, robot, mGame->mRobotEdit.mOverlay, nullptr, mGame->mRobotEdit.mMode);
+    // The outlines and the joints' marks are drawn while their switches are on.
+    DrawOptions options;
+    options.mRobotBuilderObjects = 1;
+    options.mRobotBuilderJoints = 1;
+    mGame->mRobotPanel.Draw(renderer, *window, robot, mGame->mRobotEdit.mOverlay, nullptr, mGame->mRobotEdit.mMode,
+                            options);
 
     std::vector<uint32_t> lines, filled;
     uint32_t mesh = 0xFFFFFFFFu;
