@@ -67,6 +67,15 @@ void KeyboardDevice::OnKeyUp(int32_t key)
     if (mHeldKeys.Count() == 0) mReleasedCombo.Assign(mLastCombo);
 }
 
+void KeyboardDevice::ForgetHeldKey(int32_t key)
+{
+    if (!IsHeld(key)) return;
+    mHeldKeys.RemoveValue(key);
+    mHeld[key] = 0;
+    // Nor is it part of the combination the last key let go here ends.
+    mLastCombo.RemoveValue(key);
+}
+
 void KeyboardDevice::EndFrame()
 {
     for (int32_t i = 0; i < mFrameKeys.Count(); ++i) {

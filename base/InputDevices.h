@@ -32,6 +32,9 @@ public:
     void Reset();
     void OnKeyDown(int32_t key);
     void OnKeyUp(int32_t key);
+    // The key is no longer held, though no release came: it went to another
+    // window. Nothing acts on it as on a key let go.
+    void ForgetHeldKey(int32_t key);
     void EndFrame();
 
     bool IsHeld(int32_t key) const { return IsValidKey(key) && mHeld[key] != 0; }

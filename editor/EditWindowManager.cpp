@@ -237,6 +237,10 @@ void EditWindowManager::ShowEditModePage(int32_t mode, bool objectFlag, bool joi
             w.SetShowAgain(false);
         }
     }
+    // The page shown ends the all-hidden state: the next hide-all hides it,
+    // and the robot editor below is toggled alone, not with every window
+    // hidden before.
+    mAllHidden = !AnyVisible();
     EditWindow* robotEditor = GetRobotEditorWindow();
     if (!robotEditor)
         return;

@@ -149,10 +149,15 @@ void KIVGame::RunDueSteps()
     int32_t steps = static_cast<int32_t>(mTiming.mStepsDue) * multiplier;
     if (mPaused) steps = mSingleStep ? 1 : 0;
 
+    // A click or a key meant for a page is not the robot's: while a window
+    // is current the controls are not sampled.
+    const bool pageCurrent = mEditWindows.GetFocusedIndex() >= 0;
     int32_t run = 0;
     for (; run < steps; ++run) {
         // In edit mode the controls are let go, so robots stop when the editor opens.
-        if (!mReplaying) SampleInputFrame(mInputFrame, mInput, mMouseWorld, !mGameMode && !mControlsInEditMode, run == 0);
+        if (!mReplaying && pageCurrent) KeepInputFrame(mInputFrame);
+        else if (!mReplaying)
+            SampleInputFrame(mInputFrame, mInput, mMouseWorld, !mGameMode && !mControlsInEditMode, run == 0);
         if (IsToyPullActive() && HandleToyPullInput()) StopRecordingForHandMovedToys();
         // Robots wait at their start positions while the scenario is edited.
         if (mGameMode || mEditMode != kEditModeScenario) SimulateStep();

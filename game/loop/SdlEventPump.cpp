@@ -78,6 +78,23 @@ void PumpSdlEvents(InputDevices& devices, PumpResult& result)
             if (TranslateSdlEvent(ev, e)) devices.HandleEvent(e);
         }
     }
+    // With the queue drained, SDL's key state is the events' own, corrected
+    // only where the X server told it of keys that changed elsewhere.
+    int32_t keyCount = 0;
+    const uint8_t* keyState = SDL_GetKeyState(&keyCount);
+    if (keyState) ForgetKeysReleasedElsewhere(devices, keyState, keyCount);
+}
+
+void ForgetKeysReleasedElsewhere(InputDevices& devices, const uint8_t* keyState, int32_t keyCount)
+{
+    KeyboardDevice* keyboard = devices.GetKeyboard(0);
+    if (!keyboard) return;
+    // Walked from the end: forgetting a key takes it out of the list.
+    const Array<int32_t>& held = keyboard->GetHeldKeys();
+    for (int32_t i = held.Count() - 1; i >= 0; --i) {
+        const int32_t key = held[i];
+        if (key >= 0 && key < keyCount && !keyState[key]) keyboard->ForgetHeldKey(key);
+    }
 }
 
 } // namespace KIV

@@ -20,7 +20,14 @@ struct PumpResult {
 // events that carry no input.
 bool TranslateSdlEvent(const SDL_Event& event, InputEvent& out);
 
-// Polls every pending event and feeds the input to the devices, in event order.
+// Polls every pending event and feeds the input to the devices, in event
+// order; then lets go the keys the window system no longer holds.
 void PumpSdlEvents(InputDevices& devices, PumpResult& result);
+
+// Keys the devices hold that the window system's key state (one byte a key
+// symbol, as SDL keeps it) says are up: their release went to another window,
+// as F11's does when the page it moves onto the desktop opens under the
+// pointer. A key left held would spoil every exact combination after it.
+void ForgetKeysReleasedElsewhere(InputDevices& devices, const uint8_t* keyState, int32_t keyCount);
 
 } // namespace KIV

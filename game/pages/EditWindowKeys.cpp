@@ -35,15 +35,25 @@ void KIVGame::EnterEditMode()
     if (mEditMode == 9) mEditMode = 0;
     mGameMode = false;
     mEditWindows.ShowMarkedWindows();
-    mEditWindows.ShowEditModePage(mEditMode, false, false, false);
+    ShowModePage(mEditMode);
+}
+
+void KIVGame::ShowModePage(int32_t mode)
+{
+    // The object, joint and particle-system pages edit a robot's parts as
+    // well as the scene's: while a robot is being built (its editor open) the
+    // editor stays beside them, whichever way the page was reached (a digit,
+    // a page's mode button, the robot editor's own buttons).
+    const EditWindow* robotEditor = mEditWindows.GetRobotEditorWindow();
+    const bool building = robotEditor && robotEditor->IsVisible();
+    mEditWindows.ShowEditModePage(mode, building, building, building);
 }
 
 void KIVGame::FollowEditModePage()
 {
     // A mode switch (a page's button, a digit key) only changes the edit mode:
     // while the editor shows a mode page, the page of the new mode takes its
-    // place. The robot editor stays open when the switch goes on to edit the
-    // robot's own parts.
+    // place.
     if (mGameMode || mEditWindows.IsAllHidden()) return;
     if (mEditMode < 0 || mEditMode >= EditWindowManager::kModePageCount) return;
     const EditWindow* page = mEditWindows.GetWindow(mEditMode);
@@ -52,10 +62,7 @@ void KIVGame::FollowEditModePage()
     for (int32_t i = 0; i < EditWindowManager::kModePageCount; ++i)
         if (const EditWindow* w = mEditWindows.GetWindow(i); w && w->IsVisible()) otherShown = true;
     if (!otherShown) return;
-    const EditWindow* robotEditor = mEditWindows.GetRobotEditorWindow();
-    const bool robotEditorOpen = robotEditor && robotEditor->IsVisible();
-    mEditWindows.ShowEditModePage(mEditMode, robotEditorOpen && mRobotEditTarget == 0,
-                                  robotEditorOpen && mRobotEditTarget == 1, robotEditorOpen && mRobotEditTarget == 2);
+    ShowModePage(mEditMode);
 }
 
 void KIVGame::HandleEditWindowKey(int32_t functionKey)

@@ -48,4 +48,13 @@ void SampleInputFrame(InputFrame& frame, const InputDevices& devices, VectorF mo
     frame.mQWentDown = firstStepOfFrame && devices.IsKeyPressed(0, kKeyQ);
 }
 
+void KeepInputFrame(InputFrame& frame)
+{
+    for (KeyTriple* t :
+         {&frame.mW, &frame.mS, &frame.mA, &frame.mD, &frame.mSpace, &frame.mUp, &frame.mDown, &frame.mFire})
+        t->mWentDown = t->mWentUp = 0;
+    frame.mEWentDown = 0;
+    frame.mQWentDown = 0;
+}
+
 } // namespace KIV

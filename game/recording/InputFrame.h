@@ -69,4 +69,9 @@ inline constexpr int32_t kKeyDown = 274;
 void SampleInputFrame(InputFrame& frame, const InputDevices& devices, VectorF mouseWorld, bool clear,
                       bool firstStepOfFrame);
 
+// A step that samples nothing (a page has the mouse and the keys) keeps the
+// frame as it was: the keys held and the mouse stay, but a press or a release
+// was the step's that sampled it, and is not heard again at every later step.
+void KeepInputFrame(InputFrame& frame);
+
 } // namespace KIV

@@ -104,6 +104,9 @@ public:
     void EnterEditMode();
     // While a mode page shows, the page of the current edit mode is the one shown.
     void FollowEditModePage();
+    // The page of the mode in place of the mode page shown; the robot editor
+    // stays open beside the pages of a robot's parts.
+    void ShowModePage(int32_t mode);
     // Frame interaction and the keys a desktop page window handed over.
     void HandleEditWindowFrame();
     void UpdateCamera();

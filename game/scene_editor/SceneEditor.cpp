@@ -71,7 +71,7 @@ void SceneEditor::SampleEditInput(const InputDevices& in, const VectorI& mouse, 
         if (chosen == mGame.mEditMode) continue;
         // The mode's own page comes with it, in place of the one shown.
         PageMethods::SwitchEditMode(mGame, chosen);
-        mGame.mEditWindows.ShowEditModePage(chosen, false, false, false);
+        mGame.ShowModePage(chosen);
         f.mTool = kToolSelect;
     }
 }

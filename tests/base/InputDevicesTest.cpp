@@ -293,3 +293,25 @@ TEST_F(InputFixture, JoystickEventsWriteTheirEntriesOnly)
     EXPECT_EQ(j->mButtonsWentDown[255], 0);
     EXPECT_EQ(j->mButtonsHeld[255], 1);
 }
+
+// A key whose release went to another window is forgotten: no longer held, so
+// the next combination is exact again, and not let go either, so nothing that
+// acts on a release acts on it.
+TEST_F(InputFixture, AForgottenKeyIsNeitherHeldNorLetGo)
+{
+    KeyDown(kCtrl);
+    KeyDown(kKeyS);
+    EndFrame();
+    mInput.GetKeyboard(0)->ForgetHeldKey(kKeyS);
+    EXPECT_FALSE(mInput.IsKeyDown(0, kKeyS));
+    EXPECT_FALSE(mInput.IsKeyReleased(0, kKeyS));
+    EXPECT_TRUE(mInput.IsComboDown(0, kCtrl, 0, 0));
+    KeyUp(kCtrl);
+    EXPECT_FALSE(mInput.IsComboReleased(0, kCtrl, kKeyS, 0)) << "Ctrl+S was not let go in this window";
+    EXPECT_TRUE(mInput.IsComboReleased(0, kCtrl, 0, 0));
+    EndFrame();
+    KeyDown('p');
+    EXPECT_TRUE(mInput.IsComboPressed(0, 'p', 0, 0));
+    mInput.GetKeyboard(0)->ForgetHeldKey('q'); // never held: nothing changes
+    EXPECT_TRUE(mInput.IsKeyDown(0, 'p'));
+}

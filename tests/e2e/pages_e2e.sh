@@ -4,15 +4,19 @@
 # box hides the scene with every page, and a second click where it stood
 # brings them back; the terrain page's brightness slider
 # darkens the picked piece of ground, the colour picker tints it and its Done
-# closes it, and its "Scale 90%" makes the piece narrower by a tenth; the robot
+# closes it, and its "Scale 90%" makes the piece narrower by a tenth; after F3
+# (every window hidden) a digit shows the terrain page, Delete typed over it
+# leaves the piece behind it, and the next F3 hides the page; the robot
 # page empties the robot being edited and the robot library loads the shipped
 # one again; a pose angle typed into the robot page is taken back by the robot
 # editor's undo; a robot renamed "mk:2" on the robot page is saved and loads
 # back from the library; a line typed into the Lua console shows its result; a
 # page whose script throws leaves the game running and its error in the
-# results (the HUD's notice). Every step waits for what it needs by looking at
-# the pixels, a bounded number of times; the screenshots stay in the output
-# folder for a person to look at.
+# results (the HUD's notice); in game mode a click held on the help page fires
+# no shot; after F11 moved the editor's page onto the desktop, whose window
+# took F11's release, F1 still opens the help. Every step waits for what it
+# needs by looking at the pixels, a bounded number of times; the screenshots
+# stay in the output folder for a person to look at.
 # usage: pages_e2e.sh <runnable tree> <output folder>
 set -u
 tree=$1
@@ -132,7 +136,7 @@ scroll_to() {
   fail "the page $1 did not scroll $2 into view (last: $where)"
 }
 
-# The help page is the test's own: a click turns it yellow and then throws.
+# The help page is the test's own: a click turns it magenta and then throws.
 cp -r "$tree" "$work/tree" || fail "cannot copy $tree"
 mkdir -p "$work/tree/Editor"
 # The pages' shared script, as packed, with the report of where the test's
@@ -143,7 +147,7 @@ cat >"$work/tree/Editor/kiv_help.html" <<'HTML'
 <!DOCTYPE html><html><head><meta charset="utf-8"><title>HELP (F1)</title>
 <script src="kiv_edit.js"></script>
 <style>html, body { margin: 0; height: 100%; background: #2040c0; }</style></head>
-<body onclick="document.body.style.background = '#c0c000'; no_such_function();"></body></html>
+<body onclick="document.body.style.background = '#c000c0'; no_such_function();"></body></html>
 HTML
 
 start_game "$work/tree/Bin" "$out/pages-stderr.txt"
@@ -198,6 +202,31 @@ scroll_to kiv_edit_terrain.html "#sto_sd"
 click_element kiv_edit_terrain.html "#sto_sd"
 poll terrain-scaled "the piece a tenth narrower" narrowed picker-picked "$frame_row"
 echo "terrain-scaled: frame $(frame_width picker-picked "$frame_row") -> $(frame_width terrain-scaled "$frame_row") pixels wide"
+
+# F3 hides every window; the digits then show their mode's page alone. Delete
+# typed with the mouse on the terrain page so shown is the page's: the picked
+# piece behind it keeps its frame. The next F3 hides the page (it does not
+# bring back windows), and the one after shows it again.
+mouse_to 40 560
+key 1
+poll scene-page-again "the scene page" differs terrain-scaled "$page_box" 3000
+key F3
+poll f3-hidden "every window hidden by F3" differs scene-page-again "$page_box" 3000
+key 2
+poll f3-terrain-page "the terrain page after F3" differs f3-hidden "$page_box" 3000
+mouse_to 890 300
+key Delete
+sleep 1
+shot f3-delete-on-page
+kept=$(frame_width f3-delete-on-page "$frame_row")
+[ "$kept" -eq "$(frame_width terrain-scaled "$frame_row")" ] ||
+  fail "f3-delete-on-page: Delete over the terrain page reached the piece behind it (its frame $kept pixels wide)"
+echo "f3-delete-on-page: the piece behind the page kept, its frame $kept pixels wide"
+mouse_to 40 560
+key F3
+poll f3-page-hidden "the terrain page hidden by the next F3" alike f3-hidden "$page_box" 300
+key F3
+poll f3-page-back "the terrain page back" differs f3-page-hidden "$page_box" 3000
 scroll_to kiv_edit_terrain.html "#nav2"
 
 # Robot: "New robot" empties the robot being edited (its name goes); the
@@ -305,10 +334,66 @@ key F1
 poll help-open "the test's help page" gained console-closed "$help_box" 32,64,192 30000
 click_at "${help_click[@]}"
 poll help-thrown "the page's error announced by the HUD" gained help-open "$hud_notice_box" 255,0,0 100
-gained help-open "$help_box" 192,192,0 30000 help-thrown || fail "the page did not take the click before it threw"
+gained help-open "$help_box" 192,0,192 30000 help-thrown || fail "the page did not take the click before it threw"
 mouse_to 40 560
 key F1
 poll help-closed "the game closing the page after its error" differs help-thrown "$help_box" 30000
+
+# In game mode the help page takes a click: the button held on it fires no
+# shot. Shots in flight belong to the steered robot's yellow brackets, which
+# then reach far out from the robot; behind the page or not, the brackets'
+# left edge tells. Held up to the left beside the page the gun fires; held
+# on the page's top left corner, aimed the same way, it does not.
+key F2
+key p
+key F1
+bracket_left() { field "$(robots "$1")" 2; }
+fire_held() { # name, pointer x, pointer y: the brackets' left edge before and while held
+  point_at "$2" "$3"
+  sleep 2
+  shot "$1-before"
+  step xdotool mousedown 1
+  sleep 2
+  shot "$1-held"
+  step xdotool mouseup 1
+  echo "$1: the brackets' left edge at $(bracket_left "$1-before"), then $(bracket_left "$1-held")"
+}
+fire_held fire-beside-help 100 60
+[ "$(bracket_left fire-beside-help-held)" -lt $(($(bracket_left fire-beside-help-before) - 200)) ] ||
+  fail "fire-beside-help: no shots flew beside the help page"
+key F9
+sleep 1
+fire_held fire-on-help 270 60
+[ "$(bracket_left fire-on-help-held)" -ge $(($(bracket_left fire-on-help-before) - 20)) ] ||
+  fail "fire-on-help: a click on the help page fired the gun"
+
+# F11 moves the page under the mouse onto the desktop, whose window opens under
+# the pointer and takes F11's release; back in the game window, F1 still
+# opens and closes the help, and F12 brings the page back.
+key F1
+mouse_to 40 560
+poll help-gone "the help closed" differs fire-on-help-held "$help_box" 3000
+key F2
+poll f11-before "the editor's page" differs help-gone "$page_box" 3000
+point_at 890 300
+sleep 0.5
+step xdotool keydown F11
+for _ in $(seq 80); do
+  [ -n "$(step xdotool search --onlyvisible --name '^EDITOR \(F2\)$' 2>/dev/null)" ] && break
+  sleep 0.1
+done
+[ -n "$(step xdotool search --onlyvisible --name '^EDITOR \(F2\)$' 2>/dev/null)" ] || fail "no desktop window for the page"
+sleep 0.5
+step xdotool keyup F11
+point_at 40 560
+sleep 0.5
+shot f11-moved
+key F1
+poll f11-help "the help opened by F1 after F11" differs f11-moved "$help_box" 30000
+key F1
+poll f11-help-closed "the help closed again" differs f11-help "$help_box" 30000
+key F12
+poll f11-back "the page back in the game window" differs f11-moved "$page_box" 3000
 
 grep -q "did not load" "$out/pages-stderr.txt" && fail "a page did not load: $(grep -m3 'did not load' "$out/pages-stderr.txt")"
 kill -0 "$game" 2>/dev/null || fail "the game ended"

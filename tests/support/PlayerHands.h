@@ -1,6 +1,8 @@
 #pragma once
 #include <SDL/SDL.h>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include "base/InputDevices.h"
 #include "game/loop/SdlEventPump.h"
 #include "game/scene/KIVGame.h"
@@ -24,11 +26,23 @@ public:
 
     void KeyDown(SDLKey key) { Key(SDL_KEYDOWN, key); }
     void KeyUp(SDLKey key) { Key(SDL_KEYUP, key); }
+    // Let go over another window (a page on the desktop): the game hears no
+    // release, and the window system's key state has the key up.
+    void KeyUpElsewhere(SDLKey key) { mKeysDown[key] = 0; }
     // Pressed and let go within one frame.
     void Tap(SDLKey key)
     {
         KeyDown(key);
         KeyUp(key);
+    }
+    // Typed as a player types a combination: down in one frame, in this
+    // order, and up in the next, the last first.
+    void Type(std::initializer_list<SDLKey> keys)
+    {
+        for (SDLKey key : keys) KeyDown(key);
+        Frame();
+        for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) KeyUp(*key);
+        Frame();
     }
     void MoveMouse(int32_t x, int32_t y)
     {
@@ -64,6 +78,8 @@ public:
     bool Frame(uint32_t ms = 20)
     {
         mTicks += ms;
+        // As the main loop's event pump does before each game frame.
+        ForgetKeysReleasedElsewhere(mGame.mInput, mKeysDown, kKeyCodeCount);
         const bool handled = mGame.RunGameFrame(mTicks);
         if (handled) mGame.mInput.EndFrame();
         return handled;
@@ -85,6 +101,7 @@ private:
         SDL_Event e{};
         e.type = type;
         e.key.keysym.sym = key;
+        mKeysDown[key] = type == SDL_KEYDOWN;
         Feed(e);
     }
     void Feed(const SDL_Event& e)
@@ -97,6 +114,8 @@ private:
     uint32_t mTicks = 1000;
     int32_t mMouseX = 0;
     int32_t mMouseY = 0;
+    // The window system's key state, as SDL keeps it.
+    uint8_t mKeysDown[kKeyCodeCount] = {};
 };
 
 } // namespace KIV

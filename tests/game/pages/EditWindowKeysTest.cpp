@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
-
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include "editor/FakePageChannel.h"
 #include "editor/FakeWebPage.h"
 #include "game/scene/KIVGame.h"
+#include "game/script/ScriptAPI.h"
+#include "script/ScriptHost.h"
 #include "support/GameFixture.h"
+#include "support/PlayerHands.h"
 
 using namespace KIV;
 
@@ -106,4 +112,92 @@ TEST_F(GameFixture, APressFarFromTheFocusedWindowLeavesItsFrameAlone)
     frame({5, library.GetPosition().mY + 200}, false);
     EXPECT_EQ(library.GetPosition(), position);
     EXPECT_EQ(library.GetSize(), size);
+}
+
+namespace {
+
+// The editor with its pages behind a scripted channel and the whole script
+// API, played through the window system's events and the game's frames.
+class RobotEditorBesidePagesTest : public GameFixture {
+protected:
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        mHost.InitScriptVM(&RegisterScriptAPI);
+        KIVGame& g = *mGame;
+        g.CreateEditWindows();
+        for (int32_t i = 0; i < g.mEditWindows.GetWindowCount(); ++i) g.mEditWindows.GetWindow(i)->OnPageReady();
+        g.mPageChannel = &mPages;
+        mHands = std::make_unique<PlayerHands>(g);
+        Type({SDLK_F2});
+        // Clear of the mode pages and of the robot editor.
+        mHands->PointAt(40, 400);
+    }
+    void TearDown() override
+    {
+        mHands.reset();
+        GameFixture::TearDown();
+    }
+    void Type(std::initializer_list<SDLKey> keys) { mHands->Type(keys); }
+    // A button of the mode page shown hands its snippet to the bridge; the
+    // page of the new mode shows in the frame after.
+    void PressPageButton(const std::string& snippet)
+    {
+        EditWindow* page = mGame->mEditWindows.GetWindow(mGame->mEditMode);
+        ASSERT_TRUE(page->IsVisible());
+        mPages.mSnippets[page] = snippet;
+        mHands->Frames(2);
+    }
+    bool RobotEditorOpen() const
+    {
+        return mGame->mEditWindows.GetWindow(EditWindowManager::kRobotEditorIndex)->IsVisible();
+    }
+
+    ScriptHost mHost;
+    FakePageChannel mPages;
+    std::unique_ptr<PlayerHands> mHands;
+};
+
+} // namespace
+
+// While a robot is built (the robot page with the robot editor), the robot
+// editor stays beside the pages of the robot's parts, whether a digit, a
+// page's mode button or the robot page's own buttons lead there; it closes
+// with a page of anything else. With the scene's own toys edited (no robot
+// editor open) the same keys open none.
+TEST_F(RobotEditorBesidePagesTest, TheRobotEditorStaysBesideThePagesOfARobotsParts)
+{
+    KIVGame& g = *mGame;
+    struct Case {
+        const char* what;
+        bool building;
+        SDLKey key;          // or, with none, the page's button
+        const char* snippet; // the snippet of that button
+        int32_t mode;
+        bool robotEditorOpen;
+    };
+    const Case cases[] = {
+        {"key 4: the objects page", true, SDLK_4, "", 3, true},
+        {"key 5: the joints page", true, SDLK_5, "", 4, true},
+        {"key 6: the particle systems page", true, SDLK_6, "", 5, true},
+        {"the Object button", true, SDLKey(0), "kiv:EdyRequestEditWhat(3)", 3, true},
+        {"the Joint button", true, SDLKey(0), "kiv:EdyRequestEditWhat(4)", 4, true},
+        {"the robot page's Joints button", true, SDLKey(0), "kiv:GoEditRobotJoint()", 4, true},
+        {"the robot page's Particles button", true, SDLKey(0), "kiv:GoEditRobotParticles()", 5, true},
+        {"the Tests button", true, SDLKey(0), "kiv:EdyRequestEditWhat(10)", 10, false},
+        {"key 7: the lights page", true, SDLK_7, "", 6, false},
+        {"key 4 with no robot built", false, SDLK_4, "", 3, false},
+        {"the Joint button with no robot built", false, SDLKey(0), "kiv:EdyRequestEditWhat(4)", 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Type({SDLK_1});
+        if (c.building) Type({SDLK_3});
+        ASSERT_EQ(RobotEditorOpen(), c.building);
+        if (c.key) Type({c.key});
+        else PressPageButton(c.snippet);
+        EXPECT_EQ(g.mEditMode, c.mode);
+        EXPECT_TRUE(g.mEditWindows.GetWindow(c.mode)->IsVisible());
+        EXPECT_EQ(RobotEditorOpen(), c.robotEditorOpen);
+    }
 }

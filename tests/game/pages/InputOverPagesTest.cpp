@@ -1,0 +1,268 @@
+// A click or a key over a page is the page's: the robot behind it does not
+// fire or walk, and the scene editor does not pick, delete or pull what lies
+// behind it, whichever way the page came up. Played through the window
+// system's events and the game's own frames.
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include "physics/particles/ParticleSystem.h"
+#include "physics/toys/Toy.h"
+#include "robots/Robot.h"
+#include "support/GameFixture.h"
+#include "support/PlayerHands.h"
+#include "support/ShippedGameFixture.h"
+
+using namespace KIV;
+
+namespace {
+
+int32_t RecordedFramesWith(const KIVGame& g, int32_t from, KeyTriple InputFrame::*control)
+{
+    int32_t count = 0;
+    for (int32_t i = from; i < g.mRecordedFrames.Count(); ++i) count += (g.mRecordedFrames[i].*control).mIsDown;
+    return count;
+}
+
+class ControlsOverPagesTest : public ShippedGameFixture {
+protected:
+    void SetUp() override
+    {
+        ShippedGameFixture::SetUp();
+        mGame->CreateEditWindows();
+    }
+};
+
+// In game mode the help and the Lua errors take a click: the button held on
+// them fires no shot and none is recorded. Beside them the gun fires.
+TEST_F(ControlsOverPagesTest, AClickOnAPageInGameModeFiresNoShot)
+{
+    KIVGame& g = *mGame;
+    struct Case {
+        const char* what;
+        SDLKey page; // the key that shows the page; 0: none
+        VectorI at;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"no page shown", SDLKey(0), {512, 300}, true},
+        {"on the help page", SDLK_F1, {512, 300}, false},
+        {"beside the help page", SDLK_F1, {100, 100}, true},
+        {"on the Lua errors page", SDLK_F5, {512, 450}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.ResetLevel(false);
+        PlayerHands hands(g);
+        if (c.page) hands.Type({c.page});
+        hands.PointAt(c.at.mX, c.at.mY);
+        hands.Frames(5);
+        ParticleSystem* gun = Spider()->GetParticlesByName("gunfire");
+        ASSERT_NE(gun, nullptr);
+        ASSERT_EQ(gun->GetParticleCount(), 0);
+        ASSERT_TRUE(g.mRecording);
+        const int32_t from = g.mRecordedFrames.Count();
+        hands.Button(true);
+        hands.Frames(15);
+        hands.Button(false);
+        hands.Frames(2);
+        EXPECT_EQ(gun->GetParticleCount() > 0, c.fires);
+        EXPECT_EQ(RecordedFramesWith(g, from, &InputFrame::mFire) > 0, c.fires);
+        if (c.page) {
+            hands.PointAt(100, 100);
+            hands.Type({c.page});
+        }
+        ASSERT_FALSE(g.mEditWindows.IsAnyShown());
+    }
+}
+
+// With the controls on in edit mode (Ctrl+F2), "d" walks the robot beside the
+// pages; typed into the mode page, it is the page's and the robot stands.
+TEST_F(ControlsOverPagesTest, AKeyTypedIntoAPageDoesNotWalkTheRobot)
+{
+    KIVGame& g = *mGame;
+    struct Case {
+        const char* what;
+        VectorI at;
+        bool walks;
+    };
+    const Case cases[] = {
+        {"beside the pages", {300, 300}, true},
+        {"into the mode page", {890, 300}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.ResetLevel(false);
+        PlayerHands hands(g);
+        hands.Type({SDLK_F2});
+        hands.Type({SDLK_LCTRL, SDLK_F2});
+        ASSERT_FALSE(g.mGameMode);
+        ASSERT_TRUE(g.mControlsInEditMode);
+        hands.PointAt(c.at.mX, c.at.mY);
+        hands.Frames(20);
+        const float start = Spider()->GetPosition().mX;
+        const int32_t from = g.mRecordedFrames.Count();
+        hands.KeyDown(SDLK_d);
+        hands.Frames(60);
+        hands.KeyUp(SDLK_d);
+        hands.Frames(2);
+        EXPECT_EQ(RecordedFramesWith(g, from, &InputFrame::mD) > 0, c.walks);
+        const float moved = Spider()->GetPosition().mX - start;
+        // Standing, it sways a little as it settles; walking, it goes a body length and more.
+        if (c.walks) {
+            EXPECT_GT(moved, 60.0f);
+        } else {
+            EXPECT_LT(moved, 10.0f);
+        }
+        hands.Type({SDLK_LCTRL, SDLK_F2});
+        hands.Type({SDLK_F2});
+    }
+}
+
+// A press heard in the last step before the pointer reached a page belongs
+// to that step: while the page has the pointer the robots do not hear it
+// again at every step (E would hand the controls on and on).
+TEST_F(GameFixture, APressJustBeforeThePointerReachesAPageIsHeardOnce)
+{
+    KIVGame& g = *mGame;
+    g.CreateEditWindows();
+    for (int32_t i = 0; i < 3; ++i) ASSERT_NE(g.mRobots.AddRobot("", VectorF()), nullptr);
+    g.mRobots.SelectRobot(g.mRobots.Get(0));
+    PlayerHands hands(g);
+    hands.Type({SDLK_F1});
+    hands.PointAt(100, 100);
+    hands.Frames(5, 5);
+    hands.Tap(SDLK_e);
+    // A short frame: the press is the only step's.
+    hands.Frame(5);
+    ASSERT_EQ(g.mStepsRunLastFrame, 1);
+    ASSERT_EQ(g.mRobots.GetCurrentRobot(), g.mRobots.Get(1));
+    hands.MoveMouse(512, 300);
+    hands.Frames(30, 5);
+    ASSERT_TRUE(g.mEditWindows.GetFocusedWindow() == g.mEditWindows.GetWindow(EditWindowManager::kHelpIndex));
+    EXPECT_EQ(g.mRobots.GetCurrentRobot(), g.mRobots.Get(1));
+}
+
+// The scene behind the pages: a terrain piece and a toy beside the mode
+// pages, a point of the window for every place the player points at.
+class ScenePagesTest : public GameFixture {
+protected:
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        mGame->CreateEditWindows();
+        mHands = std::make_unique<PlayerHands>(*mGame);
+        mHands->Type({SDLK_F9}); // a new recording, which a toy pulled by hand would end
+        mHands->Type({SDLK_F2});
+        ASSERT_FALSE(mGame->mGameMode);
+        mHands->PointAt(kBeside.mX, kBeside.mY);
+        AddPiece();
+        mToy = AddRoundToy(*mGame, 40.0f, WorldAt(kToy));
+        ASSERT_NE(mToy, nullptr);
+    }
+    void AddPiece()
+    {
+        mPiece = AddGround(0, {0, 0});
+        mPiece->Move(WorldAt(kPiece) - mPiece->mFrame.GetCentre());
+        mGame->RebuildDerivedState();
+    }
+    void TearDown() override
+    {
+        mHands.reset();
+        GameFixture::TearDown();
+    }
+    // The world point of layer 0 shown at a point of the window.
+    VectorF WorldAt(VectorI at) const
+    {
+        return mGame->mLayers.ConvertPoint(0, VectorF(float(at.mX) / float(mGame->mWindowWidth),
+                                                      float(at.mY) / float(mGame->mWindowHeight)));
+    }
+    void Click(VectorI at)
+    {
+        mHands->PointAt(at.mX, at.mY);
+        mHands->Button(true);
+        mHands->Frame();
+        mHands->Button(false);
+        mHands->Frame();
+    }
+
+    static constexpr VectorI kBeside{40, 540};
+    static constexpr VectorI kPiece{300, 300};
+    static constexpr VectorI kToy{500, 300};
+    static constexpr VectorI kPage{890, 300};
+    std::unique_ptr<PlayerHands> mHands;
+    BendObject* mPiece = nullptr;
+    Toy* mToy = nullptr;
+};
+
+// F3 hides every window; a digit then shows its mode's page. Over that page,
+// as over one shown any other way, Delete and a click are the page's: the
+// terrain piece and the selection behind it stay, and a press held there
+// pulls no toy (which would end the recording).
+TEST_F(ScenePagesTest, APageShownAfterF3TakesTheKeysAndClicksOverIt)
+{
+    KIVGame& g = *mGame;
+    struct Case {
+        const char* what;
+        bool afterF3;
+        SDLKey mode;    // the digit of the mode
+        VectorI select; // where the thing behind is picked, beside the pages
+        std::function<bool()> picked;
+        std::function<void()> overPage;
+        std::function<bool()> behindKept;
+    };
+    auto piecePicked = [&] { return g.mSceneEditor.GetFirstSelectedTerrainObject() == mPiece; };
+    auto pieceKept = [&] { return g.mTerrainObjects.IndexOf(mPiece) >= 0 && piecePicked(); };
+    auto deleteOverPage = [&] {
+        mHands->PointAt(kPage.mX, kPage.mY);
+        mHands->Type({SDLK_DELETE});
+    };
+    auto clickOverPage = [&] { Click(kPage); };
+    auto holdOverPage = [&] {
+        mHands->PointAt(kPage.mX, kPage.mY);
+        mHands->Button(true);
+        mHands->Frames(20);
+        mHands->Button(false);
+        mHands->Frame();
+    };
+    auto toyPicked = [&] { return g.mToys.GetSelected() == mToy; };
+    auto toyKept = [&] { return toyPicked() && g.mRecording; };
+    const Case cases[] = {
+        {"Delete over the terrain page", false, SDLK_2, kPiece, piecePicked, deleteOverPage, pieceKept},
+        {"Delete over the terrain page after F3", true, SDLK_2, kPiece, piecePicked, deleteOverPage, pieceKept},
+        {"a click on the terrain page after F3", true, SDLK_2, kPiece, piecePicked, clickOverPage, pieceKept},
+        {"a press held on the objects page", false, SDLK_4, kToy, toyPicked, holdOverPage, toyKept},
+        {"a press held on the objects page after F3", true, SDLK_4, kToy, toyPicked, holdOverPage, toyKept},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The piece an earlier case may have lost comes back, and the editor
+        // shows its windows again: off to play and back.
+        if (g.mTerrainObjects.IndexOf(mPiece) < 0) AddPiece();
+        mHands->PointAt(kBeside.mX, kBeside.mY);
+        mHands->Type({SDLK_F2});
+        mHands->Type({SDLK_F2});
+        // Paused while picking, so the toy waits under the pointer.
+        g.mPaused = true;
+        mHands->Type({c.mode});
+        Click(c.select);
+        if (!c.picked()) {
+            ADD_FAILURE() << "not picked beside the pages";
+            continue;
+        }
+        mHands->PointAt(kBeside.mX, kBeside.mY);
+        mHands->Type({SDLK_1});
+        if (c.afterF3) mHands->Type({SDLK_F3});
+        mHands->Type({c.mode});
+        const int32_t page = c.mode - SDLK_1;
+        ASSERT_TRUE(g.mEditWindows.GetWindow(page)->IsVisible());
+        g.mPaused = false;
+        c.overPage();
+        EXPECT_TRUE(c.behindKept());
+        // The next F3 hides the page.
+        mHands->PointAt(kBeside.mX, kBeside.mY);
+        mHands->Type({SDLK_F3});
+        EXPECT_FALSE(g.mEditWindows.IsAnyShown());
+    }
+}
+
+} // namespace
