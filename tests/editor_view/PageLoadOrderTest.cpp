@@ -76,7 +76,9 @@ TEST_F(PageLoadOrderTest, TheWarmViewGoesToTheNextAskerAndReportsItsPage)
         sCore->WarmUp(WebURL(WebString::CreateFromUTF8(warm.c_str(), warm.size())));
         ListenerLog log;
         WebView* view = MakeView(320, 240, log);
-        if (c.mWarmPageIn) ASSERT_TRUE(PumpUntil([&] { return !view->IsLoading(); }));
+        if (c.mWarmPageIn) {
+            ASSERT_TRUE(PumpUntil([&] { return !view->IsLoading(); }));
+        }
         // A second view is a view of its own, not the warm one again.
         ListenerLog otherLog;
         EXPECT_NE(MakeView(320, 240, otherLog), view);

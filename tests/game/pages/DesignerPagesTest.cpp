@@ -101,7 +101,9 @@ TEST_F(DesignerPagesTest, EditItsMaterialEditsTheMaterialTheToyIsMadeOf)
         Use(kEditModeTests, "mt_density", "lua onchange", std::to_string(c.mDensity));
         EXPECT_EQ(governing->GetDensity(), c.mDensity);
         EXPECT_EQ(GetToyMaterial(*mGame, toy)->GetDensity(), c.mDensity);
-        if (c.mOwnMaterial) EXPECT_EQ(named->GetDensity(), namedDensity) << "the default material stays as it was";
+        if (c.mOwnMaterial) {
+            EXPECT_EQ(named->GetDensity(), namedDensity) << "the default material stays as it was";
+        }
         EXPECT_EQ(mGame->mDefaultMaterials.mList[1]->GetDensity(), 1.0f) << "the list's other material is untouched";
     }
 }
