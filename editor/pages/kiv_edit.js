@@ -451,6 +451,16 @@ function add_listbox(id, lines_cnt, box_width, box_height, lua_onselect, get_sel
     select.addEventListener("change", function () {
         kiv_queue_lua(kiv_fill(lua_onselect, id, select.selectedIndex));
     });
+    // A click counts when the button comes up: the browser then compares the
+    // list's selection with the one it had when the button went down. The
+    // game's refresh (every kiv_refresh_period_ms) still names the old entry,
+    // and setting it while the button is held would undo the click unseen.
+    // So while the button is held on the list the selection is the
+    // designer's; the next refresh after the release shows what the game took.
+    var held = false;
+    select.addEventListener("mousedown", function (e) { if (e.button === 0) held = true; });
+    window.addEventListener("mouseup", function (e) { if (e.button === 0) held = false; }, true);
+    select.addEventListener("blur", function () { held = false; });
     select.addEventListener("keydown", function (e) {
         if (!e.ctrlKey) return;
         if (e.key === "c" && lua_copy) kiv_queue_lua(kiv_fill(lua_copy, id, select.selectedIndex));
@@ -469,7 +479,7 @@ function add_listbox(id, lines_cnt, box_width, box_height, lua_onselect, get_sel
                 select.add(option);
             }
         }
-        select.selectedIndex = selected >= 0 && selected < items.length ? selected : -1;
+        if (!held) select.selectedIndex = selected >= 0 && selected < items.length ? selected : -1;
         select.scrollTop = scroll;
     }});
     kiv_place(select, append_to, end_with_new_line, hint);
