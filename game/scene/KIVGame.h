@@ -165,6 +165,10 @@ public:
     // ---- settings as scripts reach them (GameSettingsAccess.cpp) ----
     void SetTextureMapping(int32_t v);
     int32_t GetTextureMapping() const;
+    // Kept within kMinPhysicsFrequency..kMaxPhysicsFrequency, the player told when it is not
+    // what was asked; zero or below is refused.
+    static constexpr int32_t kMinPhysicsFrequency = 30;
+    static constexpr int32_t kMaxPhysicsFrequency = 1000;
     void SetPhysicsFrequency(int32_t frequency);
     int32_t GetPhysicsFrequency() const { return mTiming.GetFrequency(); }
     void SetGravity(float g);
