@@ -34,6 +34,8 @@ const WindowRow kOtherWindows[] = {
 
 } // namespace
 
+const char* EditWindowManager::GetModePageName(int32_t mode) { return IsModePage(mode) ? kModePages[mode] : ""; }
+
 void EditWindowManager::CreateAllWindows(VectorI screen, const std::string& pageFolder) {
     for (const char* page : kModePages)
         AddWindow(true, EditWindow::kEditModePage, "EDITOR (F2)", pageFolder + page + ".html",

@@ -55,6 +55,8 @@ public:
     void SetDeferredViews(bool deferred) { mDeferredViews = deferred; }
     void SetOwnWindowFactory(OwnWindowFactory factory) { mOwnWindowFactory = std::move(factory); }
 
+    // The page file of an edit mode's page, without ".html"; "" for a number that names none.
+    static const char* GetModePageName(int32_t mode);
     // The nineteen windows, pages found in pageFolder (ending in a separator).
     void CreateAllWindows(VectorI screen, const std::string& pageFolder);
     // The new window's index, or -1 when the list cannot take another.

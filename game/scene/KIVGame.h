@@ -318,7 +318,8 @@ public:
     InputDevices mInput;
     EditWindowManager mEditWindows;
     RobotEditorPanel mRobotPanel; // the robot editor window's own view
-    int32_t mEditMode = 0;
+    // The robot page: the first F2 of a run opens the robot being built, not the scene.
+    int32_t mEditMode = 2;
     FrameTiming mTiming;
     ViewCamera mCamera;
     LayerList mLayers;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The edit windows over the running game, under a private X server: F2 opens
-# the editor's page and F1 the help over the scene (their pages' pixels show
-# in screenshots of the game window), F7 the robot editor's own panel (a
-# screenshot for a person to look at), F4 the texture library, whose page
+# the editor's page (the robot page, a run's first edit mode, with the robot
+# editor's own panel beside it: a screenshot for a person to look at; F7
+# closes the panel) and F1 the help over the scene (their pages' pixels show
+# in screenshots of the game window), F4 the texture library, whose page
 # (replaced here by one that changes colour when clicked) takes a click made
 # in the game window; F11 moves it into a desktop window of its own and F12
 # brings it back; its web process killed, the page loads again by itself and
@@ -40,17 +41,17 @@ step xdotool mousemove --window "$(window_id)" 40 560
 # camera follows the robot, and the ground lies a little below).
 wait_for_patch no-windows 200x140+800+100 107 161 219
 
-# F2: the scene editor's page at the right edge, drawn over the scene in the
-# pages' background colour; F1: the help page in the middle, over the ground.
+# F2: the robot page at the right edge, drawn over the scene in the pages'
+# background colour, and the robot editor's panel beside it; F1: the help page
+# in the middle, over the ground. F7 closes the panel.
 page=(35 38 43)
 key F2
 wait_for_patch editor-f2 200x200+800+100 "${page[@]}"
+sleep 1
+step import -window "$(window_id)" "$out/robot-editor-f2.png" || fail "no screenshot"
 key F1
 wait_for_patch help-f1 300x80+350+450 "${page[@]}"
 key F1
-key F7
-sleep 1
-step import -window "$(window_id)" "$out/robot-editor-f7.png" || fail "no screenshot"
 key F7
 
 # F4: the texture library, our green page, at the left; a click inside it

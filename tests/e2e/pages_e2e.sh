@@ -154,9 +154,10 @@ mouse_to 40 560
 # The page may be caught half drawn or whole: any large change over the page area will do.
 poll editor "the editor's page" differs start "$page_box" 3000
 
-# Terrain: the page of the terrain mode, then a click on the ground picks the
-# front piece; the slider's left end takes its brightness to nothing.
-click_element kiv_edit_scene.html "#nav1"
+# Terrain: the page of the terrain mode (from the robot page, where edit mode
+# opens), then a click on the ground picks the front piece; the slider's left
+# end takes its brightness to nothing.
+click_element kiv_edit_robot.html "#nav1"
 poll terrain-page "the terrain page" differs editor "$page_box" 3000
 click_at 300 545
 mouse_to 600 300
