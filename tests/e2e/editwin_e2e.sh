@@ -6,9 +6,11 @@
 # in screenshots of the game window), F4 the texture library, whose page
 # (replaced here by one that changes colour when clicked) takes a click made
 # in the game window; F11 moves it into a desktop window of its own and F12
-# brings it back; its web process killed, the page loads again by itself and
-# the game goes on. Runs on a copy of the runnable tree's program beside the
-# shipped content; screenshots are kept in the output folder.
+# brings it back; the game window shrunk to nearly nothing and grown again
+# gives it back its place and size; its web process killed, the page loads
+# again by itself and the game goes on. Runs on a copy of the runnable tree's
+# program beside the shipped content; screenshots are kept in the output
+# folder.
 # usage: editwin_e2e.sh <runnable tree> <output folder>
 set -u
 tree=$(cd "$1" && pwd)
@@ -77,6 +79,17 @@ read -r r g b <<<"$(patch_rgb "$out/library-own-window.png" 200x200+200+150)"
 [ "$r" -ge 243 ] && [ "$g" -le 12 ] && [ "$b" -ge 243 ] && fail "the page still shows in the game window"
 key F12
 wait_for_patch library-back 200x200+200+150 255 0 255
+
+# The game window shrunk to 320 x 200, then to 1 x 1, squeezes the windows
+# into its corner; grown back to 1024 x 576, the library is at its own place
+# and size again, its far corner where it was.
+for size in "320 200" "1 1"; do
+  # shellcheck disable=SC2086
+  step xdotool windowsize "$(window_id)" $size
+  sleep 1.5
+done
+step xdotool windowsize "$(window_id)" 1024 576
+wait_for_patch library-regrown 200x200+580+360 255 0 255
 
 # The web engine's process killed as a crash ends it: the player is told,
 # the texture library's page loads again by itself (green again, as loaded
