@@ -370,7 +370,9 @@ TEST_F(PageMethodsTest, TheLuaConsoleKeepsThePhysicsFrequencyWhereTheGameRuns)
         EXPECT_EQ(g.GetPhysicsFrequency(), c.mKept);
         EXPECT_EQ(gSettings->mPhysicsFrequency, c.mKept);
         EXPECT_EQ(Notices().GetReportedCount(), told + (c.mNotice ? 1 : 0));
-        if (c.mNotice) EXPECT_EQ(Notices().GetLast().rfind(c.mNotice, 0), 0u) << Notices().GetLast();
+        if (c.mNotice) {
+            EXPECT_EQ(Notices().GetLast().rfind(c.mNotice, 0), 0u) << Notices().GetLast();
+        }
     }
     // The game goes on looking at the player's keys: every frame long enough for a step runs one.
     PlayerHands hands(g);
