@@ -109,11 +109,11 @@ toy_box() { # the toys' place in a picture, with a margin
 }
 # Edit mode opens on the robot page, its robot editor panel over the sky where
 # the toys fly: the scene page (key 1) leaves the scene open. The picture to
-# compare with waits until the page has drawn (its background colour over the
-# page area).
+# compare with waits until the page has drawn (the background of its first
+# block, right of the Console button).
 key F2
 key 1
-wait_for_patch scene-page 200x200+800+100 35 38 43
+wait_for_patch scene-page 150x14+845+175 43 47 53
 sleep 0.3
 shot flight-base
 key m
