@@ -43,6 +43,14 @@ struct PendingResize {
     int32_t mHeight = 0;
 };
 
+// A place on the desktop for the main window (a windows layout's), carried out
+// by the next pass of the main loop, or at once by the layout loader.
+struct WindowPlaceRequest {
+    bool mRaised = false;
+    int32_t mX = 0;
+    int32_t mY = 0;
+};
+
 // A main-window size that a script asked for, carried out at the frame's end.
 struct WindowSizeRequest {
     static constexpr int32_t kMaxSide = 16384;
@@ -161,6 +169,16 @@ public:
     // nothing was asked, or when the size cannot be had (told to the player).
     bool ApplyWannaResize(const std::function<bool(int32_t width, int32_t height)>& setVideoMode);
     WindowSizeRequest mWannaResize;
+
+    // ---- the window's place on the desktop (WindowPlace.cpp) ----
+    void RequestWindowPosition(int32_t x, int32_t y);
+    // Moves the window to the requested place, kept reachable on the desktop (told to the player
+    // when it had to be), once there is a window; every pass of the main loop, and the layout
+    // loader at once.
+    void ApplyPendingWindowPosition();
+    // The window's outer top-left corner on the desktop; (0, 0) when the window system cannot tell.
+    VectorI GetMainWindowPosition() const;
+    WindowPlaceRequest mPlaceRequest;
 
     // ---- settings as scripts reach them (GameSettingsAccess.cpp) ----
     void SetTextureMapping(int32_t v);
