@@ -129,6 +129,15 @@ protected:
         }));
     }
 
+    // One click on a point of the page, the button held for some frames.
+    void Click(VectorI at, int32_t heldFrames)
+    {
+        Frames(8, at); // the pointer settles over the point, the focus follows it
+        Frame(at, true, true, false);
+        for (int32_t i = 0; i < heldFrames; ++i) Frame(at, true, false, false);
+        Frame(at, false, false, true);
+    }
+
     std::unique_ptr<EditWindowManager> mOwner = std::make_unique<EditWindowManager>();
     EditWindowManager& mWindows = *mOwner;
     ScriptHost mHost;
@@ -142,38 +151,64 @@ protected:
 } // namespace
 
 // Clicks held for one frame, for about the time of a quick click, and for
-// longer than the page's refresh period, on a list of one entry that nothing
-// has selected yet and on the fourth entry of a list of six.
+// longer than the page's refresh period, on a list of one entry and on the
+// fourth entry of a list of six; the game has nothing selected, or already
+// the entry clicked (the designer chooses it all the same: the game then acts
+// on it, as it starts editing a material chosen in its list).
 TEST_F(ListBoxClickTest, AClickChoosesTheEntryHoweverLongTheButtonIsHeld)
 {
     struct Case {
         const char* mItems;
         int32_t mEntry;
         int32_t mHeldFrames;
+        int32_t mGameSelected;
     };
+    const char* const kOne = "['default']";
+    const char* const kSix = "['a','b','c','d','e','f']";
     const Case cases[] = {
-        {"['default']", 0, 0},   {"['default']", 0, 6},   {"['default']", 0, 40},
-        {"['a','b','c','d','e','f']", 3, 0}, {"['a','b','c','d','e','f']", 3, 6}, {"['a','b','c','d','e','f']", 3, 40},
+        {kOne, 0, 0, -1}, {kOne, 0, 6, -1}, {kOne, 0, 40, -1}, {kOne, 0, 0, 0}, {kOne, 0, 40, 0},
+        {kSix, 3, 0, -1}, {kSix, 3, 6, -1}, {kSix, 3, 40, 1}, {kSix, 3, 6, 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.mItems) + " held " + std::to_string(c.mHeldFrames) + " frames");
+        SCOPED_TRACE(std::string(c.mItems) + " held " + std::to_string(c.mHeldFrames) + " frames, the game having " +
+                     std::to_string(c.mGameSelected));
         sItems = c.mItems;
-        sSelected = -1;
-        sPicks = 0;
+        sSelected = c.mGameSelected;
         BuildList(6);
+        Frames(30, {10, 10}); // the page shows the game's selection
+        ASSERT_EQ(PageSelection(), std::to_string(c.mGameSelected));
+        sPicks = 0;
         const VectorI at = EntryPoint(c.mEntry);
-        Frames(8, at); // the pointer settles over the entry, the focus follows it
-        Frame(at, true, true, false);
-        for (int32_t i = 0; i < c.mHeldFrames; ++i) Frame(at, true, false, false);
-        Frame(at, false, false, true);
+        Click(at, c.mHeldFrames);
         // The page's snippet reaches the game, and the page shows the choice
         // through its refreshes afterwards.
         EXPECT_TRUE(PumpUntil([&] {
             Frames(1, at);
             return sPicks > 0;
         }, 3.0)) << "the page shows " << PageSelection();
+        EXPECT_EQ(sPicks, 1);
         EXPECT_EQ(sSelected, c.mEntry);
         Frames(30, at);
         EXPECT_EQ(PageSelection(), std::to_string(c.mEntry));
+    }
+}
+
+// A click in the list below its entries chooses nothing, and the entry the
+// game has stays shown.
+TEST_F(ListBoxClickTest, AClickBesideTheEntriesChoosesNothing)
+{
+    sItems = "['a','b']";
+    sSelected = 1;
+    BuildList(6);
+    Frames(30, {10, 10});
+    ASSERT_EQ(PageSelection(), "1");
+    sPicks = 0;
+    for (int32_t held : {0, 40}) {
+        SCOPED_TRACE(held);
+        Click(EntryPoint(4), held);
+        Frames(30, EntryPoint(4));
+        EXPECT_EQ(sPicks, 0);
+        EXPECT_EQ(sSelected, 1);
+        EXPECT_EQ(PageSelection(), "1");
     }
 }
