@@ -24,8 +24,10 @@ struct Line {
     float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
 };
 
+// A time in two whole parts, as editor labels show it: "seconds/milliseconds".
 struct Timex {
-    double mSeconds = 0.0;
+    int32_t mSeconds = 0;
+    int32_t mMilliseconds = 0;
 };
 
 } // namespace KIV

@@ -34,6 +34,8 @@ const WindowRow kOtherWindows[] = {
 
 } // namespace
 
+const char* EditWindowManager::GetModePageName(int32_t mode) { return IsModePage(mode) ? kModePages[mode] : ""; }
+
 void EditWindowManager::CreateAllWindows(VectorI screen, const std::string& pageFolder) {
     for (const char* page : kModePages)
         AddWindow(true, EditWindow::kEditModePage, "EDITOR (F2)", pageFolder + page + ".html",
@@ -315,31 +317,52 @@ void EditWindowManager::PlaceMaximisedWindows(VectorI screen) {
     }
 }
 
+EditWindowManager::PageArea EditWindowManager::FitOnScreen(const PageArea& own, bool buttons, VectorI screen) {
+    // A window with buttons is shrunk to the screen, never below the smallest size a window takes.
+    VectorI size = own.mSize;
+    if (buttons && size.mX > screen.mX - 4)
+        size.mX = std::clamp(screen.mX - 4, EditWindow::kMinWidth, EditWindow::kMaxSize);
+    if (buttons && size.mY > screen.mY - 18)
+        size.mY = std::clamp(screen.mY - 18, EditWindow::kMinHeight, EditWindow::kMaxSize);
+    // Pushed in from the left, then from the right (which wins), from the bottom, and down
+    // until the title bar is on screen.
+    const VectorI p = own.mPosition;
+    int32_t xShift = 0, yShift = 0;
+    if (p.mX <= 2)
+        xShift = 2 - p.mX;
+    if (p.mX + xShift + size.mX >= screen.mX - 2)
+        xShift = screen.mX - p.mX - size.mX - 2;
+    if (p.mY + size.mY >= screen.mY - 2)
+        yShift = screen.mY - p.mY - size.mY - 2;
+    if (p.mY + yShift <= 16)
+        yShift = 16 - p.mY;
+    return {p + VectorI(xShift, yShift), size};
+}
+
 void EditWindowManager::KeepWindowsOnScreen(VectorI screen) {
+    mFits.resize(mWindows.size());
     for (int32_t i = 0; i < GetWindowCount(); ++i) {
         if (IsModePage(i) && i > 0)
             continue;
         EditWindow& w = *GetWindow(i);
-        if (w.HasButtons()) {
-            const VectorI size = w.GetSize();
-            const int32_t shrinkX = std::min(0, screen.mX - 4 - size.mX);
-            const int32_t shrinkY = std::min(0, screen.mY - 18 - size.mY);
-            if (shrinkX != 0 || shrinkY != 0)
-                ForGroup(i, [&](EditWindow& g) { g.Resize(shrinkX, shrinkY, 0, 0, g.IsMaximised()); });
-        }
-        const VectorI p = w.GetPosition();
-        const VectorI s = w.GetSize();
-        int32_t xShift = 0, yShift = 0;
-        if (p.mX <= 2)
-            xShift = 2 - p.mX;
-        if (p.mX + xShift + s.mX >= screen.mX - 2)
-            xShift = screen.mX - p.mX - s.mX - 2;
-        if (p.mY + s.mY >= screen.mY - 2)
-            yShift = screen.mY - p.mY - s.mY - 2;
-        if (p.mY + yShift <= 16)
-            yShift = 16 - p.mY;
-        if (xShift != 0 || yShift != 0)
-            ForGroup(i, [&](EditWindow& g) { g.Move({xShift, yShift}); });
+        ScreenFit& fit = mFits[static_cast<size_t>(i)];
+        const PageArea now{w.GetPosition(), w.GetSize()};
+        // Changed since the last fit by something else: a drag or a layout moves the window's
+        // own place; a resize, an animation or a maximise gives it its own size as well. A
+        // window dragged while squeezed keeps its own size for when the screen has room.
+        if (!fit.mHasFit || now.mSize != fit.mFitted.mSize)
+            fit.mOwn = now;
+        else if (now.mPosition != fit.mFitted.mPosition)
+            fit.mOwn.mPosition = now.mPosition;
+        const PageArea target = FitOnScreen(fit.mOwn, w.HasButtons(), screen);
+        const VectorI grow = target.mSize - now.mSize;
+        if (grow.mX != 0 || grow.mY != 0)
+            ForGroup(i, [&](EditWindow& g) { g.Resize(grow.mX, grow.mY, 0, 0, g.IsMaximised()); });
+        const VectorI shift = target.mPosition - w.GetPosition();
+        if (shift.mX != 0 || shift.mY != 0)
+            ForGroup(i, [&](EditWindow& g) { g.Move(shift); });
+        fit.mFitted = {w.GetPosition(), w.GetSize()};
+        fit.mHasFit = true;
     }
 }
 

@@ -55,6 +55,8 @@ public:
     void SetDeferredViews(bool deferred) { mDeferredViews = deferred; }
     void SetOwnWindowFactory(OwnWindowFactory factory) { mOwnWindowFactory = std::move(factory); }
 
+    // The page file of an edit mode's page, without ".html"; "" for a number that names none.
+    static const char* GetModePageName(int32_t mode);
     // The nineteen windows, pages found in pageFolder (ending in a separator).
     void CreateAllWindows(VectorI screen, const std::string& pageFolder);
     // The new window's index, or -1 when the list cannot take another.
@@ -99,6 +101,10 @@ public:
     void ResizeWindow(int32_t widthChange, int32_t heightChange, int32_t xShift, int32_t yShift);
     void ToggleMaximised();
     void PlaceMaximisedWindows(VectorI screen);
+    // Shrinks and pushes every window (the first mode page for all eleven) onto the screen.
+    // Each window is fitted from its own place, the one its table row, the designer or a
+    // layout gave it, not from what an earlier fit left: a window squeezed onto a small
+    // screen comes back to its own place and size when the screen grows again.
     void KeepWindowsOnScreen(VectorI screen);
 
     void ToggleOwnWindow(int32_t index);
@@ -129,8 +135,23 @@ private:
     // The mode pages share one place: an operation on one applies to all.
     template <typename Op> void ForGroup(int32_t index, Op op);
 
+    // A window's page area: its top-left corner and its size.
+    struct PageArea {
+        VectorI mPosition;
+        VectorI mSize;
+        bool operator==(const PageArea&) const = default;
+    };
+    // Where a window belongs, and where the last fit onto the screen put it.
+    struct ScreenFit {
+        PageArea mOwn;
+        PageArea mFitted;
+        bool mHasFit = false;
+    };
+    static PageArea FitOnScreen(const PageArea& own, bool buttons, VectorI screen);
+
     size_t mCapacity;
     std::vector<std::unique_ptr<EditWindow>> mWindows;
+    std::vector<ScreenFit> mFits; // by window index
     std::vector<int32_t> mZOrder;
     int32_t mFocused = -1;
     bool mAllHidden = false;

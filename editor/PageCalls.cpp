@@ -169,10 +169,7 @@ std::string UpdateLabel(const std::string& id, const RectF& r)
 }
 std::string UpdateLabel(const std::string& id, const Timex& t)
 {
-    // Whole seconds and milliseconds: the two parts a time is kept in.
-    const int32_t seconds = static_cast<int32_t>(t.mSeconds);
-    const int32_t millis = static_cast<int32_t>((t.mSeconds - seconds) * 1000.0);
-    return Call("update_label", id, Int(seconds) + "/" + Int(millis));
+    return Call("update_label", id, Int(t.mSeconds) + "/" + Int(t.mMilliseconds));
 }
 
 } // namespace PageCalls

@@ -453,6 +453,15 @@ function add_textbox(id, value, rows_count, box_width, lua_onchange, lua_get, hi
     kiv_place(area, append_to, end_with_new_line, hint);
 }
 
+// A click on a list counts when the button comes up: the browser then
+// compares the list's selection with the one it had when the button went down.
+// The game's refresh (every kiv_refresh_period_ms) still names the old entry,
+// and setting it while the button is held would undo the click unseen. So
+// while the button is held on a list its selection is the designer's; the next
+// refresh after the release shows what the game took.
+var kiv_pressed_listbox = null;
+window.addEventListener("mouseup", function (e) { if (e.button === 0) kiv_pressed_listbox = null; }, true);
+
 function add_listbox(id, lines_cnt, box_width, box_height, lua_onselect, get_selected_option_script, lua_get,
                      hint, bg_color, append_to, end_with_new_line, lua_copy, lua_paste) {
     var select = document.createElement("select");
@@ -461,9 +470,26 @@ function add_listbox(id, lines_cnt, box_width, box_height, lua_onselect, get_sel
     select.size = Math.max(2, kiv_number(lines_cnt, 6));
     kiv_size(select, box_width, box_height);
     if (bg_color) select.style.background = String(bg_color);
+    // The entry chosen when the button went down. The list is cleared at the
+    // press, so that a click on the entry already chosen is a change too: the
+    // designer chose it, and the game acts on it (a material to edit, a part
+    // to select). A press beside the entries chooses nothing.
+    var before = -1;
+    select.addEventListener("mousedown", function (e) {
+        if (e.button !== 0) return;
+        kiv_pressed_listbox = select;
+        before = select.selectedIndex;
+        select.selectedIndex = -1;
+    });
+    select.addEventListener("blur", function () { if (kiv_pressed_listbox === select) kiv_pressed_listbox = null; });
     select.addEventListener("change", function () {
+        if (select.selectedIndex < 0) {
+            select.selectedIndex = before;
+            return;
+        }
         kiv_queue_lua(kiv_fill(lua_onselect, id, select.selectedIndex));
     });
+    select.addEventListener("click", function () { if (select.selectedIndex < 0) select.selectedIndex = before; });
     select.addEventListener("keydown", function (e) {
         if (!e.ctrlKey) return;
         if (e.key === "c" && lua_copy) kiv_queue_lua(kiv_fill(lua_copy, id, select.selectedIndex));
@@ -482,7 +508,7 @@ function add_listbox(id, lines_cnt, box_width, box_height, lua_onselect, get_sel
                 select.add(option);
             }
         }
-        select.selectedIndex = selected >= 0 && selected < items.length ? selected : -1;
+        if (kiv_pressed_listbox !== select) select.selectedIndex = selected >= 0 && selected < items.length ? selected : -1;
         select.scrollTop = scroll;
     }});
     kiv_place(select, append_to, end_with_new_line, hint);

@@ -44,6 +44,9 @@ void EditWindowPass::Draw(Renderer& renderer, KIVGame& game)
     if (w <= 0.0f || h <= 0.0f) return;
     const RectF screen(0.0f, 0.0f, w, h);
     Texture* frameTexture = game.mTextureLib ? game.mTextureLib->GetTexture(kWindowFramePictureName) : nullptr;
+    // The frame's edges and title-bar buttons are a few pixels each, drawn at
+    // the picture's own size: the game's smooth filtering would blur them.
+    if (frameTexture) frameTexture->mMapping = 1;
     const int32_t focused = windows.GetFocusedIndex();
     for (int32_t index : windows.GetZOrder()) {
         EditWindow* window = windows.GetWindow(index);

@@ -5,6 +5,7 @@
 #include "base/Platform.h"
 #include "base/Statistics.h"
 #include "game/loop/GameKeys.h"
+#include "game/loop/WindowSystem.h"
 #include "game/scene/KIVGame.h"
 #include "game/robot_editor/EditRobotRecovery.h"
 #include "game/robot_editor/RobotPhoto.h"
@@ -143,6 +144,7 @@ bool KIVGame::RunMainLoopPass(ScenePass& scene)
         mInput.EndFrame();
         ToggleFullScreen();
     }
+    ApplyPendingWindowPosition();
 
     if (mResize.mPending) {
         if (mResize.mCountdown > 0) {

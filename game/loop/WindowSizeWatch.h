@@ -27,7 +27,4 @@ private:
     int32_t mPasses = 0;
 };
 
-// The game window's size as the window system has it; false without a window or off X11.
-bool ReadWindowSystemSize(int32_t& width, int32_t& height);
-
 } // namespace KIV

@@ -16,10 +16,11 @@ std::string PageFolder(const std::string& dataRoot)
 void KIVGame::WarmUpPageViews()
 {
     StartPageViews();
-    // The page every mode page is built like: the process comes up and the
-    // shared script and styles are read while the game loads its content.
+    // The page the next F2 opens: the process comes up and the page, with the
+    // script and styles every mode page shares, is read while the game loads
+    // its content.
     if (WebCore* core = WebCore::instance()) {
-        const std::string page = PageFolder(mDataRoot) + "kiv_edit_scene.html";
+        const std::string page = PageFolder(mDataRoot) + EditWindowManager::GetModePageName(mEditMode) + ".html";
         core->WarmUp(WebURL(WebString::CreateFromUTF8(page.data(), page.size())));
     }
 }

@@ -59,8 +59,8 @@ void EdyBuilderRefresh(KIVGame& game)
 
 bool SaveWindowsLayout(KIVGame& game, int32_t number)
 {
-    // The game window's place on the desktop is the window system's; only its size is ours.
-    const int32_t gameWindow[4] = {0, 0, game.mWindowWidth, game.mWindowHeight};
+    const VectorI place = game.GetMainWindowPosition();
+    const int32_t gameWindow[4] = {place.mX, place.mY, game.mWindowWidth, game.mWindowHeight};
     MemoryStream stream;
     const std::string path = game.GetDataPath(WindowsLayout::GetFileName(number));
     CreateFolders(GetPathDirectory(path));
@@ -89,6 +89,11 @@ bool LoadWindowsLayout(KIVGame& game, int32_t number)
                      IntToText(width) + " x " + IntToText(height) + "; the game window keeps its size");
     else if (layout.mGameFieldsRead == 4 && (width != game.mWindowWidth || height != game.mWindowHeight))
         game.RequestWindowResize(width, height);
+    // The place goes with the game window's fields, whatever became of its size.
+    if (layout.mGameFieldsRead >= 2) {
+        game.RequestWindowPosition(layout.mGameWindow[0], layout.mGameWindow[1]);
+        game.ApplyPendingWindowPosition();
+    }
     ApplyWindowsLayout(layout, game.mEditWindows);
     if (stream.HasReadPastEnd())
         ReportNotice("the windows layout " + game.GetShownPath(path) + " is cut short; the windows it holds are placed");

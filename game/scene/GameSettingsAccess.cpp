@@ -1,4 +1,7 @@
 #include "game/scene/KIVGame.h"
+#include <algorithm>
+#include "base/Notices.h"
+#include "base/TextFormat.h"
 #include "script/ScriptHost.h"
 #include "physics/world/GameSettings.h"
 #include "physics/toys/Toy.h"
@@ -10,10 +13,21 @@ int32_t KIVGame::GetTextureMapping() const { return gSettings->GetTextureMapping
 
 void KIVGame::SetPhysicsFrequency(int32_t frequency)
 {
+    const std::string asked = "the physics frequency " + IntToText(frequency);
     // Refused when not positive, so the setting and the working copy never disagree.
-    if (frequency <= 0) return;
-    gSettings->mPhysicsFrequency = frequency;
-    ApplyPhysicsFrequency(frequency);
+    if (frequency <= 0) {
+        ReportNotice(asked + " was refused; the physics keeps " + IntToText(GetPhysicsFrequency()) +
+                     " steps a second");
+        return;
+    }
+    // A frame runs at most frequency / 30 steps: below 30 no step is ever due, so no key and
+    // no page is looked at again; far above, one slow frame runs thousands of steps.
+    const int32_t kept = std::clamp(frequency, kMinPhysicsFrequency, kMaxPhysicsFrequency);
+    if (kept != frequency)
+        ReportNotice(asked + " is outside " + IntToText(kMinPhysicsFrequency) + " to " +
+                     IntToText(kMaxPhysicsFrequency) + "; the physics runs " + IntToText(kept) + " steps a second");
+    gSettings->mPhysicsFrequency = kept;
+    ApplyPhysicsFrequency(kept);
 }
 
 void KIVGame::SetGravity(float g)

@@ -43,6 +43,14 @@ struct PendingResize {
     int32_t mHeight = 0;
 };
 
+// A place on the desktop for the main window (a windows layout's), carried out
+// by the next pass of the main loop, or at once by the layout loader.
+struct WindowPlaceRequest {
+    bool mRaised = false;
+    int32_t mX = 0;
+    int32_t mY = 0;
+};
+
 // A main-window size that a script asked for, carried out at the frame's end.
 struct WindowSizeRequest {
     static constexpr int32_t kMaxSide = 16384;
@@ -169,9 +177,23 @@ public:
     bool ApplyWannaResize(const std::function<bool(int32_t width, int32_t height)>& setVideoMode);
     WindowSizeRequest mWannaResize;
 
+    // ---- the window's place on the desktop (WindowPlace.cpp) ----
+    void RequestWindowPosition(int32_t x, int32_t y);
+    // Moves the window to the requested place, kept reachable on the desktop (told to the player
+    // when it had to be), once there is a window; every pass of the main loop, and the layout
+    // loader at once.
+    void ApplyPendingWindowPosition();
+    // The window's outer top-left corner on the desktop; (0, 0) when the window system cannot tell.
+    VectorI GetMainWindowPosition() const;
+    WindowPlaceRequest mPlaceRequest;
+
     // ---- settings as scripts reach them (GameSettingsAccess.cpp) ----
     void SetTextureMapping(int32_t v);
     int32_t GetTextureMapping() const;
+    // Kept within kMinPhysicsFrequency..kMaxPhysicsFrequency, the player told when it is not
+    // what was asked; zero or below is refused.
+    static constexpr int32_t kMinPhysicsFrequency = 30;
+    static constexpr int32_t kMaxPhysicsFrequency = 1000;
     void SetPhysicsFrequency(int32_t frequency);
     int32_t GetPhysicsFrequency() const { return mTiming.GetFrequency(); }
     void SetGravity(float g);
@@ -322,7 +344,8 @@ public:
     InputDevices mInput;
     EditWindowManager mEditWindows;
     RobotEditorPanel mRobotPanel; // the robot editor window's own view
-    int32_t mEditMode = 0;
+    // The robot page: the first F2 of a run opens the robot being built, not the scene.
+    int32_t mEditMode = 2;
     FrameTiming mTiming;
     ViewCamera mCamera;
     LayerList mLayers;

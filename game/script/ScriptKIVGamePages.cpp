@@ -37,8 +37,9 @@ void DefineKIVGamePageMethods(luabind::class_<KIVGame>& c)
         .def("EdyRefreshColorPickerColor", &EdyRefreshColorPickerColorRGB)
         .def("EdyUpdateLuaResWindow", &EdyUpdateLuaResWindow)
         .def("ShowLuaConsole", &ShowLuaConsole)
-        // The label overloads of the value types scripts can make; a boolean
-        // and a number reach different ones.
+        // The fourteen label overloads, one per value type a label shows; a boolean and a number
+        // reach different ones. ColorRGBAF, Line, RectF and Timex are no classes of the script
+        // API, so no script value matches those four: they are there all the same.
         .def("EdyUpdateLabel", &QueueCall<static_cast<std::string (*)(Id, bool)>(&P::UpdateLabel)>::Run)
         .def("EdyUpdateLabel", &QueueCall<static_cast<std::string (*)(Id, Id)>(&P::UpdateLabel)>::Run)
         .def("EdyUpdateLabel", &QueueCall<static_cast<std::string (*)(Id, float)>(&P::UpdateLabel)>::Run)
@@ -46,9 +47,13 @@ void DefineKIVGamePageMethods(luabind::class_<KIVGame>& c)
         .def("EdyUpdateLabel", &QueueCall<static_cast<std::string (*)(Id, const VectorI&)>(&P::UpdateLabel)>::Run)
         .def("EdyUpdateLabel", &QueueCall<static_cast<std::string (*)(Id, const ColorRGB&)>(&P::UpdateLabel)>::Run)
         .def("EdyUpdateLabel", &QueueCall<static_cast<std::string (*)(Id, const ColorRGBA&)>(&P::UpdateLabel)>::Run)
+        .def("EdyUpdateLabel", &QueueCall<static_cast<std::string (*)(Id, const ColorRGBAF&)>(&P::UpdateLabel)>::Run)
         .def("EdyUpdateLabel", &QueueCall<static_cast<std::string (*)(Id, const IntervalI&)>(&P::UpdateLabel)>::Run)
         .def("EdyUpdateLabel", &QueueCall<static_cast<std::string (*)(Id, const IntervalF&)>(&P::UpdateLabel)>::Run)
+        .def("EdyUpdateLabel", &QueueCall<static_cast<std::string (*)(Id, const Line&)>(&P::UpdateLabel)>::Run)
         .def("EdyUpdateLabel", &QueueCall<static_cast<std::string (*)(Id, const RectI&)>(&P::UpdateLabel)>::Run)
+        .def("EdyUpdateLabel", &QueueCall<static_cast<std::string (*)(Id, const RectF&)>(&P::UpdateLabel)>::Run)
+        .def("EdyUpdateLabel", &QueueCall<static_cast<std::string (*)(Id, const Timex&)>(&P::UpdateLabel)>::Run)
         .def("EdyUpdateTextureLib", &EdyUpdateTextureLib)
         .def("EdyReloadTextureLib", &EdyReloadTextureLib)
         .def("EdySelectTexture", &EdySelectTexture)

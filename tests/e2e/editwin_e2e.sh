@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The edit windows over the running game, under a private X server: F2 opens
-# the editor's page and F1 the help over the scene (their pages' pixels show
-# in screenshots of the game window), F7 the robot editor's own panel (a
-# screenshot for a person to look at), F4 the texture library, whose page
+# the editor's page (the robot page, a run's first edit mode, with the robot
+# editor's own panel beside it: a screenshot for a person to look at; F7
+# closes the panel) and F1 the help over the scene (their pages' pixels show
+# in screenshots of the game window), F4 the texture library, whose page
 # (replaced here by one that changes colour when clicked) takes a click made
 # in the game window; F11 moves it into a desktop window of its own and F12
-# brings it back; its web process killed, the page loads again by itself and
-# the game goes on. Runs on a copy of the runnable tree's program beside the
-# shipped content; screenshots are kept in the output folder.
+# brings it back; the game window shrunk to nearly nothing and grown again
+# gives it back its place and size; its web process killed, the page loads
+# again by itself and the game goes on. Runs on a copy of the runnable tree's
+# program beside the shipped content; screenshots are kept in the output
+# folder.
 # usage: editwin_e2e.sh <runnable tree> <output folder>
 set -u
 tree=$(cd "$1" && pwd)
@@ -40,17 +43,17 @@ step xdotool mousemove --window "$(window_id)" 40 560
 # camera follows the robot, and the ground lies a little below).
 wait_for_patch no-windows 200x140+800+100 107 161 219
 
-# F2: the scene editor's page at the right edge, drawn over the scene in the
-# pages' background colour; F1: the help page in the middle, over the ground.
+# F2: the robot page at the right edge, drawn over the scene in the pages'
+# background colour, and the robot editor's panel beside it; F1: the help page
+# in the middle, over the ground. F7 closes the panel.
 page=(35 38 43)
 key F2
 wait_for_patch editor-f2 200x200+800+100 "${page[@]}"
+sleep 1
+step import -window "$(window_id)" "$out/robot-editor-f2.png" || fail "no screenshot"
 key F1
 wait_for_patch help-f1 300x80+350+450 "${page[@]}"
 key F1
-key F7
-sleep 1
-step import -window "$(window_id)" "$out/robot-editor-f7.png" || fail "no screenshot"
 key F7
 
 # F4: the texture library, our green page, at the left; a click inside it
@@ -76,6 +79,17 @@ read -r r g b <<<"$(patch_rgb "$out/library-own-window.png" 200x200+200+150)"
 [ "$r" -ge 243 ] && [ "$g" -le 12 ] && [ "$b" -ge 243 ] && fail "the page still shows in the game window"
 key F12
 wait_for_patch library-back 200x200+200+150 255 0 255
+
+# The game window shrunk to 320 x 200, then to 1 x 1, squeezes the windows
+# into its corner; grown back to 1024 x 576, the library is at its own place
+# and size again, its far corner where it was.
+for size in "320 200" "1 1"; do
+  # shellcheck disable=SC2086
+  step xdotool windowsize "$(window_id)" $size
+  sleep 1.5
+done
+step xdotool windowsize "$(window_id)" 1024 576
+wait_for_patch library-regrown 200x200+580+360 255 0 255
 
 # The web engine's process killed as a crash ends it: the player is told,
 # the texture library's page loads again by itself (green again, as loaded

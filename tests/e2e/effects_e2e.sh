@@ -25,9 +25,12 @@ read -r width height <<<"$(step identify -format '%w %h' "$out/window.png")"
 find_robot opening
 
 # The toy selected at the start (the last default toy) is put down right of
-# the robot, beyond the dust: the scene editor's I held, with the edit windows
-# hidden so the mouse is on the scene (the view stands still in edit mode).
+# the robot, beyond the dust: the scene editor's I held in its scene mode (key
+# 1; edit mode opens on the robot page), with the edit windows hidden so the
+# mouse is on the scene (the view stands still in edit mode).
 key F2
+sleep 0.5
+key 1
 sleep 0.5
 key F3
 sleep 0.5

@@ -107,8 +107,14 @@ toy_box() { # the toys' place in a picture, with a margin
   t=$(toys "$1")
   echo "--box $(($(field "$t" 3) - 20)),$(($(field "$t" 4) - 20)),$(($(field "$t" 5) + 20)),$(($(field "$t" 6) + 20))"
 }
+# Edit mode opens on the robot page, its robot editor panel over the sky where
+# the toys fly: the scene page (key 1) leaves the scene open. The picture to
+# compare with waits until the page has drawn (the background of its first
+# block, right of the Console button).
 key F2
-sleep 0.8
+key 1
+wait_for_patch scene-page 150x14+845+175 43 47 53
+sleep 0.3
 shot flight-base
 key m
 sleep 0.8

@@ -163,6 +163,8 @@ mouse_to 40 560
 # The page may be caught half drawn or whole: any large change over the page area will do.
 poll editor "the editor's page" differs start "$page_box" 3000
 
+# Edit mode opens on the robot page; key 1 shows the scene page.
+key 1
 # "The scene itself" unticked on the scene page: the scene, the HUD and every
 # page go with it, the page that holds the box too, leaving the sky's colour;
 # a click where the box stood (the mouse not moved) brings them all back.

@@ -4,7 +4,10 @@
 #include "base/Notices.h"
 #include "editor/EditWindowManager.h"
 
+#include <algorithm>
 #include <numeric>
+#include <utility>
+#include <vector>
 
 using namespace KIV;
 
@@ -243,6 +246,36 @@ TEST_F(ManagerFixture, KeepWindowsOnScreenShrinksAndPushesBack)
     mManager.KeepWindowsOnScreen({300, 576});
     EXPECT_EQ(W(12).GetSize(), VectorI(422, 165));
     EXPECT_EQ(W(12).GetPosition().mX, 300 - 422 - 2);
+}
+
+// A screen too small for the windows squeezes them into its corner; once it
+// has room again every window is back at its own place and size, the ones
+// never shown among them. A window dragged while squeezed keeps the place it
+// was dragged to, and its own size comes back.
+TEST_F(ManagerFixture, WindowsSqueezedByASmallScreenComeBackWhenItGrows)
+{
+    mManager.KeepWindowsOnScreen(kScreen);
+    std::vector<std::pair<VectorI, VectorI>> normal;
+    for (int32_t i = 0; i < mManager.GetWindowCount(); ++i) normal.push_back({W(i).GetPosition(), W(i).GetSize()});
+    EXPECT_EQ(normal[13], std::make_pair(VectorI(150, 62), VectorI(700, 512))) << "the console, kept on screen";
+    for (VectorI small : {VectorI(320, 200), VectorI(1, 1), VectorI(320, 200)}) {
+        SCOPED_TRACE(small.mX);
+        for (int k = 0; k < 3; ++k) mManager.KeepWindowsOnScreen(small);
+        EXPECT_EQ(W(13).GetSize(), VectorI(std::max(256, small.mX - 4), std::max(128, small.mY - 18)));
+        EXPECT_EQ(W(13).GetPosition().mY, 16);
+        mManager.KeepWindowsOnScreen(kScreen);
+        for (int32_t i = 0; i < mManager.GetWindowCount(); ++i) {
+            EXPECT_EQ(W(i).GetPosition(), normal[size_t(i)].first) << i;
+            EXPECT_EQ(W(i).GetSize(), normal[size_t(i)].second) << i;
+        }
+    }
+    mManager.KeepWindowsOnScreen({600, 400});
+    ASSERT_EQ(W(13).GetPosition(), VectorI(2, 16));
+    W(13).Move({20, 30});
+    mManager.KeepWindowsOnScreen({600, 400});
+    mManager.KeepWindowsOnScreen(kScreen);
+    EXPECT_EQ(W(13).GetPosition(), VectorI(22, 46));
+    EXPECT_EQ(W(13).GetSize(), VectorI(700, 512));
 }
 
 TEST_F(ManagerFixture, OwnWindowsMoveAsAGroupOrAlone)

@@ -43,6 +43,9 @@ TEST(PageCalls, EachCallHasItsExactText)
         {PageCalls::UpdateLabel("l", IntervalF(0.5f, 1.0f)), "update_label('l','0.5000..1');"},
         {PageCalls::UpdateLabel("l", RectI(1, 2, 3, 4)), "update_label('l','1,2..3,4');"},
         {PageCalls::UpdateLabel("l", Line{1, 2, 3, 4}), "update_label('l','1,2..3,4');"},
+        {PageCalls::UpdateLabel("l", RectF(1.5f, 2, 3, -4)), "update_label('l','1.5000,2..3,-4');"},
+        {PageCalls::UpdateLabel("l", ColorRGBAF(0.5f, 1, 0, 0.25f)), "update_label('l','0.5000,1,0,0.2500');"},
+        {PageCalls::UpdateLabel("l", Timex{12, 345}), "update_label('l','12/345');"},
         {PageCalls::UpdateLabel("l", std::string("a'b")), "update_label('l','a\\'b');"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.made, c.expected);

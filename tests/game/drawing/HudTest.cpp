@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 #include "base/Notices.h"
+#include "base/Statistics.h"
 #include "base/TextFormat.h"
 #include "game/drawing/Hud.h"
 #include "robots/Robot.h"
@@ -194,6 +195,68 @@ TEST_F(HudFixture, EditModeKeyHelpScenarioKeysAndTheShowWindowsHint)
     const float keysY = find("edit what keys: 0..9", false)->mAt.mY;
     EXPECT_EQ(find(kScenarioTitle, false)->mAt.mY, keysY + 16.0f);
     EXPECT_EQ(find("MOUSE CLICK: SELECT ROBOT", false)->mAt.mY, keysY + 28.0f);
+}
+
+// The log window: its title, an empty line, then every statistics item of the
+// log's list in the list's order, one line each, an empty line where the list
+// has one.
+TEST_F(HudFixture, TheLogWindowListsEveryStatisticsItemInItsPlace)
+{
+    Statistics table; // the game's table, its items named as the game names them
+    table.InitItems();
+    // 0 marks an empty line.
+    const int kOrder[] = {1,  2,  3,  4,  5,  0,  6,  7,  8,  11, 12, 13, 14, 16, 17, 18, 15, 19, 20, 21, 22, 23,
+                          24, 25, 26, 27, 28, 29, 30, 0,  31, 0,  9,  32, 33, 34, 35, 36, 0,  37, 38, 40, 43, 44,
+                          48, 49, 50, 51, 52, 0,  45, 46, 47, 0,  54, 55, 56, 57, 58, 53, 0,  62, 63, 0,  59, 60,
+                          61, 0,  41, 42};
+    std::vector<HudText> out;
+    BuildLogWindowTexts(15.0f, 100.0f, out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0].mText, "LOG  (CTRL+F1)");
+    EXPECT_EQ(out[0].mAt, VectorF(15.0f, 100.0f));
+    EXPECT_EQ(out[0].mColour.Pack(), ColorRGBA(255, 0, 255, 255).Pack());
+    std::vector<std::string> expected, shown;
+    float y = 120.0f;
+    size_t line = 1;
+    for (int item : kOrder) {
+        if (item != 0) {
+            expected.push_back(table.FormatItemLine(item, 0) + " @ " + FloatToText(0, y, false));
+            if (line < out.size()) {
+                shown.push_back(out[line].mText + " @ " + FloatToText(0, out[line].mAt.mY, false));
+                EXPECT_EQ(out[line].mAt.mX, 15.0f);
+                EXPECT_EQ(out[line].mColour.Pack(), ColorRGBA(255, 255, 255, 255).Pack());
+            }
+            ++line;
+        }
+        y += 10.0f;
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(out.size(), line);
+}
+
+// Every joint's line of the JOINTS list stays on the screen, however many
+// joints the scene has; the list goes on down to near the bottom.
+TEST_F(HudFixture, TheJointsListStaysOnTheScreen)
+{
+    mGame->mGameMode = false;
+    mGame->mDebugListSelector = 5;
+    Toy* a = AddRoundToy(*mGame, 40.0f, {100, 50});
+    Toy* b = AddRoundToy(*mGame, 40.0f, {-200, 0});
+    ASSERT_TRUE(a && b);
+    for (int32_t i = 0; i < 60; ++i)
+        ASSERT_NE(mGame->CreateJoint(mGame->mJoints, "j" + IntToText(i), a, VectorF(), b, VectorF(), nullptr), nullptr);
+    for (float height : {576.0f, 300.0f}) {
+        SCOPED_TRACE(height);
+        std::vector<HudText> out;
+        BuildDebugListTexts(*mGame, 1024.0f, height, out);
+        ASSERT_GT(out.size(), 2u);
+        EXPECT_EQ(out[0].mText, "JOINTS");
+        for (size_t i = 1; i < out.size(); ++i) {
+            EXPECT_EQ(out[i].mText.rfind("j" + IntToText(int32_t(i - 1)) + " ( ", 0), 0u) << out[i].mText;
+            EXPECT_LE(out[i].mAt.mY + out[i].mSize, height) << out[i].mText;
+        }
+        EXPECT_GE(out.back().mAt.mY, height - 60.0f) << "the list is cut short";
+    }
 }
 
 // Each list writes one number per toy at the toy's place on the screen (the plane of play's view

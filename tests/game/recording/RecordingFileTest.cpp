@@ -91,6 +91,9 @@ TEST(RecordingFile, EveryPrefixAndDamagedCountIsRefusedKeepingTheCurrentRecordin
         {5 + 32 + 5 + 128 * 2 + 43, 0x7f, RecordingReadResult::kImpossibleFrame}, // camera x of frame 3: 1.7e38
         {5 + 32 + 5 + 128 * 5 + 51, 0x7f, RecordingReadResult::kImpossibleFrame}, // zoom of frame 6: not a number
         {5 + 32 + 5 + 27, 0xcf, RecordingReadResult::kImpossibleFrame},          // mouse x of frame 1: -2.1e9
+        {5 + 32 + 5 + 128 * 4 + 31, 0xcf, RecordingReadResult::kImpossibleFrame}, // mouse y of frame 5: -2.1e9
+        {5 + 32 + 5 + 128 + 47, 0x7f, RecordingReadResult::kImpossibleFrame},     // camera y of frame 2: 1.7e38
+        {5 + 32 + 5 + 128 * 3 + 51, 0xbf, RecordingReadResult::kImpossibleFrame}, // zoom of frame 4: below zero
     };
     for (const Damage& d : damages) {
         std::vector<uint8_t> bad = bytes;

@@ -13,6 +13,7 @@
 #include "physics/toys/Toy.h"
 #include "render/TextureLib.h"
 #include "support/GameFixture.h"
+#include "support/PlayerHands.h"
 
 using namespace KIV;
 
@@ -61,6 +62,28 @@ TEST_F(GameFixture, ANewFrequencyReachesToysAndParticleSystemsAndZeroIsIgnored)
         EXPECT_FLOAT_EQ(toy->mStepLength, 0.01f);
         EXPECT_FLOAT_EQ(systems[0]->mDt, 0.01f);
     }
+}
+
+// Right after start: play, recording, no replay, the determinism mark set, no
+// pause, and edit mode 2, so the first F2 opens the robot page with the robot
+// editor beside it.
+TEST_F(GameFixture, AFreshGamePlaysAndItsFirstF2OpensTheRobotPage)
+{
+    KIVGame& g = *mGame;
+    EXPECT_TRUE(g.mGameMode);
+    EXPECT_EQ(g.mEditMode, 2);
+    EXPECT_TRUE(g.mRecording);
+    EXPECT_FALSE(g.mReplaying);
+    EXPECT_TRUE(g.mDeterminismOk);
+    EXPECT_FALSE(g.mPaused);
+    g.CreateEditWindows();
+    PlayerHands hands(g);
+    hands.Tap(SDLK_F2);
+    hands.Frames(2);
+    EXPECT_FALSE(g.mGameMode);
+    for (int32_t i = 0; i < EditWindowManager::kModePageCount; ++i)
+        EXPECT_EQ(g.mEditWindows.GetWindow(i)->IsVisible(), i == 2) << "mode page " << i;
+    EXPECT_TRUE(g.mEditWindows.GetWindow(EditWindowManager::kRobotEditorIndex)->IsVisible());
 }
 
 TEST_F(GameFixture, AnEmptySceneIs22Bytes)

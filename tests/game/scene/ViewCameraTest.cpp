@@ -51,19 +51,26 @@ TEST(ViewCamera, CloseTargetSnapsOnlyWhenZoomedOut)
 
 // A robot thrown out of the world by a huge push hands the camera targets that
 // are not numbers; the view must stay usable and follow the next real target.
+// While the camera still knows where it is, it stays there: a jump to where
+// the camera opens would throw the player's view across the world.
 TEST(ViewCamera, ATargetThatIsNotANumberDoesNotLoseTheView)
 {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const VectorF where(300.0f, -40.0f);
+    ASSERT_NE(where, ViewCamera::kOpeningPosition);
     struct { VectorF badTarget; bool positionLostToo; } cases[] = {
         {{nan, 0.0f}, false}, {{0.0f, inf}, false}, {{-inf, nan}, false}, {{nan, nan}, true}, {{5.0f, 5.0f}, true}};
     for (auto& k : cases) {
         ViewCamera c;
         c.mZoom = c.mTargetZoom = 1.0f;
         c.mTargetPosition = k.badTarget;
-        if (k.positionLostToo) c.mPosition = VectorF(nan, 1.0f);
+        c.mPosition = k.positionLostToo ? VectorF(nan, 1.0f) : where;
         c.Update(50);
         EXPECT_TRUE(std::isfinite(c.mPosition.mX) && std::isfinite(c.mPosition.mY)) << k.badTarget.mX;
+        if (!k.positionLostToo) {
+            EXPECT_EQ(c.mPosition, where) << k.badTarget.mX;
+        }
         c.mTargetPosition = VectorF(2000.0f, 300.0f);
         for (int i = 0; i < 4000; ++i) c.Update(5);
         EXPECT_NEAR(c.mPosition.mX, 2000.0f, 1.0f) << k.badTarget.mX;

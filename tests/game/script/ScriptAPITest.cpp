@@ -145,6 +145,10 @@ std::string SampleArgument(std::string type)
     return found == samples.end() ? "" : found->second;
 }
 
+// A game class that the API takes but does not register (a label's ColorRGBAF, Line, RectF
+// and Timex): no script value converts to it, so no call reaches its overload.
+bool IsUnreachableType(const std::string& type) { return type.rfind("custom [KIV::", 0) == 0; }
+
 // How each list's object is reached; the value classes are made.
 const std::map<std::string, std::string> kObjects = {
     {"Toy", "scene:ST()"},           {"Joint", "scene:SJ()"},         {"BendObject", "scene:STO()"},
@@ -203,6 +207,7 @@ TEST_F(ScriptAPITest, EveryListedNameIsCallableWithItsArity)
                 for (luabind::iterator i(overloads), end; i != end && !found; ++i) {
                     std::vector<std::string> types = ParameterTypes(luabind::object_cast<std::string>(*i));
                     if (static_cast<int>(types.size()) != e.arity + 1) continue;
+                    if (std::any_of(types.begin() + 1, types.end(), IsUnreachableType)) continue;
                     found = true;
                     for (size_t t = 1; t < types.size(); ++t) {
                         arguments.push_back(SampleArgument(types[t]));
@@ -228,6 +233,39 @@ TEST_F(ScriptAPITest, EveryListedNameIsCallableWithItsArity)
         std::string message = Eval("local r = " + call + "; return 'called'", &ok);
         EXPECT_TRUE(ok) << call << ": " << message;
     }
+}
+
+// A label shows fourteen kinds of value, each through an overload of its own,
+// in the order the API lists them; a boolean and a number reach different ones.
+TEST_F(ScriptAPITest, EveryLabelOverloadIsRegisteredInOrder)
+{
+    lua_State* state = mHost.GetState();
+    luabind::bind_function_introspection(state);
+    luabind::bind_class_info(state);
+    luabind::object globals = luabind::globals(state);
+    luabind::object info = luabind::call_function<luabind::object>(globals["class_info"], globals["kiv"]);
+    luabind::object overloads = luabind::call_function<luabind::object>(
+        globals["function_info"]["get_function_overloads"], info["methods"]["EdyUpdateLabel"]);
+    // The value's type as luabind names it: the API's classes by their names, the others by
+    // their C++ type names.
+    // luabind gives the overloads last registered first.
+    std::vector<std::string> values;
+    for (luabind::iterator i(overloads), end; i != end; ++i) {
+        const std::vector<std::string> types = ParameterTypes(luabind::object_cast<std::string>(*i));
+        ASSERT_EQ(types.size(), 3u) << luabind::object_cast<std::string>(*i);
+        values.insert(values.begin(), types[2]);
+    }
+    const std::vector<std::string> expected = {
+        "bool", "std::string", "custom [float]", "VectorF const&", "VectorI const&", "ColorRGB const&",
+        "ColorRGBA const&", "ColorRGBAF const&", "IntervalI const&", "IntervalF const&", "Line const&",
+        "RectI const&", "RectF const&", "Timex const&"};
+    ASSERT_EQ(values.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+        // Unregistered classes are named by their mangled C++ name, which holds the class name.
+        const std::string name = expected[k].substr(0, expected[k].find(' '));
+        EXPECT_NE(values[k].find(name), std::string::npos) << k << ": " << values[k] << ", not " << expected[k];
+    }
+    EXPECT_EQ(Eval("kiv:EdyUpdateLabel('l', true); kiv:EdyUpdateLabel('l', 2); return 'called'"), "called");
 }
 
 TEST_F(ScriptAPITest, ValueClassesConstructCompareAndCalculate)
