@@ -20,8 +20,8 @@ mkdir -p "$out"
 source "$here/game_session.sh"
 
 # The program is copied (it finds its data beside its own folder); the content
-# is the shipped one, and an Editor folder holds the test's own page, which is
-# served before the packed one of the same name.
+# is the shipped one, and an Editor folder holds the test's own pages, which are
+# served before the packed ones of the same names.
 mkdir -p "$work/tree/Editor"
 cp -r "$tree/Bin" "$work/tree/Bin"
 for entry in "$tree"/*; do
@@ -33,6 +33,13 @@ cat >"$work/tree/Editor/kiv_texture_lib.html" <<'HTML'
 html, body { margin: 0; height: 100%; background: #00c000; }
 </style></head>
 <body onclick="document.body.style.background = '#ff00ff'"></body></html>
+HTML
+# The help is the test's own plain page too, so that what the shipped help says
+# never decides where its colour shows.
+cat >"$work/tree/Editor/kiv_help.html" <<'HTML'
+<!DOCTYPE html><html><head><meta charset="utf-8"><title>HELP (F1)</title><style>
+html, body { margin: 0; height: 100%; background: #2060a0; }
+</style></head><body></body></html>
 HTML
 
 start_game "$work/tree/Bin" "$out/editwin-stderr.txt"
@@ -52,7 +59,7 @@ wait_for_patch editor-f2 200x200+800+100 "${page[@]}"
 sleep 1
 step import -window "$(window_id)" "$out/robot-editor-f2.png" || fail "no screenshot"
 key F1
-wait_for_patch help-f1 300x80+350+450 "${page[@]}"
+wait_for_patch help-f1 300x80+350+450 32 96 160
 key F1
 key F7
 

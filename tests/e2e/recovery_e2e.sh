@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A robot being built outlives the game that ends with it unsaved, in the real
 # game under a private X server, on a copy of the runnable tree: the shipped
-# robot's body nudged in the robot editor (F2, F7, a click on the body,
+# robot's body nudged in the robot editor (F2, a click on the body,
 # Shift+Right), then the game ended three ways in turn, each time from the
 # robot that the start before brought back: the window system's quit (SIGTERM,
 # which SDL hands the game as the same quit event as the window's close
@@ -49,11 +49,10 @@ restarted() { # name: starts the game again; the robot comes back and its copy m
 
 start_game "$work/tree/Bin" "$out/first-stderr.txt"
 sleep 2
-# Edit mode and the robot editor; its view opens centred on the robot's body.
+# Edit mode opens on the robot page with the robot editor beside it; its view
+# opens centred on the robot's body.
 key F2
-sleep 1
-key F7
-sleep 1.5
+sleep 2.5
 mouse_to 470 140
 mouse_to 475 145
 sleep 0.5
