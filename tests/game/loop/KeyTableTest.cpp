@@ -282,8 +282,8 @@ TEST_F(KeyTableTest, F3ThenADigitShowsThePageThatTheNextF3Hides)
         bool library; // the texture library shown
     };
     const Case cases[] = {
-        {"F2 into edit mode", SDLK_F2, 0, false},
-        {"F4: the texture library", SDLK_F4, 0, true},
+        {"F2 into edit mode, on the robot page", SDLK_F2, 2, false},
+        {"F4: the texture library", SDLK_F4, 2, true},
         {"F3 hides every window", SDLK_F3, -1, false},
         {"2: the terrain page alone", SDLK_2, 1, false},
         {"F3 hides the terrain page", SDLK_F3, -1, false},
