@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 #include "base/Array.h"
 #include "render/Shape.h"
 #include "robots/ObjectScript.h"
@@ -135,8 +136,13 @@ public:
     void SetDead();
     void SetDeadFlag(bool dead) { mDead = dead; }
     // After a build: toy i belongs to object i, joint i to joint entry i,
-    // particle system i to particle-system link i.
+    // particle system i to particle-system link i, counted over the entries
+    // that built a part (an object whose picture is missing builds none).
     void ReorderParts();
+    // Entry i's part, null where entry i built none.
+    std::vector<Toy*> ToysByObject() const;
+    std::vector<Joint*> JointsByEntry() const;
+    std::vector<ParticleSystem*> ParticleSystemsByLink() const;
     const Array<Toy*>& GetToys() const { return mToys; }
     const Array<Joint*>& GetJoints() const { return mJoints; }
     const Array<ParticleSystem*>& GetParticleSystems() const { return mParticleSystems; }
@@ -145,13 +151,16 @@ public:
     std::string GetFileName() const;
 
     // ---- the robot stream: one format for robot files and undo snapshots ----
+    // A robot built from its definition writes one state record per entry,
+    // a stand-in where the entry built no part, so record i stays entry i's.
     bool WriteToStream(MemoryStream& stream) const;
     // Clears the definition and reads it with the caption. A refused record
     // leaves the robot as it was (the definition is only cleared when the
     // record can be read).
     RecordRead ReadFromStream(MemoryStream& stream);
-    // Restores the states of parts that already exist; stops at a count larger
-    // than the robot's own.
+    // Restores the states of parts that already exist, each record into the
+    // part of its entry (a record of a part not built now is passed over);
+    // stops at a count larger than the robot's own.
     void ReadStateFromStream(MemoryStream& stream);
 
     // ---- editing state ----
