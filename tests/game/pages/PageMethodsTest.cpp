@@ -224,22 +224,31 @@ TEST_F(PageMethodsTest, ReplacingAChangedEditRobotAsksThePageAndOnlyTheForcedFor
     // Saved twice, so that one earlier version stands in the backups.
     RunOnModePage("local d = scene:GetEditRobotDef() d:SetName('walker') d:AddObject() scene:SaveRobot() scene:SaveRobot()");
     const std::string question = "The robot being edited has unsaved changes. Discard them?";
+    // What the command puts in the edit robot's place: a new empty robot, or
+    // the saved walker of one part (both of its saved versions hold one).
     struct Case {
         const char* command;
         const char* forced;
+        const char* name;
+        int32_t objects;
     };
     const Case cases[] = {
-        {"scene:ClearRobotForEditing()", "scene:ClearRobotForEditing(true)"},
+        {"scene:ClearRobotForEditing()", "scene:ClearRobotForEditing(true)", "", 0},
         {"scene:LoadRobotForEditing('walker.robot')",
-         "scene:LoadRobotForEditing(kiv:UnEscapeString('walker%2Erobot'), true)"},
-        {"scene:LoadRobotDefCurrentVersion()", "scene:LoadRobotDefCurrentVersion(true)"},
-        {"scene:LoadRobotDefPrevVersionSelected()", "scene:LoadRobotDefPrevVersionSelected(true)"},
-        {"kiv:EdyLoadRobotDef('walker%2Erobot')", "kiv:EdyLoadRobotDef('walker%2Erobot', true)"},
-        {"kiv:EdyLoadRobotDefCurrentVersion()", "kiv:EdyLoadRobotDefCurrentVersion(true)"},
-        {"kiv:EdyLoadRobotDefPrevVersionSelected()", "kiv:EdyLoadRobotDefPrevVersionSelected(true)"},
+         "scene:LoadRobotForEditing(kiv:UnEscapeString('walker%2Erobot'), true)", "walker", 1},
+        {"scene:LoadRobotDefCurrentVersion()", "scene:LoadRobotDefCurrentVersion(true)", "walker", 1},
+        {"scene:LoadRobotDefPrevVersionSelected()", "scene:LoadRobotDefPrevVersionSelected(true)", "walker", 1},
+        {"kiv:EdyLoadRobotDef('walker%2Erobot')", "kiv:EdyLoadRobotDef('walker%2Erobot', true)", "walker", 1},
+        {"kiv:EdyLoadRobotDefCurrentVersion()", "kiv:EdyLoadRobotDefCurrentVersion(true)", "walker", 1},
+        {"kiv:EdyLoadRobotDefPrevVersionSelected()", "kiv:EdyLoadRobotDefPrevVersionSelected(true)", "walker", 1},
     };
     // The edit robot's slot is used again by the next one: its parts tell them apart.
     auto objects = [&] { return mGame->GetEditRobot()->GetObjectsCount(); };
+    auto expectReplaced = [&](const Case& c) {
+        ASSERT_NE(mGame->GetEditRobot(), nullptr);
+        EXPECT_EQ(mGame->GetEditRobot()->GetName(), c.name);
+        EXPECT_EQ(objects(), c.objects);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         RunOnModePage("kiv:EdyLoadRobotDef('walker%2Erobot', true)");
@@ -248,7 +257,7 @@ TEST_F(PageMethodsTest, ReplacingAChangedEditRobotAsksThePageAndOnlyTheForcedFor
         // Once saved, the robot goes without a question.
         mGame->GetEditRobot()->SetChanged(false);
         EXPECT_EQ(RunOnModePage(c.command), "");
-        EXPECT_LE(objects(), 1);
+        expectReplaced(c);
 
         RunOnModePage("kiv:EdyLoadRobotDef('walker%2Erobot', true)");
         RunOnModePage("scene:GetEditRobotDef():AddObject()");
@@ -259,7 +268,8 @@ TEST_F(PageMethodsTest, ReplacingAChangedEditRobotAsksThePageAndOnlyTheForcedFor
         EXPECT_EQ(objects(), 2) << "the changes are all kept";
 
         EXPECT_EQ(RunOnModePage(c.forced), "");
-        EXPECT_LE(objects(), 1) << "the unsaved part is gone";
+        SCOPED_TRACE("forced: the unsaved part is gone");
+        expectReplaced(c);
     }
     // Commands run outside a page are refused all the same, with nothing queued anywhere.
     mGame->GetEditRobot()->AddObject();
