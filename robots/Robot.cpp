@@ -121,17 +121,23 @@ Joint* Robot::GetJointByName(const std::string& name) const { return FindLastByN
 
 bool Robot::NeedsRebuild(const RobotDef& definition) const
 {
-    const PtrArray<ObjectDef>& objects = definition.Objects();
-    if (objects.Count() != mToys.Count()) return true;
-    for (int32_t i = 0; i < objects.Count(); ++i) {
-        const ObjectDef& o = *objects[i];
-        const Toy& t = *mToys[i];
+    // Each object against the toy it built. An object that built none (its
+    // picture missing, or new) needs no toy traced again: an update makes the
+    // toys it lacks. Counting the toys against the objects would trace every
+    // toy of a robot with a part missing anew at every update, and tracing
+    // gives a toy its build density again.
+    for (const ObjectDef* o : definition.Objects()) {
+        const Toy* built = nullptr;
+        for (const Toy* t : mToys)
+            if (o->mBuiltToyId >= 0 && t->mSlotIndex == o->mBuiltToyId) built = t;
+        if (!built) continue;
+        const Toy& t = *built;
         // A toy's picture is its own instance of the object's picture: the
         // name up to the instance's "|" is the reference it was built from.
         const std::string picture = t.GetMainTextureName();
         const std::string reference = picture.substr(0, picture.find('|'));
-        if (t.mName != o.mName || reference != GetTextureReference(o) || (t.mCircleShape != 0) != o.mCircleShape ||
-            (t.mMaster != 0) != o.mMaster || !(t.mScale == o.mScale))
+        if (t.mName != o->mName || reference != GetTextureReference(*o) || (t.mCircleShape != 0) != o->mCircleShape ||
+            (t.mMaster != 0) != o->mMaster || !(t.mScale == o->mScale))
             return true;
     }
     return false;

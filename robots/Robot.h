@@ -69,9 +69,10 @@ public:
     // of object i) and the toy leaves; false when the toy is not listed or the
     // replacement is.
     bool ReplaceToy(Toy* toy, Toy* replacement);
-    // Whether the definition's objects no longer match the built toys: another
-    // count, or for some object i a toy i of another name, picture, circle
-    // flag, master flag or scale. Moves and turns alone need no new toys.
+    // Whether the definition's objects no longer match the built toys: for
+    // some object, the toy it built has another name, picture, circle flag,
+    // master flag or scale. Moves and turns alone need no new toys, nor do
+    // objects that built none (an update builds them).
     bool NeedsRebuild(const RobotDef& definition) const;
 
     // ---- controls (the current robot's, copied from every step's input) ----
