@@ -700,3 +700,53 @@ TEST_F(PageMethodsTest, TheScenePageKeepsAndLoadsWindowsLayouts)
     EXPECT_EQ(mHost->GetResults().GetCount(), 0) << mHost->GetResults().GetNewest(0)->mResult;
 }
 #endif
+
+#ifdef KIV_RUNTREE_DIR
+// The toy page's Density keeps to the weights the step carries; a value from
+// outside them (a script, or the page's snippet sent a raw value) is refused
+// with a notice, and the toy keeps its density.
+TEST_F(PageMethodsTest, TheToyPagesDensityKeepsToTheWeightsTheStepCarries)
+{
+    EdyBuilder shipped;
+    ASSERT_TRUE(LoadShippedPages(KIV_RUNTREE_DIR, shipped));
+    const EdyPage* page = shipped.GetPage(kEditModeObject);
+    ASSERT_NE(page, nullptr);
+    const EdyControl* density = nullptr;
+    for (const auto& control : page->mControls)
+        if (!control->mValues.empty() && DecodeJsText(control->mValues[0]) == "toy_density") density = control.get();
+    ASSERT_NE(density, nullptr) << "the toy page has no Density field";
+    EXPECT_EQ(std::stof(ControlParameter(*density, "min value")), Toy::kMinAreaWeight);
+    EXPECT_EQ(std::stof(ControlParameter(*density, "max value")), Toy::kMaxAreaWeight);
+    const std::string snippet = ControlParameter(*density, "lua onchange");
+
+    Toy* toy = AddRoundToy(*mGame, 80.0f, VectorF(0, 0));
+    ASSERT_NE(toy, nullptr);
+    toy->SetName("crate");
+    mGame->mToys.SetSelectedIndex(mGame->mToys.IndexOf(toy));
+    struct Case {
+        const char* sent;
+        float density;    // what the toy has afterwards
+        const char* says; // in the notice, "" for none
+    };
+    const Case cases[] = {
+        {"50", 50.0f, ""},  {"1e30", 50.0f, "between 0.1 and 100"}, {"-3", 50.0f, "above 0"},
+        {"0.1", 0.1f, ""}, {"0.05", 0.1f, "between 0.1 and 100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent);
+        std::string run = snippet;
+        run.replace(run.find("$v"), 2, c.sent);
+        const int32_t notices = Notices().GetReportedCount();
+        RunOnModePage(run);
+        EXPECT_EQ(toy->GetDensity(), c.density);
+        EXPECT_EQ(mGame->mToys.GetSelected(), toy);
+        if (*c.says == '\0') {
+            EXPECT_EQ(Notices().GetReportedCount(), notices);
+            continue;
+        }
+        ASSERT_EQ(Notices().GetReportedCount(), notices + 1);
+        EXPECT_EQ(Notices().GetLast().rfind("toy \"crate\": density", 0), 0u) << Notices().GetLast();
+        EXPECT_NE(Notices().GetLast().find(c.says), std::string::npos) << Notices().GetLast();
+    }
+}
+#endif
