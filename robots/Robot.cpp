@@ -1,5 +1,6 @@
 #include "robots/Robot.h"
 #include <algorithm>
+#include <cstring>
 #include <vector>
 #include "base/FileUtils.h"
 #include "base/MemoryStream.h"
@@ -120,17 +121,23 @@ Joint* Robot::GetJointByName(const std::string& name) const { return FindLastByN
 
 bool Robot::NeedsRebuild(const RobotDef& definition) const
 {
-    const PtrArray<ObjectDef>& objects = definition.Objects();
-    if (objects.Count() != mToys.Count()) return true;
-    for (int32_t i = 0; i < objects.Count(); ++i) {
-        const ObjectDef& o = *objects[i];
-        const Toy& t = *mToys[i];
+    // Each object against the toy it built. An object that built none (its
+    // picture missing, or new) needs no toy traced again: an update makes the
+    // toys it lacks. Counting the toys against the objects would trace every
+    // toy of a robot with a part missing anew at every update, and tracing
+    // gives a toy its build density again.
+    for (const ObjectDef* o : definition.Objects()) {
+        const Toy* built = nullptr;
+        for (const Toy* t : mToys)
+            if (o->mBuiltToyId >= 0 && t->mSlotIndex == o->mBuiltToyId) built = t;
+        if (!built) continue;
+        const Toy& t = *built;
         // A toy's picture is its own instance of the object's picture: the
         // name up to the instance's "|" is the reference it was built from.
         const std::string picture = t.GetMainTextureName();
         const std::string reference = picture.substr(0, picture.find('|'));
-        if (t.mName != o.mName || reference != GetTextureReference(o) || (t.mCircleShape != 0) != o.mCircleShape ||
-            (t.mMaster != 0) != o.mMaster || !(t.mScale == o.mScale))
+        if (t.mName != o->mName || reference != GetTextureReference(*o) || (t.mCircleShape != 0) != o->mCircleShape ||
+            (t.mMaster != 0) != o->mMaster || !(t.mScale == o->mScale))
             return true;
     }
     return false;
@@ -145,43 +152,122 @@ void Robot::SetDead()
 
 namespace {
 
-// Part i goes where definition entry i says it belongs: the part whose id
-// is the entry's built id.
+// Entry i's part: the part whose id is the entry's built id, null where the
+// entry built none (a part whose picture is missing, a joint without its
+// first toy). Each part answers one entry at most.
 template <typename Part, typename Entry, typename PartId, typename BuiltId>
-void PutInEntryOrder(Array<Part*>& parts, const PtrArray<Entry>& entries, PartId partId, BuiltId builtId)
+std::vector<Part*> MatchEntries(const Array<Part*>& parts, const PtrArray<Entry>& entries, PartId partId,
+                                BuiltId builtId)
 {
-    for (int32_t i = 0; i < entries.Count() && i < parts.Count(); ++i)
-        for (int32_t j = 0; j < parts.Count(); ++j)
-            if (j != i && partId(*parts[j]) == builtId(*entries[i])) {
-                std::swap(parts[i], parts[j]);
+    std::vector<Part*> byEntry(static_cast<size_t>(entries.Count()), nullptr);
+    for (int32_t i = 0; i < entries.Count(); ++i) {
+        const int32_t id = builtId(*entries[i]);
+        if (id < 0) continue;
+        for (Part* part : parts)
+            if (partId(*part) == id && std::find(byEntry.begin(), byEntry.end(), part) == byEntry.end()) {
+                byEntry[static_cast<size_t>(i)] = part;
                 break;
             }
+    }
+    return byEntry;
+}
+
+// Whether every part of the robot answers an entry: a robot built from its
+// definition, not one put together by hand or left from a break.
+template <typename Part>
+bool EveryPartMatched(const std::vector<Part*>& byEntry, const Array<Part*>& parts)
+{
+    return std::count_if(byEntry.begin(), byEntry.end(), [](const Part* p) { return p != nullptr; }) == parts.Count();
+}
+
+// The parts in the order of the entries that built them; parts no entry
+// built keep their order after them. An entry that built nothing takes no
+// place, so a missing part never makes the parts after it trade places.
+template <typename Part>
+void PutInEntryOrder(Array<Part*>& parts, const std::vector<Part*>& byEntry)
+{
+    std::vector<Part*> ordered;
+    for (Part* part : byEntry)
+        if (part) ordered.push_back(part);
+    for (Part* part : parts)
+        if (std::find(ordered.begin(), ordered.end(), part) == ordered.end()) ordered.push_back(part);
+    for (int32_t i = 0; i < parts.Count(); ++i) parts[i] = ordered[static_cast<size_t>(i)];
 }
 
 } // namespace
 
+std::vector<Toy*> Robot::ToysByObject() const
+{
+    return MatchEntries(mToys, Objects(), [](const Toy& t) { return t.mSlotIndex; },
+                        [](const ObjectDef& o) { return o.mBuiltToyId; });
+}
+
+std::vector<Joint*> Robot::JointsByEntry() const
+{
+    return MatchEntries(mJoints, Joints(), [](const Joint& j) { return j.mFirstIndex; },
+                        [](const JointDef& d) { return d.mBuiltJointId; });
+}
+
+std::vector<ParticleSystem*> Robot::ParticleSystemsByLink() const
+{
+    return MatchEntries(mParticleSystems, ParticleLinks(), [](const ParticleSystem& p) { return p.mPoolIndex; },
+                        [](const ParticlesDef& l) { return l.mBuiltSystemId; });
+}
+
 void Robot::ReorderParts()
 {
-    PutInEntryOrder(mToys, Objects(), [](const Toy& t) { return t.mSlotIndex; },
-                    [](const ObjectDef& o) { return o.mBuiltToyId; });
-    PutInEntryOrder(mJoints, Joints(), [](const Joint& j) { return j.mFirstIndex; },
-                    [](const JointDef& d) { return d.mBuiltJointId; });
-    PutInEntryOrder(mParticleSystems, ParticleLinks(), [](const ParticleSystem& p) { return p.mPoolIndex; },
-                    [](const ParticlesDef& l) { return l.mBuiltSystemId; });
+    PutInEntryOrder(mToys, ToysByObject());
+    PutInEntryOrder(mJoints, JointsByEntry());
+    PutInEntryOrder(mParticleSystems, ParticleSystemsByLink());
 }
 
 std::string Robot::GetFileName() const { return PercentEncodeText(GetName()); }
 
+namespace {
+
+// A part's place in the stream when its entry built none: a record of a
+// part that never was, its slot index -1 (no built part has one), so the
+// records after it stay with their own entries.
+bool WriteNoPartRecord(MemoryStream& s, const Toy*)
+{
+    Toy none;
+    return none.WriteState(s);
+}
+bool WriteNoPartRecord(MemoryStream& s, const Joint*)
+{
+    Joint none;
+    return none.WriteState(s);
+}
+// A particle-system record of version 0 holds nothing and is read as nothing.
+bool WriteNoPartRecord(MemoryStream& s, const ParticleSystem*) { return s.WriteByte(0); }
+
+bool WritePartRecord(MemoryStream& s, const Toy& toy) { return toy.WriteState(s); }
+bool WritePartRecord(MemoryStream& s, const Joint& joint) { return joint.WriteState(s); }
+bool WritePartRecord(MemoryStream& s, const ParticleSystem& system) { return system.WriteProps(s); }
+
+// Record i is entry i's part whenever the parts were built from the entries,
+// so a part missing at the save cannot hand its place to the next one. A
+// robot whose parts are no entries' writes them as listed.
+template <typename Part>
+bool WritePartRecords(MemoryStream& s, const Array<Part*>& parts, const std::vector<Part*>& byEntry)
+{
+    if (!EveryPartMatched(byEntry, parts)) {
+        bool ok = s.WriteInt(parts.Count());
+        for (const Part* p : parts) ok = ok && WritePartRecord(s, *p);
+        return ok;
+    }
+    bool ok = s.WriteInt(static_cast<int32_t>(byEntry.size()));
+    for (const Part* p : byEntry) ok = ok && (p ? WritePartRecord(s, *p) : WriteNoPartRecord(s, p));
+    return ok;
+}
+
+} // namespace
+
 bool Robot::WriteToStream(MemoryStream& s) const
 {
-    bool ok = s.WriteByte(kStreamVersion) && Write(s) && s.WriteString(mUndoCaption) && s.WriteByte(kStateVersion);
-    ok = ok && s.WriteInt(mToys.Count());
-    for (const Toy* t : mToys) ok = ok && t->WriteState(s);
-    ok = ok && s.WriteInt(mJoints.Count());
-    for (const Joint* j : mJoints) ok = ok && j->WriteState(s);
-    ok = ok && s.WriteInt(mParticleSystems.Count());
-    for (const ParticleSystem* p : mParticleSystems) ok = ok && p->WriteProps(s);
-    return ok;
+    return s.WriteByte(kStreamVersion) && Write(s) && s.WriteString(mUndoCaption) && s.WriteByte(kStateVersion) &&
+           WritePartRecords(s, mToys, ToysByObject()) && WritePartRecords(s, mJoints, JointsByEntry()) &&
+           WritePartRecords(s, mParticleSystems, ParticleSystemsByLink());
 }
 
 RecordRead Robot::ReadFromStream(MemoryStream& s)
@@ -209,33 +295,61 @@ RecordRead Robot::ReadFromStream(MemoryStream& s)
 }
 
 namespace {
-// Reads count state records into the built parts, in order. A part whose
-// picture is missing builds no toy (and a joint without its first toy no
-// joint), while the file holds one record per part as built at the save:
-// when every definition had its part then, the records of the parts not
-// built now are read into a scratch part and dropped, so the rest still
-// reach their own parts. False when the records cannot be matched.
-template <class Part>
-bool ReadPartStates(MemoryStream& s, int32_t count, const Array<Part*>& parts, const std::vector<bool>& builtNow)
+
+// Whether the record ahead stands for a part not built at the save. Toy and
+// joint records carry their part's slot index after the version byte, and
+// -1 marks that part; a system's record of version 0 reads as nothing anyway.
+bool IsNoPartRecord(const MemoryStream& s)
+{
+    int32_t slot = 0;
+    if (s.GetPosition() + 5 > s.GetSize()) return false;
+    std::memcpy(&slot, s.GetData() + s.GetPosition() + 1, 4);
+    return slot == -1;
+}
+bool IsNoPartRecord(const MemoryStream& s, const Toy*) { return IsNoPartRecord(s); }
+bool IsNoPartRecord(const MemoryStream& s, const Joint*) { return IsNoPartRecord(s); }
+bool IsNoPartRecord(const MemoryStream&, const ParticleSystem*) { return false; }
+
+void ReadPartRecord(MemoryStream& s, Toy& toy) { toy.ReadState(s); }
+void ReadPartRecord(MemoryStream& s, Joint& joint) { joint.ReadState(s); }
+// The system keeps its own place, its link to its toy and the gravity of the
+// scene it lives in: the record carries where it stood at the save (no
+// gravity at all from a robot made outside a scene).
+void ReadPartRecord(MemoryStream& s, ParticleSystem& system)
+{
+    const VectorF sceneGravity = system.mSceneGravity;
+    system.ReadProps(s, true);
+    system.mSceneGravity = sceneGravity;
+}
+
+// Passes over a record whose part is not built now (or was not at the save).
+template <typename Part>
+void SkipPartRecord(MemoryStream& s)
+{
+    Part scratch;
+    ReadPartRecord(s, scratch);
+}
+
+// Reads count records. Written one per entry, record i goes into entry i's
+// part, whichever parts are missing at the save or now; otherwise (a file of
+// fewer records than entries) into the parts in order. False when the
+// records cannot be placed: a count larger than the robot's own.
+template <typename Part>
+bool ReadPartRecords(MemoryStream& s, int32_t count, const Array<Part*>& parts, const std::vector<Part*>& byEntry)
 {
     if (count < 0) return false;
-    if (count <= parts.Count()) {
-        for (int32_t i = 0; i < count; ++i) parts[i]->ReadState(s);
+    if (count == static_cast<int32_t>(byEntry.size()) && EveryPartMatched(byEntry, parts)) {
+        for (Part* part : byEntry) {
+            if (part && !IsNoPartRecord(s, part)) ReadPartRecord(s, *part);
+            else SkipPartRecord<Part>(s);
+        }
         return true;
     }
-    const int32_t built = static_cast<int32_t>(std::count(builtNow.begin(), builtNow.end(), true));
-    if (count != static_cast<int32_t>(builtNow.size()) || built != parts.Count()) return false;
-    int32_t next = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        if (builtNow[static_cast<size_t>(i)]) {
-            parts[next++]->ReadState(s);
-        } else {
-            Part scratch;
-            scratch.ReadState(s);
-        }
-    }
+    if (count > parts.Count()) return false;
+    for (int32_t i = 0; i < count; ++i) ReadPartRecord(s, *parts[i]);
     return true;
 }
+
 } // namespace
 
 void Robot::ReadStateFromStream(MemoryStream& s)
@@ -243,22 +357,11 @@ void Robot::ReadStateFromStream(MemoryStream& s)
     uint8_t stateVersion = 0;
     if (!s.ReadByte(stateVersion)) return;
     int32_t count = 0;
-    std::vector<bool> toysBuilt;
-    for (const ObjectDef* o : Objects()) toysBuilt.push_back(o->mBuiltToyId >= 0);
-    if (!s.ReadInt(count) || !ReadPartStates(s, count, mToys, toysBuilt)) return;
-    std::vector<bool> jointsBuilt;
-    for (const JointDef* d : Joints()) jointsBuilt.push_back(FindToyByName(d->mObjectA) != nullptr);
-    if (!s.ReadInt(count) || !ReadPartStates(s, count, mJoints, jointsBuilt)) return;
-    for (int32_t i = 0; i < std::min(count, mJoints.Count()); ++i) ApplyGearCramp(*mJoints[i]);
-    if (!s.ReadInt(count) || count < 1 || count > mParticleSystems.Count()) return;
-    for (int32_t i = 0; i < count; ++i) {
-        // The record carries the gravity of the scene it was saved in (none at all from a
-        // robot made outside a scene); the system keeps the gravity of the scene it now lives in.
-        ParticleSystem& system = *mParticleSystems[i];
-        const VectorF sceneGravity = system.mSceneGravity;
-        system.ReadProps(s, false);
-        system.mSceneGravity = sceneGravity;
-    }
+    if (!s.ReadInt(count) || !ReadPartRecords(s, count, mToys, ToysByObject())) return;
+    if (!s.ReadInt(count) || !ReadPartRecords(s, count, mJoints, JointsByEntry())) return;
+    for (Joint* joint : mJoints) ApplyGearCramp(*joint);
+    if (!s.ReadInt(count) || count < 1) return;
+    ReadPartRecords(s, count, mParticleSystems, ParticleSystemsByLink());
 }
 
 void Robot::RecordChange(const std::string& caption)

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 #include "base/Array.h"
 #include "render/Shape.h"
 #include "robots/ObjectScript.h"
@@ -68,9 +69,10 @@ public:
     // of object i) and the toy leaves; false when the toy is not listed or the
     // replacement is.
     bool ReplaceToy(Toy* toy, Toy* replacement);
-    // Whether the definition's objects no longer match the built toys: another
-    // count, or for some object i a toy i of another name, picture, circle
-    // flag, master flag or scale. Moves and turns alone need no new toys.
+    // Whether the definition's objects no longer match the built toys: for
+    // some object, the toy it built has another name, picture, circle flag,
+    // master flag or scale. Moves and turns alone need no new toys, nor do
+    // objects that built none (an update builds them).
     bool NeedsRebuild(const RobotDef& definition) const;
 
     // ---- controls (the current robot's, copied from every step's input) ----
@@ -135,8 +137,13 @@ public:
     void SetDead();
     void SetDeadFlag(bool dead) { mDead = dead; }
     // After a build: toy i belongs to object i, joint i to joint entry i,
-    // particle system i to particle-system link i.
+    // particle system i to particle-system link i, counted over the entries
+    // that built a part (an object whose picture is missing builds none).
     void ReorderParts();
+    // Entry i's part, null where entry i built none.
+    std::vector<Toy*> ToysByObject() const;
+    std::vector<Joint*> JointsByEntry() const;
+    std::vector<ParticleSystem*> ParticleSystemsByLink() const;
     const Array<Toy*>& GetToys() const { return mToys; }
     const Array<Joint*>& GetJoints() const { return mJoints; }
     const Array<ParticleSystem*>& GetParticleSystems() const { return mParticleSystems; }
@@ -145,13 +152,16 @@ public:
     std::string GetFileName() const;
 
     // ---- the robot stream: one format for robot files and undo snapshots ----
+    // A robot built from its definition writes one state record per entry,
+    // a stand-in where the entry built no part, so record i stays entry i's.
     bool WriteToStream(MemoryStream& stream) const;
     // Clears the definition and reads it with the caption. A refused record
     // leaves the robot as it was (the definition is only cleared when the
     // record can be read).
     RecordRead ReadFromStream(MemoryStream& stream);
-    // Restores the states of parts that already exist; stops at a count larger
-    // than the robot's own.
+    // Restores the states of parts that already exist, each record into the
+    // part of its entry (a record of a part not built now is passed over);
+    // stops at a count larger than the robot's own.
     void ReadStateFromStream(MemoryStream& stream);
 
     // ---- editing state ----

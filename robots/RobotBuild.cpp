@@ -112,7 +112,10 @@ void BuildToys(const PartLists& lists, Robot& robot, const RobotBuildOptions& op
             }
         } else {
             toy = lists.NewToy();
-            if (!toy) continue;
+            if (!toy) {
+                o->mBuiltToyId = -1;
+                continue;
+            }
             if (!toy->BuildFromTexture(picture, kRobotToyDensity, o->mCircleShape, o->mScale, 0.0f, at, false,
                                        o->mOrientation)) {
                 lists.RemoveToy(toy);
@@ -133,20 +136,27 @@ void BuildJoints(const PartLists& lists, Robot& robot, const RobotBuildOptions& 
     for (JointDef* d : robot.Joints()) {
         Toy* a = robot.FindToyByName(d->mObjectA);
         Toy* b = robot.FindToyByName(d->mObjectB);
-        // A joint needs its first toy; without it there is nothing to hold.
-        if (!a) continue;
-        const VectorF anchorA = d->mAnchorAByPicture ? d->mAnchorA - a->mPictureExtent : d->mAnchorA;
-        const VectorF anchorB = b && d->mAnchorBByPicture ? d->mAnchorB - b->mPictureExtent : d->mAnchorB;
         Joint* joint = options.mUpdate && d->mBuiltJointId >= 0
                            ? FindLast(lists.Joints().mJoints, &JointHasId, d->mBuiltJointId)
                            : nullptr;
+        // A joint needs its first toy; without it there is nothing to hold,
+        // and an entry that built no joint names none.
+        if (!a) {
+            if (!joint) d->mBuiltJointId = -1;
+            continue;
+        }
+        const VectorF anchorA = d->mAnchorAByPicture ? d->mAnchorA - a->mPictureExtent : d->mAnchorA;
+        const VectorF anchorB = b && d->mAnchorBByPicture ? d->mAnchorB - b->mPictureExtent : d->mAnchorB;
         if (joint) {
             if (joint->mToyA) joint->mToyA->mJoints.RemoveValue(joint);
             if (joint->mToyB) joint->mToyB->mJoints.RemoveValue(joint);
             joint->mName = d->mName;
         } else {
             joint = lists.scene.CreateJoint(lists.Joints(), d->mName.GetInString(), a, anchorA, nullptr, VectorF(), &robot);
-            if (!joint) continue;
+            if (!joint) {
+                d->mBuiltJointId = -1;
+                continue;
+            }
             robot.AddJoint(joint);
             d->mBuiltJointId = joint->mFirstIndex;
             joint->mGearJoint = d->mGearJoint;

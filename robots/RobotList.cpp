@@ -70,10 +70,14 @@ Robot* RobotList::AddRobot(const std::string& fileName, const VectorF& offset)
 
 Robot* RobotList::AddRobotFromStream(MemoryStream& stream, const VectorF& offset)
 {
+    const Robot* selected = GetCurrentRobot();
     Robot* robot = NewRobot();
     if (!robot) return nullptr;
     if (!ReadRobotStream(*robot, stream, [&](Robot& r) { BuildParts(r, offset); })) {
         RemoveRobot(robot);
+        // The robot builder selects a new robot as it is made: the one the
+        // player had selected is selected again.
+        SelectRobot(selected);
         return nullptr;
     }
     RunBuildScript(*robot);

@@ -113,6 +113,14 @@ bool ScriptHost::RunRepeatedScriptText(const std::string& text)
     return ok;
 }
 
+void ScriptHost::ForgetRepeatedScriptText(const std::string& text)
+{
+    auto found = mCompiled.find(text);
+    if (found == mCompiled.end()) return;
+    if (mState) luaL_unref(mState, LUA_REGISTRYINDEX, found->second);
+    mCompiled.erase(found);
+}
+
 bool ScriptHost::Run(int loadStatus)
 {
     int status = loadStatus;

@@ -36,6 +36,10 @@ public:
     // The same, without clearing, for a text run again and again (the
     // per-object calls of every step): compiled once and kept.
     bool RunRepeatedScriptText(const std::string& text);
+    // Lets go of the compiled chunk of a repeated text that will not run
+    // again (the calls of an object that is gone): kept, such chunks would
+    // fill the state's memory one removed object at a time.
+    void ForgetRepeatedScriptText(const std::string& text);
     // False on an empty stack; else takes the top value as text (empty for
     // anything but a string or a number) and pops it.
     bool PopScriptString(std::string& out);

@@ -72,6 +72,10 @@ void ScriptTemplates::DeclareObject(ObjectScript& slot, int32_t handle, const st
                         false);
     slot.mPreset = preset.empty() ? MakeAutoPresetName() : preset;
     slot.mBinding = FindOrCreateScriptBinding(kind, slot.mPreset);
+    if (slot.mBinding) {
+        if (preset.empty()) slot.mBinding->mAutoPreset = true;
+        ++slot.mBinding->mObjectCount;
+    }
     slot.mDeclared = true;
 }
 
@@ -95,13 +99,40 @@ void ScriptTemplates::DefineUpdate(ScriptBinding& binding)
     if (binding.mTemplate) Define(binding, binding.mUpdateText, binding.mTemplate->mUpdateHeader, "Update");
 }
 
+std::string ScriptTemplates::CallText(const ObjectScript& slot, const char* function)
+{
+    const std::string& table = slot.mBinding->mTableName;
+    return "if " + table + "." + function + " then " + table + "." + function + "(" + slot.mObjectName + "," +
+           slot.mStateName + ") end;";
+}
+
 void ScriptTemplates::Call(const ObjectScript& slot, const char* function)
 {
     if (!slot.mDeclared || !slot.mBinding) return;
-    const std::string& table = slot.mBinding->mTableName;
     // The same text every step: the host keeps it compiled.
-    mHost.RunRepeatedScriptText("if " + table + "." + function + " then " + table + "." + function + "(" +
-                                slot.mObjectName + "," + slot.mStateName + ") end;");
+    mHost.RunRepeatedScriptText(CallText(slot, function));
+}
+
+void ScriptTemplates::ForgetObject(ObjectScript& slot)
+{
+    if (!slot.mDeclared) return;
+    mHost.RunScriptText(slot.mObjectName + " = nil; " + slot.mStateName + " = nil;", false);
+    mHost.ClearScriptStack();
+    if (slot.mBinding) {
+        mHost.ForgetRepeatedScriptText(CallText(slot, "Build"));
+        mHost.ForgetRepeatedScriptText(CallText(slot, "Update"));
+        if (--slot.mBinding->mObjectCount <= 0 && slot.mBinding->mAutoPreset) DeleteBinding(slot.mBinding);
+    }
+    slot = ObjectScript();
+}
+
+void ScriptTemplates::DeleteBinding(ScriptBinding* binding)
+{
+    if (binding->mDeclared) {
+        mHost.RunScriptText(binding->mTableName + " = nil;", false);
+        mHost.ClearScriptStack();
+    }
+    mBindings.DeleteAt(mBindings.IndexOf(binding));
 }
 
 void ScriptTemplates::CallBuild(const ObjectScript& slot)

@@ -20,6 +20,10 @@ struct ScriptTemplate {
 // preset (for robots: one definition name), kept as a table in Lua.
 struct ScriptBinding {
     bool mDeclared = false;
+    // Made for an object without a name: it goes with the last object
+    // declared with it, as no later object would look for its preset.
+    bool mAutoPreset = false;
+    int32_t mObjectCount = 0;
     std::string mKind;
     std::string mPreset;
     std::string mTableName;
@@ -49,6 +53,10 @@ public:
     // the slot is undeclared or the function is nil.
     void CallBuild(const ObjectScript& slot);
     void CallUpdate(const ObjectScript& slot);
+    // The object goes: its Lua entry and state table, the compiled chunks of
+    // its calls and, when it was the last object of a binding made for an
+    // object without a name, that binding. The slot is left undeclared.
+    void ForgetObject(ObjectScript& slot);
 
     ScriptTemplate* FindScriptTemplate(const std::string& kind) const;
     // The newest binding of that kind and preset, else a new one (declared in
@@ -63,6 +71,8 @@ public:
 private:
     void Define(ScriptBinding& binding, const std::string& text, const std::string& header, const char* function);
     void Call(const ObjectScript& slot, const char* function);
+    static std::string CallText(const ObjectScript& slot, const char* function);
+    void DeleteBinding(ScriptBinding* binding);
 
     ScriptHost& mHost;
     PtrArray<ScriptTemplate> mTemplates{32};

@@ -63,9 +63,7 @@ void TemplateRobotScripting::RunUpdate(Robot& robot)
 void TemplateRobotScripting::Forget(Robot& robot)
 {
     if (!robot.mScript.mDeclared || !mHost.GetState()) return;
-    mHost.RunScriptText(robot.mScript.mObjectName + " = nil; " + robot.mScript.mStateName + " = nil;", false);
-    mHost.ClearScriptStack();
-    robot.mScript = ObjectScript();
+    mTemplates.ForgetObject(robot.mScript);
 }
 
 } // namespace KIV

@@ -10,7 +10,7 @@ add_label("toy_pos", "", "local o=scene:ST() if o then kiv:EdyUpdateLabel('toy_p
 add_label("toy_vel_l", "Velocity", "", "", "toy", false, 96);
 add_label("toy_vel", "", "local o=scene:ST() if o then kiv:EdyUpdateLabel('toy_vel', o:GetVelocity()) end", "", "toy", true, "");
 add_label("toy_density_l", "Density", "", "", "toy", false, 96);
-add_number("toy_density", 0, 0, "", 0.1, true, "scene:RobotUndoAutoSave('toy: density') local o=scene:ST() if o then o:SetDensity($v) end", "local o=scene:ST() if o then kiv:EdyUpdateNumber('toy_density', o:GetDensity()) end", "", "toy", true, 80, "", "scene:RobotUndoAutoSaveStartSerie('toy: density')", "scene:RobotUndoAutoSaveEndSerie()");
+add_number("toy_density", 0, 0.1, 100, 0.1, true, "scene:RobotUndoAutoSave('toy: density') local o=scene:ST() if o then o:SetDensity($v) end", "local o=scene:ST() if o then kiv:EdyUpdateNumber('toy_density', o:GetDensity()) end", "0.1 to 100 (a value outside is brought to the nearest): density x thickness must lie between 0.1 and 100, or the toy breaks its neighbours and pushes their pieces through the ground; a refused value is named on the HUD", "toy", true, 80, "", "scene:RobotUndoAutoSaveStartSerie('toy: density')", "scene:RobotUndoAutoSaveEndSerie()");
 add_label("toy_rest_l", "Restitution", "", "", "toy", false, 96);
 add_number("toy_rest", 0, 0, 1, 0.05, true, "scene:RobotUndoAutoSave('toy: restitution') local o=scene:ST() if o then o:SetRestitution($v) end", "local o=scene:ST() if o then kiv:EdyUpdateNumber('toy_rest', o:GetRestitution()) end", "", "toy", true, 80, "", "scene:RobotUndoAutoSaveStartSerie('toy: restitution')", "scene:RobotUndoAutoSaveEndSerie()");
 add_label("toy_rest_t_l", "Bounce on terrain", "", "", "toy", false, 96);

@@ -32,14 +32,11 @@ bool Joint::WriteState(MemoryStream& stream) const
 
 bool Joint::ReadState(MemoryStream& stream)
 {
-    const int32_t start = stream.GetPosition();
+    // The version says nothing about the layout: a record of any version is
+    // read as version 1. Refusing one would leave its 58 bytes to be read as
+    // the next joint's record, and every record after it with them.
     uint8_t version = 0;
-    if (stream.ReadByte(version) && version > kRecordVersion) {
-        // A later program's record may mean other things by these bytes:
-        // reading it as ours would fill the joint with wrong settings.
-        stream.SetPosition(start);
-        return false;
-    }
+    stream.ReadByte(version);
     // The slot index goes to the second index: the first is the slot this
     // joint was given when it was made, and the robot editor finds its live
     // joints by it. A cut record leaves the fields it lacks as they are.

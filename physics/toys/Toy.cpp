@@ -1,8 +1,10 @@
 #include "physics/toys/Toy.h"
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include "base/MathUtil.h"
+#include "base/Notices.h"
 #include "base/Statistics.h"
 #include "physics/joints/Joint.h"
 #include "physics/materials/Material.h"
@@ -20,6 +22,14 @@ constexpr float kPullStrength = 2500.0f;
 constexpr float kPullTorque = 50.0f;
 
 float InverseOrZero(float v) { return v > 0.0f ? 1.0f / v : 0.0f; }
+
+// A value as a notice shows it: short, with an exponent for the huge and tiny ones.
+std::string Figure(float v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
+}
 
 // One coordinate's share of the checksum: its fraction in 1/10000 units.
 uint32_t ChecksumTerm(float v)
@@ -67,9 +77,38 @@ bool Toy::KeepsAFiniteMass(float density, float volumeZ, float ratio) const
            std::isfinite(mMomentOfInertia * ratio);
 }
 
+std::string Toy::RefuseMassFactors(float density, float volumeZ) const
+{
+    if (!(density > 0.0f) || !std::isfinite(density)) return "a density must be a number above 0";
+    if (!(volumeZ > 0.0f) || !std::isfinite(volumeZ)) return "a thickness must be a number above 0";
+    const float perArea = density * volumeZ;
+    if (perArea >= kMinAreaWeight && perArea <= kMaxAreaWeight) return "";
+    return "density x thickness (" + Figure(density) + " x " + Figure(volumeZ) + ") must lie between " +
+           Figure(kMinAreaWeight) + " and " + Figure(kMaxAreaWeight) +
+           ": a toy far heavier or lighter than its neighbours breaks them and pushes their pieces through the ground";
+}
+
+std::string Toy::MassFigure(const char* what, float value) { return std::string(what) + " " + Figure(value); }
+
+void Toy::ReportRefusedMass(const std::string& asked, const std::string& reason) const
+{
+    ReportNotice("toy \"" + mName.GetInString() + "\": " + asked + " refused, " + reason +
+                 "; it keeps density " + Figure(mDensity) + " and thickness " + Figure(mVolumeZ));
+}
+
+bool Toy::MayTakeMassFactors(const std::string& asked, float density, float volumeZ, float ratio) const
+{
+    std::string refused = RefuseMassFactors(density, volumeZ);
+    if (refused.empty() && !KeepsAFiniteMass(density, volumeZ, ratio)) refused = "its weight would be too large a number";
+    if (refused.empty()) return true;
+    ReportRefusedMass(asked, refused);
+    return false;
+}
+
 void Toy::SetDensity(float density)
 {
-    if (!(density > 0.0f) || !KeepsAFiniteMass(density, mVolumeZ, mDensity > 0.0f ? density / mDensity : 1.0f))
+    if (!MayTakeMassFactors(MassFigure("density", density), density, mVolumeZ,
+                            mDensity > 0.0f ? density / mDensity : 1.0f))
         return;
     if (!(mDensity > 0.0f)) {
         // A toy built with density 0 holds the minimum weight, not a
@@ -87,7 +126,8 @@ void Toy::SetDensity(float density)
 
 void Toy::SetVolumeZ(float volumeZ)
 {
-    if (!(volumeZ > 0.0f) || !KeepsAFiniteMass(mDensity, volumeZ, mVolumeZ > 0.0f ? volumeZ / mVolumeZ : 1.0f))
+    if (!MayTakeMassFactors(MassFigure("thickness", volumeZ), mDensity, volumeZ,
+                            mVolumeZ > 0.0f ? volumeZ / mVolumeZ : 1.0f))
         return;
     if (!(mVolumeZ > 0.0f)) {
         mVolumeZ = volumeZ;

@@ -73,7 +73,22 @@ public:
     std::string GetMainTextureFn() const;
     std::string GetMainTextureName() const;
     float GetArea() const { return mArea; }
+    // The weight a toy carries on each unit of its area, density x volume Z
+    // (its thickness), from the lightest to the heaviest the step carries.
+    // Measured with round toys of density 1 around one of another weight
+    // (resting beside them, on them, and alone on the ground, pulled gently):
+    // a toy 5 times heavier than its neighbours breaks them now and then, one
+    // 10,000 times heavier or lighter pushes their pieces through the ground,
+    // and from 1e17 in weight the numbers of a toy alone overflow and it
+    // shatters, from 1e21 into nothing. A toy of 0.003 pulled gently flies
+    // into the walls and breaks. The bounds leave 1,000 between the lightest
+    // and the heaviest toy.
+    static constexpr float kMinAreaWeight = 0.1f;
+    static constexpr float kMaxAreaWeight = 100.0f;
+
     float GetDensity() const { return mDensity; }
+    // A density (or volume Z) is refused, with a notice that says why, when
+    // it is not above 0 or would take the toy outside those bounds.
     void SetDensity(float density);
     float GetVolumeZ() const { return mVolumeZ; }
     void SetVolumeZ(float volumeZ);
@@ -566,6 +581,15 @@ private:
     // Whether a new density and depth (the weight scaled by the ratio) keep
     // the weight and moment numbers.
     bool KeepsAFiniteMass(float density, float volumeZ, float ratio) const;
+    // Why the density and volume Z cannot be the toy's ("" when they can);
+    // `what` names the value asked for, as the notice shows it.
+    std::string RefuseMassFactors(float density, float volumeZ) const;
+    // Whether a setter may take the density and volume Z (the weight scaled
+    // by the ratio); reports the refusal of `asked` ("density 5") when not.
+    bool MayTakeMassFactors(const std::string& asked, float density, float volumeZ, float ratio) const;
+    // Reports that the asked values ("density 5") were refused and what the toy keeps.
+    void ReportRefusedMass(const std::string& asked, const std::string& reason) const;
+    static std::string MassFigure(const char* what, float value);
     // Joints re-measure their mass-dependent values after a mass change.
     void RemeasureJoints();
     // A spring-set setting changed: the elastic links are made anew.

@@ -1,4 +1,3 @@
-#include <cmath>
 #include <new>
 #include "base/MemoryStream.h"
 #include "physics/materials/Material.h"
@@ -10,14 +9,6 @@
 // default-material settings and the own material.
 
 namespace KIV {
-
-namespace {
-
-// Values a setter would refuse are not taken from a file either: a NaN or
-// non-positive density or volume would leave the toy without a usable mass.
-bool IsUsableMassFactor(float v) { return v > 0.0f && std::isfinite(v); }
-
-} // namespace
 
 void Toy::DeleteOwnMaterial()
 {
@@ -48,20 +39,26 @@ bool Toy::WriteState(MemoryStream& stream) const
 bool Toy::ReadState(MemoryStream& stream)
 {
     MemoryStream& s = stream;
-    const int32_t start = s.GetPosition();
+    // A later version is read as version 2: the version only says whether
+    // the material settings follow. Refusing the record would leave its
+    // bytes to be read as the next part's.
     uint8_t version = 0;
     if (!s.ReadByte(version)) return false;
-    if (version > kStateRecordVersion) {
-        // A later program's record may mean other things by the same bytes.
-        s.SetPosition(start);
-        return false;
-    }
     s.ReadInt(mStoredSlotIndex);
     s.ReadByte(mDontBounceOffToys);
     s.ReadByte(mDontBounceOffRobotLinked);
+    // A damaged or hand-edited file is held to the setters' bounds: a toy
+    // the step cannot carry keeps its own density and thickness.
     float density = mDensity, volumeZ = mVolumeZ;
-    if (s.ReadFloat(density) && IsUsableMassFactor(density)) mDensity = density;
-    if (s.ReadFloat(volumeZ) && IsUsableMassFactor(volumeZ)) mVolumeZ = volumeZ;
+    s.ReadFloat(density);
+    s.ReadFloat(volumeZ);
+    const std::string refused = RefuseMassFactors(density, volumeZ);
+    if (refused.empty()) {
+        mDensity = density;
+        mVolumeZ = volumeZ;
+    } else {
+        ReportRefusedMass(MassFigure("saved density", density) + MassFigure(" and thickness", volumeZ), refused);
+    }
     // Weight and inertia follow the density and thickness; the reference
     // weight stays the one the toy was built with.
     ComputeMass();

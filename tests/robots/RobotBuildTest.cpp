@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
+#include "base/MemoryStream.h"
 #include "physics/joints/Joint.h"
 #include "physics/particles/ParticleSystem.h"
 #include "physics/toys/Toy.h"
@@ -323,4 +325,29 @@ TEST_F(RobotBuildTest, AGunFiresFromItsToy)
     gun->SwitchONParticleEmitting();
     robot.SetDead();
     EXPECT_FALSE(gun->GetParticleEmitting());
+}
+
+// A robot copy whose stream cannot be read (nothing, or a few junk bytes)
+// adds no robot, empty or not, and the robot selected before stays selected.
+TEST_F(RobotBuildTest, AStreamThatCannotBeReadAddsNoRobotAndKeepsTheSelection)
+{
+    const std::vector<std::vector<uint8_t>> streams = {
+        {}, {3}, {3, 5, 'x', 'y', 'z'}, {0xFF, 1, 2, 3}, {3, 0xEE, 0, 0, 0, 0, 1},
+    };
+    for (const bool editor : {false, true}) {
+        SCOPED_TRACE(editor ? "robot builder" : "scene");
+        RobotList robots(scene, editor);
+        Robot* first = robots.AddRobot("", VectorF());
+        ASSERT_NE(robots.AddRobot("", VectorF()), nullptr);
+        robots.SelectRobot(first);
+        for (const std::vector<uint8_t>& bytes : streams) {
+            SCOPED_TRACE(bytes.size());
+            MemoryStream stream;
+            if (!bytes.empty()) stream.WriteBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
+            stream.SetPosition(0);
+            EXPECT_EQ(robots.AddRobotFromStream(stream, VectorF()), nullptr);
+            EXPECT_EQ(robots.GetCount(), 2);
+            EXPECT_EQ(robots.GetCurrentRobot(), first);
+        }
+    }
 }

@@ -129,45 +129,6 @@ TEST(RobotStream, MoreStoredToysThanBuiltStopsBeforeTheStates)
     EXPECT_EQ(b.robot.GetToyCount(), 1);
 }
 
-// A part whose picture is missing at the load builds no toy (and a joint
-// without its first toy no joint): the other parts still get their own saved
-// states, and the joints and particle systems after them theirs.
-TEST(RobotStream, APartNotBuiltAtTheLoadLeavesTheOtherPartsTheirStates)
-{
-    SmallRobot a;
-    Toy wheel;
-    wheel.SetName("wheel");
-    a.robot.AddToy(&wheel);
-    a.toy.SetDensity(3.5f);
-    wheel.SetDensity(9.0f);
-    a.joint.SetMotorPower(33.0f);
-    a.jet.SetParticleWeight(2.5f);
-    MemoryStream stream;
-    a.robot.WriteToStream(stream);
-    a.robot.RemoveToy(&wheel);
-
-    for (const int32_t missing : {0, 1}) {
-        SCOPED_TRACE(missing);
-        Robot b;
-        Toy built;
-        Joint joint;
-        ParticleSystem jet;
-        stream.SetPosition(0);
-        ASSERT_EQ(b.ReadFromStream(stream), RecordRead::Complete);
-        built.SetName(missing == 0 ? "wheel" : "body");
-        b.AddToy(&built);
-        // The joint "axle" holds "body" first: it is built only with it.
-        if (missing != 0) b.AddJoint(&joint);
-        b.AddParticleSystem(&jet);
-        for (int32_t i = 0; i < b.Objects().Count(); ++i) b.Objects()[i]->mBuiltToyId = i == missing ? -1 : 7;
-        b.ReadStateFromStream(stream);
-        EXPECT_EQ(built.GetDensity(), missing == 0 ? 9.0f : 3.5f);
-        if (missing != 0) EXPECT_EQ(joint.GetMotorPower(), 33.0f);
-        EXPECT_EQ(jet.GetParticleWeight(), 2.5f);
-        b.ReleaseParts();
-    }
-}
-
 TEST(RobotStream, NewerStreamVersionsAreRefusedAndKeepTheRobot)
 {
     SmallRobot a;

@@ -118,6 +118,45 @@ TEST_F(TemplatesTest, ObjectsOfOnePresetShareABindingAndKeepTheirOwnState)
     EXPECT_EQ(GetBuildScriptText(unknownKind), "");
 }
 
+// An object that goes takes its Lua entries with it; the functions it shares
+// stay for the objects of its name still there, and a binding made for one
+// unnamed object goes with the last object declared with it.
+TEST_F(TemplatesTest, AForgottenObjectTakesItsEntriesAndItsOwnBindingOnly)
+{
+    ObjectScript first, second, unnamed, namedLikeIt;
+    mTemplates.DeclareObject(first, 11, "Robot", "spider");
+    mTemplates.DeclareObject(second, 12, "Robot", "spider");
+    mTemplates.DeclareObject(unnamed, 13, "Robot", "");
+    // A robot named like the unnamed one's preset finds its binding: it keeps it.
+    mTemplates.DeclareObject(namedLikeIt, 14, "Robot", unnamed.mPreset);
+    ASSERT_EQ(namedLikeIt.mBinding, unnamed.mBinding);
+    ScriptBinding& shared = *first.mBinding;
+    shared.mUpdateText = "mobj.n = (mobj.n or 0) + 1";
+    mTemplates.DefineUpdate(shared);
+    unnamed.mBinding->mUpdateText = "mobj.m = 1";
+    mTemplates.DefineUpdate(*unnamed.mBinding);
+    const std::string unnamedTable = unnamed.mBinding->mTableName;
+    const int32_t bindings = mTemplates.GetBindings().Count();
+
+    mTemplates.ForgetObject(first);
+    EXPECT_FALSE(first.mDeclared);
+    EXPECT_EQ(Eval("Robots.Obj1lua == nil and 'gone' or 'kept'"), "gone");
+    mTemplates.CallUpdate(second);
+    EXPECT_TRUE(Drain().empty());
+    EXPECT_EQ(Eval("Robots.Obj2lua.n"), "1") << "the other spider runs the shared function";
+
+    mTemplates.ForgetObject(unnamed);
+    EXPECT_EQ(mTemplates.GetBindings().Count(), bindings) << "still held by the robot named like it";
+    mTemplates.CallUpdate(namedLikeIt);
+    EXPECT_EQ(Eval("Robots.Obj4lua.m"), "1");
+    mTemplates.ForgetObject(namedLikeIt);
+    EXPECT_EQ(mTemplates.GetBindings().Count(), bindings - 1);
+    EXPECT_EQ(Eval(unnamedTable + " == nil and 'gone' or 'kept'"), "gone");
+    mTemplates.ForgetObject(second);
+    EXPECT_EQ(mTemplates.GetBindings().Count(), bindings - 1) << "a named binding stays for the next of its name";
+    EXPECT_TRUE(Drain().empty());
+}
+
 TEST_F(TemplatesTest, BrokenScriptsReportAndKeepThePreviousFunction)
 {
     ObjectScript slot;

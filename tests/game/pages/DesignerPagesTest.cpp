@@ -201,11 +201,13 @@ TEST_F(DesignerPagesTest, ParticleSwitchesActOnANewRobotLink)
     Use(kEditModeParticles, "ps_scene_g", "lua on check", "true");
     Use(kEditModeParticles, "ps_fade", "lua on check", "true");
 
-    // Insert in robot mode puts a copy of the robot at the mouse, beside the windows.
+    // Insert in robot mode puts a copy of the robot at the mouse, beside the
+    // windows and high enough that its particles fall free of the ground for
+    // the whole run (the link names no toy: its emitter stands where the copy does).
     hands.Tap(SDLK_3);
     hands.Frame();
     ASSERT_EQ(mGame->mEditMode, kEditModeRobot);
-    hands.PointAt(mGame->mWindowWidth / 8, mGame->mWindowHeight * 2 / 3);
+    hands.PointAt(mGame->mWindowWidth / 8, mGame->mWindowHeight / 6);
     const int32_t robots = mGame->mRobots.GetCount();
     hands.Tap(SDLK_INSERT);
     hands.Frame();

@@ -271,22 +271,31 @@ TEST_F(PageMethodsTest, ReplacingAChangedEditRobotAsksThePageAndOnlyTheForcedFor
     // Saved twice, so that one earlier version stands in the backups.
     RunOnModePage("local d = scene:GetEditRobotDef() d:SetName('walker') d:AddObject() scene:SaveRobot() scene:SaveRobot()");
     const std::string question = "The robot being edited has unsaved changes. Discard them?";
+    // What the command puts in the edit robot's place: a new empty robot, or
+    // the saved walker of one part (both of its saved versions hold one).
     struct Case {
         const char* command;
         const char* forced;
+        const char* name;
+        int32_t objects;
     };
     const Case cases[] = {
-        {"scene:ClearRobotForEditing()", "scene:ClearRobotForEditing(true)"},
+        {"scene:ClearRobotForEditing()", "scene:ClearRobotForEditing(true)", "", 0},
         {"scene:LoadRobotForEditing('walker.robot')",
-         "scene:LoadRobotForEditing(kiv:UnEscapeString('walker%2Erobot'), true)"},
-        {"scene:LoadRobotDefCurrentVersion()", "scene:LoadRobotDefCurrentVersion(true)"},
-        {"scene:LoadRobotDefPrevVersionSelected()", "scene:LoadRobotDefPrevVersionSelected(true)"},
-        {"kiv:EdyLoadRobotDef('walker%2Erobot')", "kiv:EdyLoadRobotDef('walker%2Erobot', true)"},
-        {"kiv:EdyLoadRobotDefCurrentVersion()", "kiv:EdyLoadRobotDefCurrentVersion(true)"},
-        {"kiv:EdyLoadRobotDefPrevVersionSelected()", "kiv:EdyLoadRobotDefPrevVersionSelected(true)"},
+         "scene:LoadRobotForEditing(kiv:UnEscapeString('walker%2Erobot'), true)", "walker", 1},
+        {"scene:LoadRobotDefCurrentVersion()", "scene:LoadRobotDefCurrentVersion(true)", "walker", 1},
+        {"scene:LoadRobotDefPrevVersionSelected()", "scene:LoadRobotDefPrevVersionSelected(true)", "walker", 1},
+        {"kiv:EdyLoadRobotDef('walker%2Erobot')", "kiv:EdyLoadRobotDef('walker%2Erobot', true)", "walker", 1},
+        {"kiv:EdyLoadRobotDefCurrentVersion()", "kiv:EdyLoadRobotDefCurrentVersion(true)", "walker", 1},
+        {"kiv:EdyLoadRobotDefPrevVersionSelected()", "kiv:EdyLoadRobotDefPrevVersionSelected(true)", "walker", 1},
     };
     // The edit robot's slot is used again by the next one: its parts tell them apart.
     auto objects = [&] { return mGame->GetEditRobot()->GetObjectsCount(); };
+    auto expectReplaced = [&](const Case& c) {
+        ASSERT_NE(mGame->GetEditRobot(), nullptr);
+        EXPECT_EQ(mGame->GetEditRobot()->GetName(), c.name);
+        EXPECT_EQ(objects(), c.objects);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         RunOnModePage("kiv:EdyLoadRobotDef('walker%2Erobot', true)");
@@ -295,7 +304,7 @@ TEST_F(PageMethodsTest, ReplacingAChangedEditRobotAsksThePageAndOnlyTheForcedFor
         // Once saved, the robot goes without a question.
         mGame->GetEditRobot()->SetChanged(false);
         EXPECT_EQ(RunOnModePage(c.command), "");
-        EXPECT_LE(objects(), 1);
+        expectReplaced(c);
 
         RunOnModePage("kiv:EdyLoadRobotDef('walker%2Erobot', true)");
         RunOnModePage("scene:GetEditRobotDef():AddObject()");
@@ -306,7 +315,8 @@ TEST_F(PageMethodsTest, ReplacingAChangedEditRobotAsksThePageAndOnlyTheForcedFor
         EXPECT_EQ(objects(), 2) << "the changes are all kept";
 
         EXPECT_EQ(RunOnModePage(c.forced), "");
-        EXPECT_LE(objects(), 1) << "the unsaved part is gone";
+        SCOPED_TRACE("forced: the unsaved part is gone");
+        expectReplaced(c);
     }
     // Commands run outside a page are refused all the same, with nothing queued anywhere.
     mGame->GetEditRobot()->AddObject();
@@ -935,5 +945,55 @@ TEST_F(PageMethodsTest, TheScenePageKeepsAndLoadsWindowsLayouts)
     RunOnModePage(load);
     EXPECT_EQ(library.GetPosition(), kept);
     EXPECT_EQ(mHost->GetResults().GetCount(), 0) << mHost->GetResults().GetNewest(0)->mResult;
+}
+#endif
+
+#ifdef KIV_RUNTREE_DIR
+// The toy page's Density keeps to the weights the step carries; a value from
+// outside them (a script, or the page's snippet sent a raw value) is refused
+// with a notice, and the toy keeps its density.
+TEST_F(PageMethodsTest, TheToyPagesDensityKeepsToTheWeightsTheStepCarries)
+{
+    EdyBuilder shipped;
+    ASSERT_TRUE(LoadShippedPages(KIV_RUNTREE_DIR, shipped));
+    const EdyPage* page = shipped.GetPage(kEditModeObject);
+    ASSERT_NE(page, nullptr);
+    const EdyControl* density = nullptr;
+    for (const auto& control : page->mControls)
+        if (!control->mValues.empty() && DecodeJsText(control->mValues[0]) == "toy_density") density = control.get();
+    ASSERT_NE(density, nullptr) << "the toy page has no Density field";
+    EXPECT_EQ(std::stof(ControlParameter(*density, "min value")), Toy::kMinAreaWeight);
+    EXPECT_EQ(std::stof(ControlParameter(*density, "max value")), Toy::kMaxAreaWeight);
+    const std::string snippet = ControlParameter(*density, "lua onchange");
+
+    Toy* toy = AddRoundToy(*mGame, 80.0f, VectorF(0, 0));
+    ASSERT_NE(toy, nullptr);
+    toy->SetName("crate");
+    mGame->mToys.SetSelectedIndex(mGame->mToys.IndexOf(toy));
+    struct Case {
+        const char* sent;
+        float density;    // what the toy has afterwards
+        const char* says; // in the notice, "" for none
+    };
+    const Case cases[] = {
+        {"50", 50.0f, ""},  {"1e30", 50.0f, "between 0.1 and 100"}, {"-3", 50.0f, "above 0"},
+        {"0.1", 0.1f, ""}, {"0.05", 0.1f, "between 0.1 and 100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent);
+        std::string run = snippet;
+        run.replace(run.find("$v"), 2, c.sent);
+        const int32_t notices = Notices().GetReportedCount();
+        RunOnModePage(run);
+        EXPECT_EQ(toy->GetDensity(), c.density);
+        EXPECT_EQ(mGame->mToys.GetSelected(), toy);
+        if (*c.says == '\0') {
+            EXPECT_EQ(Notices().GetReportedCount(), notices);
+            continue;
+        }
+        ASSERT_EQ(Notices().GetReportedCount(), notices + 1);
+        EXPECT_EQ(Notices().GetLast().rfind("toy \"crate\": density", 0), 0u) << Notices().GetLast();
+        EXPECT_NE(Notices().GetLast().find(c.says), std::string::npos) << Notices().GetLast();
+    }
 }
 #endif

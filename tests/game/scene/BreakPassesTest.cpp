@@ -3,6 +3,7 @@
 // named no outline point finds its triangle a step later, and a flagged toy
 // with a sliver at its outline breaks there.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <string>
 #include "physics/particles/ParticleSystem.h"
 #include "support/GameFixture.h"
@@ -135,4 +136,70 @@ TEST_F(GameFixture, AFlaggedToyBreaksAtASliverOfItsOutline)
         ASSERT_EQ(mGame->GetToyCount(), 1);
         EXPECT_NEAR(mGame->mToys[0]->GetArea(), area - 10.0f, 1.0f);
     }
+}
+
+// A robot's toy broken in the step: the robot keeps the first of the two
+// pieces the break gives (a robot of one toy has its core in either piece),
+// in the broken toy's place, and the other piece leaves it for the world.
+TEST_F(GameFixture, ARobotsBrokenToyLeavesTheRobotTheFirstPieceAndTheWorldTheOther)
+{
+    // A robot of one part, a slab wide enough to break into two sizeable pieces.
+    TestPicture slab(100, 80);
+    slab.FillRect(2, 2, 98, 78, 200, 120, 40);
+    Write("Robots\\slab.png", slab);
+    {
+        Robot brick;
+        brick.SetDataRoot(mFolder.Path());
+        brick.SetName("brick");
+        brick.AddObject();
+        brick.ObjectSetName("body");
+        brick.Objects()[0]->mTexture = "Robots\\slab.png";
+        brick.ObjectSetMaster(true);
+        ASSERT_TRUE(SaveRobotFile(brick));
+    }
+    // Twins of the robot, far off, break by hand the same way: they tell the
+    // pieces apart, and find a crack that leaves two pieces too large for debris.
+    int32_t hitPoint = -1;
+    float firstArea = 0.0f, secondArea = 0.0f;
+    for (int32_t k = 0; k < 40 && hitPoint < 0; ++k) {
+        Robot* twin = mGame->mRobots.AddRobot("brick.robot", VectorF(1500, -1500));
+        ASSERT_TRUE(twin && twin->GetToyCount() == 1);
+        Toy* twinPart = twin->GetToy(0);
+        if (k >= twinPart->GetOutlinePointCount()) break;
+        twinPart->SetBreakToyToMoreParts(0);
+        twinPart->SetHitByPosition(k, VectorF(), false);
+        Toy* first = nullptr;
+        Toy* second = nullptr;
+        if (SplitToyInScene(*mGame, *twinPart, first, second) && first && second && first->GetArea() > 100.0f &&
+            second->GetArea() > 100.0f && std::fabs(first->GetArea() - second->GetArea()) > 20.0f) {
+            hitPoint = k;
+            firstArea = first->GetArea();
+            secondArea = second->GetArea();
+        }
+        if (first) mGame->RemoveToy(first);
+        if (second) mGame->RemoveToy(second);
+        mGame->mRobots.RemoveRobot(twin);
+    }
+    ASSERT_GE(hitPoint, 0);
+
+    Robot* robot = mGame->mRobots.AddRobot("brick.robot", VectorF(0, -1500));
+    ASSERT_TRUE(robot && robot->GetToyCount() == 1);
+    Toy* part = robot->GetToy(0);
+    part->SetBreakToyToMoreParts(0);
+    part->SetHitByPosition(hitPoint, VectorF(), false);
+    mGame->SimulateStep();
+    ASSERT_EQ(mGame->mToys.IndexOf(part), -1) << "the toy broke";
+    ASSERT_EQ(robot->GetToyCount(), 1);
+    Toy* kept = robot->GetToy(0);
+    EXPECT_NEAR(kept->GetArea(), firstArea, 1.0f);
+    EXPECT_EQ(kept->mOwningRobot, robot);
+    int32_t left = 0;
+    for (Toy* toy : mGame->mToys) {
+        if (toy == kept) continue;
+        ++left;
+        EXPECT_NEAR(toy->GetArea(), secondArea, 1.0f);
+        EXPECT_EQ(toy->mOwningRobot, nullptr) << "the other piece left the robot";
+    }
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(mGame->mRobots.GetCount(), 1) << "the piece went to the world, not to a robot of its own";
 }

@@ -268,6 +268,42 @@ TEST_F(ScriptAPITest, EveryLabelOverloadIsRegisteredInOrder)
     EXPECT_EQ(Eval("kiv:EdyUpdateLabel('l', true); kiv:EdyUpdateLabel('l', 2); return 'called'"), "called");
 }
 
+// DrawOptions binds fields, not methods: each listed field reads and writes
+// its own switch of the game's record (the record's switches in order, less
+// the two that scripts cannot reach), and the class binds no field its list
+// does not hold.
+TEST_F(ScriptAPITest, EveryListedDrawOptionsFieldReachesItsOwnSwitch)
+{
+    lua_State* state = mHost.GetState();
+    luabind::bind_class_info(state);
+    luabind::object globals = luabind::globals(state);
+    ASSERT_TRUE(mHost.RunScriptText("listed = scene:GetDrawOptions()", true));
+    luabind::object info = luabind::call_function<luabind::object>(globals["class_info"], globals["listed"]);
+    EXPECT_EQ(luabind::object_cast<std::string>(info["name"]), "DrawOptions");
+    std::set<std::string> bound, listed;
+    for (luabind::iterator i(info["attributes"]), end; i != end; ++i)
+        bound.insert(luabind::object_cast<std::string>(*i));
+    const std::vector<Entry> fields = ReadNameList("DrawOptions");
+    ASSERT_EQ(fields.size(), 27u);
+    const uint8_t* switches = &mGame.mDrawOptions.mGrid;
+    for (size_t k = 0; k < fields.size(); ++k) {
+        const std::string& field = fields[k].name;
+        SCOPED_TRACE(field);
+        listed.insert(field);
+        const size_t at = k < 18 ? k : k + 2;  // past the two unreachable switches
+        const uint8_t before = switches[at];
+        const std::string flip = "local o = scene:GetDrawOptions() o." + field + " = not o." + field;
+        bool ok = false;
+        Eval(flip + "; return 'flipped'", &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(switches[at], before ? 0 : 1);
+        EXPECT_EQ(Eval("return scene:GetDrawOptions()." + field + " and 'on' or 'off'"), before ? "off" : "on");
+        Eval(flip);
+        EXPECT_EQ(switches[at], before);
+    }
+    EXPECT_EQ(bound, listed);
+}
+
 TEST_F(ScriptAPITest, ValueClassesConstructCompareAndCalculate)
 {
     struct Case {

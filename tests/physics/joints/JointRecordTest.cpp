@@ -177,7 +177,10 @@ TEST(JointRecord, EveryPrefixReadsTheFieldsItHoldsAndKeepsTheRest)
     }
 }
 
-TEST(JointRecord, ALaterVersionIsRefusedAndLeavesEverythingAsItWas)
+// The version byte says nothing about the layout: a later version's record is
+// read exactly like version 1, all 58 bytes of it, so a robot's next joint
+// record starts where it should.
+TEST(JointRecord, ALaterVersionIsReadExactlyLikeVersionOne)
 {
     Joint source;
     FillSettings(source);
@@ -194,11 +197,13 @@ TEST(JointRecord, ALaterVersionIsRefusedAndLeavesEverythingAsItWas)
         ASSERT_TRUE(copy.WriteBytes(bytes.data(), static_cast<int32_t>(bytes.size())));
         copy.SetPosition(start);
         Joint target;
-        EXPECT_FALSE(target.ReadState(copy));
-        EXPECT_EQ(copy.GetPosition(), start);
-        EXPECT_EQ(target.mSecondIndex, -1);
-        EXPECT_EQ(target.mMotorPower, 0.4f);
-        EXPECT_EQ(target.mBreakJointMinForce, Joint::kDefaultBreakForce);
+        target.mFirstIndex = 3;
+        EXPECT_TRUE(target.ReadState(copy));
+        EXPECT_EQ(copy.GetPosition(), start + Joint::kRecordSize);
+        EXPECT_EQ(target.mFirstIndex, 3);
+        EXPECT_EQ(target.mSecondIndex, source.mFirstIndex);
+        for (int32_t i = 1; i < static_cast<int32_t>(std::size(kFields)); ++i)
+            EXPECT_EQ(FieldBytes(target, i), FieldBytes(source, i)) << "field at offset " << kFields[i].offset;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "physics/geometry/SampleOutlines.h"
 #include "physics/materials/Material.h"
 #include "physics/toys/Toy.h"
+#include "support/QuietNotices.h"
 
 using namespace KIV;
 
@@ -179,9 +180,14 @@ TEST(ToyRecord, DensityRecomputesTheMassButNotTheReferenceWeight)
     EXPECT_FLOAT_EQ(toy.GetMomentOfInertia(), toy.mGeometry.ComputeMomentOfInertia(area, 2.0f * area));
 }
 
+// A damaged or hand-edited robot file is held to the setters' bounds: a part
+// of density 1e38 would weigh too much for the step (it sank through the
+// ground); the part keeps its own values and the player is told.
 TEST(ToyRecord, ADensityOrVolumeItsSetterWouldRefuseKeepsTheToysValue)
 {
-    const float bad[] = {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+    QuietNotices quiet;
+    const float bad[] = {0.0f,  -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         1e38f, 1e30f, 0.01f};
     for (const float value : bad) {
         Toy toy;
         BuildSquareToy(toy);
@@ -192,26 +198,37 @@ TEST(ToyRecord, ADensityOrVolumeItsSetterWouldRefuseKeepsTheToysValue)
         source.mVolumeZ = value;
         MemoryStream stream;
         Record(source, stream);
+        const int32_t notices = Notices().GetReportedCount();
         ASSERT_TRUE(toy.ReadState(stream));
         EXPECT_EQ(toy.GetDensity(), 3.0f) << value;
         EXPECT_EQ(toy.GetVolumeZ(), 2.0f) << value;
         EXPECT_FLOAT_EQ(toy.GetWeight(), 6.0f * toy.GetArea()) << value;
         EXPECT_EQ(stream.GetPosition(), Toy::kStateRecordSize);
+        EXPECT_EQ(Notices().GetReportedCount(), notices + 1) << value;
+        EXPECT_NE(Notices().GetLast().find("saved density"), std::string::npos) << Notices().GetLast();
     }
 }
 
-TEST(ToyRecord, ALaterVersionIsRefusedAndNothingIsRead)
+// The version only says whether the material settings follow: a later
+// version's record is read whole, as version 2, so that the record after it
+// (the robot's next part) starts where it should.
+TEST(ToyRecord, ALaterVersionIsReadAsVersionTwo)
 {
-    Toy written;
-    SetEveryRecordField(written);
-    MemoryStream stream;
-    Record(written, stream);
-    const_cast<uint8_t*>(stream.GetData())[0] = 3;
-    Toy read, untouched;
-    EXPECT_FALSE(read.ReadState(stream));
-    EXPECT_EQ(stream.GetPosition(), 0);
-    ExpectSameRecordFields(read, untouched);
-    EXPECT_EQ(read.mStoredSlotIndex, -1);
+    for (const uint8_t version : {uint8_t(3), uint8_t(7), uint8_t(255)}) {
+        SCOPED_TRACE(static_cast<int>(version));
+        Toy written;
+        SetEveryRecordField(written);
+        MemoryStream stream;
+        Record(written, stream);
+        const_cast<uint8_t*>(stream.GetData())[0] = version;
+        Toy read;
+        read.mOwnMaterial = new Material();
+        EXPECT_TRUE(read.ReadState(stream));
+        EXPECT_EQ(stream.GetPosition(), Toy::kStateRecordSize);
+        ExpectSameRecordFields(read, written);
+        EXPECT_EQ(read.mStoredSlotIndex, 77);
+        EXPECT_EQ(read.mOwnMaterial, nullptr) << "the record holds no own material";
+    }
 }
 
 TEST(ToyRecord, VersionOneStopsAfterTheMotionBlur)

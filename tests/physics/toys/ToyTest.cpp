@@ -5,6 +5,7 @@
 #include <new>
 #include "base/Statistics.h"
 #include "physics/toys/Toy.h"
+#include "support/QuietNotices.h"
 
 using namespace KIV;
 
@@ -95,6 +96,54 @@ TEST(Toy, MassSettersChangeNothingForValuesNotAboveZero)
         EXPECT_EQ(toy.GetVolumeZ(), 1.0f) << v;
         EXPECT_EQ(toy.GetWeight(), 50.0f) << v;
         EXPECT_EQ(toy.GetMomentOfInertia(), 400.0f) << v;
+    }
+}
+
+// The step carries toys that weigh 0.1 to 100 on each unit of their area
+// (density x thickness): one far heavier or lighter than its neighbours breaks
+// them and pushes their pieces through the ground. A setter outside refuses,
+// whoever asks (the toy page, a script), and says so on the notice board.
+TEST(Toy, MassSettersKeepTheWeightPerAreaTheStepCarriesAndSayWhenTheyRefuse)
+{
+    QuietNotices quiet;
+    struct Case {
+        const char* what;
+        void (Toy::*setter)(float);
+        float value;
+        float otherFactor;  // the toy's thickness for a density, its density for a thickness
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the lightest density", &Toy::SetDensity, 0.1f, 1.0f, true},
+        {"the heaviest density", &Toy::SetDensity, 100.0f, 1.0f, true},
+        {"a heavy density on a thin toy", &Toy::SetDensity, 400.0f, 0.25f, true},
+        {"the page's 1e30", &Toy::SetDensity, 1e30f, 1.0f, false},
+        {"just too heavy", &Toy::SetDensity, 100.5f, 1.0f, false},
+        {"too light", &Toy::SetDensity, 0.05f, 1.0f, false},
+        {"a light density on a thin toy", &Toy::SetDensity, 0.2f, 0.25f, false},
+        {"negative", &Toy::SetDensity, -2.0f, 1.0f, false},
+        {"a thickness within", &Toy::SetVolumeZ, 20.0f, 5.0f, true},
+        {"a thickness too large", &Toy::SetVolumeZ, 200.0f, 1.0f, false},
+        {"a negative thickness", &Toy::SetVolumeZ, -1.0f, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Toy toy;
+        toy.SetName("anvil");
+        const bool density = c.setter == &Toy::SetDensity;
+        (density ? toy.mVolumeZ : toy.mDensity) = c.otherFactor;
+        GiveMass(toy, 50.0f, 400.0f);
+        const float before = density ? toy.GetDensity() : toy.GetVolumeZ();
+        const int32_t notices = Notices().GetReportedCount();
+        (toy.*c.setter)(c.value);
+        EXPECT_EQ(density ? toy.GetDensity() : toy.GetVolumeZ(), c.taken ? c.value : before);
+        EXPECT_EQ(toy.GetWeight(), c.taken ? 50.0f * c.value / before : 50.0f);
+        ASSERT_EQ(Notices().GetReportedCount(), notices + (c.taken ? 0 : 1));
+        if (c.taken) continue;
+        const std::string notice = Notices().GetLast();
+        EXPECT_EQ(notice.rfind("toy \"anvil\": ", 0), 0u) << notice;
+        EXPECT_NE(notice.find("refused"), std::string::npos) << notice;
+        EXPECT_NE(notice.find(c.value > 0.0f ? "between 0.1 and 100" : "above 0"), std::string::npos) << notice;
     }
 }
 
