@@ -52,7 +52,7 @@ void KIVGame::ResetLevel(bool replay)
     CreateDefaultToys();
     // The dust rises where the shipped scene has room for it, in view.
     if (ParticleSystem* rock = AddDefaultRockParticles()) rock->mPosition = ShippedScene::kRockDebris;
-    for (BendObject* object : mTerrainObjects) EnsureShardParticleSystem(object->GetTexture());
+    // The terrain's shard systems follow the rock's, made by the rebuild.
     RebuildDerivedState();
     // The player is shown which robot the keys move.
     StartSelectionFlash();

@@ -163,12 +163,16 @@ void KIVGame::RebuildDerivedState()
 {
     if (mTextureLib)
         for (BendObject* o : mTerrainObjects) o->ReloadTexture(*mTextureLib);
+    RebuildStaticGrid();
     // Every layer's terrain list anew, in the scene's order.
     mLayers.ReserveItemArrays(mTerrainObjects.Count(), -1);
     for (BendObject* o : mTerrainObjects) mLayers.AddTerrainObject(o, o->GetLayer());
-    RebuildStaticGrid();
     RebuildLightGrid();
     AssignLightsToTerrain();
+    // A loaded piece's picture throws shards where shots strike it, as every
+    // piece's picture does from a level reset on.
+    for (BendObject* o : mTerrainObjects) EnsureShardParticleSystem(o->GetTexture());
+    RebuildGridDisplay();
 }
 
 } // namespace KIV

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <iterator>
+#include <set>
 #include <vector>
 #include "editor/PageBridge.h"
 #include "game/loop/GameKeys.h"
@@ -10,6 +11,8 @@
 #include "game/pages/PageMethods.h"
 #include "support/FileSizeLimit.h"
 #include "support/GameFixture.h"
+#include "support/MouseEvents.h"
+#include "render/Texture.h"
 
 using namespace KIV;
 
@@ -26,12 +29,7 @@ protected:
     }
     void Frame(InputEvent::Type type, const std::vector<int32_t>& keys)
     {
-        for (int32_t key : keys) {
-            InputEvent e;
-            e.mType = type;
-            e.mCode = key;
-            mGame->mInput.HandleEvent(e);
-        }
+        for (int32_t key : keys) mGame->mInput.HandleEvent(KeyEvent(type, key));
         mGame->HandleKeyCommands();
         mGame->mInput.EndFrame();
     }
@@ -285,4 +283,53 @@ TEST_F(GameKeysFixture, ALiveRunAfterF9SaysNothingOfTheReplayBeforeIt)
     steps(150);
     EXPECT_FALSE(g.mDeterminismOk);
     EXPECT_EQ(determinismNotices(), 1);
+}
+
+// What a load (Ctrl+S reads the scene back) and a level reset (F9) rebuild for a piece the
+// designer just put in: its picture throws shards in this scene, and the grid's debug drawing
+// shades exactly the cells that the terrain's edges are filed in, the new piece's too.
+TEST_F(GameKeysFixture, ALoadOrAResetGivesEveryPieceItsShardsAndItsShadedGridCells)
+{
+    KIVGame& g = *mGame;
+    const auto terrainCells = [&g] {
+        std::set<int32_t> cells;
+        const SlotList& store = g.mGrid.GetStaticStore();
+        for (int32_t o = store.GetUsedTail(); o >= 0; o = store.GetObject(o).mPrev)
+            for (int32_t n = store.GetObject(o).mFirstNode; n >= 0; n = store.GetNode(n).mNext)
+                for (int32_t e = store.GetNode(n).mFirstEntry; e >= 0; e = store.GetEntry(e).mNextOfNode)
+                    cells.insert(store.GetEntry(e).mCell);
+        return cells;
+    };
+    const auto shadedCells = [&g] {
+        std::set<int32_t> cells;
+        for (const Shape* s : g.mGridCellShapes)
+            for (int32_t i = 0; i < s->mPoints.Count(); i += 4)
+                cells.insert(g.mGrid.GetCellIndex(s->mPoints[i] + VectorF(4, 4)));
+        return cells;
+    };
+    struct Case {
+        const char* what;
+        std::initializer_list<int32_t> keys;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"Ctrl+S", {Key::kLCtrl, Key::Letter('s')}, "Ground\\loaded.png"},
+        {"F9", {Key::F(9)}, "Ground\\reset.png"},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(c.picture, TestPicture::Filled(48, 24, 120, 90, 60));
+        BendObject* piece = g.mTerrainObjects.AppendNew();
+        ASSERT_TRUE(piece->SetTexture(*mTextures, c.picture));
+        piece->Move({x, 0});
+        x += 200.0f;
+        Type(c.keys);
+        Texture* picture = mTextures->GetTexture(c.picture);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_NE(picture->mShardSystems.Get(&g), nullptr) << "the piece's picture has its shard system";
+        const std::set<int32_t> cells = terrainCells();
+        EXPECT_GT(cells.size(), 20u);
+        EXPECT_EQ(shadedCells(), cells);
+    }
 }
