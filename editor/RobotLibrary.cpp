@@ -64,7 +64,7 @@ bool RobotLibrary::DeleteSelected()
     // Deleting is undone only from the backup: without one the file stays.
     if (IsExistingFile(path) && !BackupFileBeforeSave(path)) {
         ReportNotice("the robot file \"" + mSelected + "\" is not deleted: it could not be kept as a backup in " +
-                     mFolder + "\\backups");
+                     ShownPath(mFolder + "\\backups", GetDataRootDirectory()));
         return false;
     }
     const bool deleted = DeleteFile(path);

@@ -182,7 +182,7 @@ public:
     // ---- the scene file (SceneFile.cpp) ----
     // The default file is data root + "Scenes\Scene01.kis".
     std::string GetSceneFilePath() const;
-    // A path as notices show it: relative to the data root when inside it.
+    // A path as notices show it: relative to the data root when inside it, with "/" between folders.
     std::string GetShownPath(const std::string& path) const;
     // Both report every failure as a notice naming the file and the reason.
     bool SaveScene(const std::string& path);

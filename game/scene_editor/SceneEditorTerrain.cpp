@@ -1,3 +1,4 @@
+#include "base/FileUtils.h"
 #include "base/InputDevices.h"
 #include "base/Notices.h"
 #include "game/loop/GameKeys.h"
@@ -114,7 +115,8 @@ BendObject* SceneEditor::InsertTerrainObject(const VectorF& worldPoint)
     if (!o) return nullptr;
     if (!o->SetTexture(*library, library->mSelectedName)) {
         mGame.mTerrainObjects.DeleteAt(mGame.mTerrainObjects.Count() - 1);
-        ReportNotice("No terrain object made of Textures\\" + library->mSelectedName + ": the picture could not be used");
+        ReportNotice("No terrain object made of " + ShownPath("Textures\\" + library->mSelectedName) +
+                     ": the picture could not be used");
         return nullptr;
     }
     o->Move(worldPoint - o->mFrame.GetCentre());

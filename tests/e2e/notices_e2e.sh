@@ -100,7 +100,7 @@ start_game "$out/damaged-scene.stderr"
 shot_notice damaged-scene
 found=$?
 stop_game
-grep -q 'Orlimbar: Scene Scenes\\Scene01.kis could not be loaded: damaged at byte 1' "$out/damaged-scene.stderr" \
+grep -q 'Orlimbar: Scene Scenes/Scene01.kis could not be loaded: damaged at byte 1' "$out/damaged-scene.stderr" \
   || fail "no stderr line for the damaged scene: $(cat "$out/damaged-scene.stderr")"
 [ "$found" -eq 0 ] || fail "no notice on screen for the damaged scene"
 [ "$(sha256sum < "$scene")" = "$before" ] || fail "the damaged scene file was changed"
@@ -123,7 +123,7 @@ timeout 10 xdotool keyup --window "$(window_id)" ctrl
 shot_notice read-only-save
 found=$?
 stop_game
-grep -q 'Orlimbar: Scene Scenes\\Scene01.kis could not be saved: .*permission denied' "$out/read-only.stderr" \
+grep -q 'Orlimbar: Scene Scenes/Scene01.kis could not be saved: .*permission denied' "$out/read-only.stderr" \
   || fail "no stderr line for the failed save: $(cat "$out/read-only.stderr")"
 [ "$found" -eq 0 ] || fail "no notice on screen for the failed save"
 [ "$(sha256sum < "$scene")" = "$before" ] || fail "the scene file was changed"

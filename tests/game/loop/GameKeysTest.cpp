@@ -194,7 +194,7 @@ TEST_F(GameKeysFixture, AFailedCtrlSKeepsTheEditedSceneInMemory)
         return true;
     });
 
-    EXPECT_EQ(Notices().GetLast().rfind("Scene Scenes\\Scene01.kis could not be saved: ", 0), 0u) << Notices().GetLast();
+    EXPECT_EQ(Notices().GetLast().rfind("Scene Scenes/Scene01.kis could not be saved: ", 0), 0u) << Notices().GetLast();
     EXPECT_EQ(Bytes(path), saved) << "the file on disk is the earlier save";
     ASSERT_EQ(g.mTerrainObjects.Count(), 2);
     EXPECT_EQ(g.mTerrainObjects[1], added);

@@ -169,7 +169,7 @@ TEST_F(GameFixture, EachDamagedSceneGivesANoticeWithItsReason)
         {"huge", huge, "could not be loaded: damaged at byte 1: it claims 8355711 terrain objects", false},
         {"random", random, "could not be loaded: damaged at byte 1: it claims", false},
         {"absurd", absurd, "could not be loaded: damaged at byte " + std::to_string(5 + recordSize) + ": terrain object 2 holds values out of range", false},
-        {"cut in the last", whole.substr(0, 5 + recordSize + 160), "ends early at byte " + std::to_string(5 + recordSize + 158) + ": terrain object 2 (Ground\\g.png) was completed with defaults", true},
+        {"cut in the last", whole.substr(0, 5 + recordSize + 160), "ends early at byte " + std::to_string(5 + recordSize + 158) + ": terrain object 2 (Textures/Ground/g.png) was completed with defaults", true},
         {"cut in the robots", whole.substr(0, whole.size() - 3), "ends early at byte " + std::to_string(whole.size() - 4) + ": the robot start list was completed with defaults", true},
     };
     for (const Case& c : cases) {
@@ -178,7 +178,8 @@ TEST_F(GameFixture, EachDamagedSceneGivesANoticeWithItsReason)
         Notices().Clear();
         EXPECT_EQ(mGame->LoadScene(mFolder.PathOf(name)), c.loads) << c.name;
         EXPECT_EQ(Notices().GetReportedCount(), 1) << c.name;
-        EXPECT_EQ(Notices().GetLast().rfind("Scene " + name + " " + c.notice, 0), 0u) << Notices().GetLast();
+        const std::string shown = "Scenes/" + c.name + ".kis";
+        EXPECT_EQ(Notices().GetLast().rfind("Scene " + shown + " " + c.notice, 0), 0u) << Notices().GetLast();
         if (!c.loads) {
             EXPECT_EQ(mGame->mTerrainObjects.Count(), 2) << c.name;
             EXPECT_EQ(mGame->mScenario.GetRobotsCount(), 1) << c.name;
@@ -199,7 +200,7 @@ TEST_F(GameFixture, SavingOverADamagedSceneKeepsItAsABackupAndSaysSo)
     Notices().Clear();
     ASSERT_TRUE(mGame->SaveScene(mFolder.PathOf(name)));
     EXPECT_EQ(Notices().GetLast(),
-              "Scene Scenes\\Scene01.kis was damaged: it is kept in Scenes\\backups and the scene was saved over it");
+              "Scene Scenes/Scene01.kis was damaged: it is kept in Scenes/backups and the scene was saved over it");
     const auto backups = ListFolder(mFolder.PathOf("Scenes\\backups"), "Scene01.*.kis");
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(mFolder.ReadFile("Scenes\\backups\\" + backups[0].mName), "\x03garbage");
@@ -213,7 +214,7 @@ TEST_F(GameFixture, AFailedSaveIsReportedAndShowsNoNotice)
     // A folder where the file should be: the save cannot replace it.
     std::filesystem::create_directories(OsPath("Scenes\\Scene01.kis"));
     EXPECT_FALSE(mGame->SaveScene(mFolder.PathOf("Scenes\\Scene01.kis")));
-    EXPECT_EQ(Notices().GetLast(), "Scene Scenes\\Scene01.kis could not be saved: a folder, not a file");
+    EXPECT_EQ(Notices().GetLast(), "Scene Scenes/Scene01.kis could not be saved: a folder, not a file");
 }
 
 TEST_F(GameFixture, AMinimisedWindowKeepsTheLastViews)
