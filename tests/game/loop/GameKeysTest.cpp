@@ -333,3 +333,43 @@ TEST_F(GameKeysFixture, ALoadOrAResetGivesEveryPieceItsShardsAndItsShadedGridCel
         EXPECT_EQ(shadedCells(), cells);
     }
 }
+
+// Keys act as exact combinations: P, Z, F9 and F10 do nothing while the robot walks (D) or
+// fires (Return), and act alone.
+TEST_F(GameKeysFixture, CommandKeysActOnlyAsTheirOwnCombination)
+{
+    KIVGame& g = *mGame;
+    g.mGameMode = true;
+    // A frame as the game runs it: the key commands, then the camera, which takes Z.
+    const auto frame = [&g](InputEvent::Type type, int32_t key) {
+        g.mInput.HandleEvent(KeyEvent(type, key));
+        g.HandleKeyCommands();
+        g.UpdateCamera();
+        g.mInput.EndFrame();
+    };
+    struct Case {
+        const char* what;
+        int32_t key;
+        bool (*acted)(const KIVGame& game);
+    };
+    const Case cases[] = {
+        {"P", Key::Letter('p'), [](const KIVGame& game) { return game.mPaused; }},
+        {"Z", Key::Letter('z'), [](const KIVGame& game) { return game.mCamera.mTargetZoom == 1.5f; }},
+        {"F9", Key::F(9), [](const KIVGame& game) { return game.mRecordedFrames.Count() == 0; }},
+        {"F10", Key::F(10), [](const KIVGame& game) { return game.mReplaying; }},
+    };
+    for (const Case& c : cases) {
+        for (const int32_t held : {0, Key::Letter('d'), Key::kReturn}) {
+            SCOPED_TRACE(testing::Message() << c.what << " with key " << held << " held");
+            g.ResetLevel(false);
+            g.mPaused = false;
+            g.mCamera.mTargetZoom = 0.5f;
+            ASSERT_TRUE(g.mRecordedFrames.Append(g.mInputFrame));
+            if (held) frame(InputEvent::kKeyDown, held);
+            frame(InputEvent::kKeyDown, c.key);
+            frame(InputEvent::kKeyUp, c.key);
+            if (held) frame(InputEvent::kKeyUp, held);
+            EXPECT_EQ(c.acted(g), held == 0);
+        }
+    }
+}
