@@ -51,7 +51,7 @@ void DebugOverlays::PrepareIslands(KIVGame& game)
 void DebugOverlays::PrepareGrid(KIVGame& game)
 {
     // The lines follow the view, which moves from frame to frame; the terrain's cells were
-    // shaded when the terrain last changed.
+    // marked when the terrain last changed.
     Array<GridDebugLine>& gridLines = game.mGridLines;
     game.mGrid.BuildDebugLines(game.mDrawOptions.mViewRect, gridLines);
     // Zoomed far out, more cell lines than a shape can hold fall on every pixel: keep every
@@ -173,9 +173,9 @@ void DebugOverlays::DrawTerrainAndGrid(Renderer& renderer, KIVGame& game)
     }
     if (o.mGrid) {
         if (const DepthLayer* play = layers.GetLayer(0)) SetViewOf(renderer, *play);
-        // The shaded cells under the lines, so the lines stay readable.
-        for (Shape* cells : game.mGridCellShapes) renderer.DrawShape(*cells, false, 255, true);
         Wire(renderer, mGrid);
+        // Over the lines: each cell that holds terrain outlined and crossed.
+        for (Shape* cells : game.mGridCellShapes) Wire(renderer, *cells);
     }
 }
 

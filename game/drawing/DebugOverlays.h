@@ -29,7 +29,7 @@ public:
     // object's and every object's, each shape under its own switch.
     void DrawTerrainObjectOverlays(Renderer& renderer, KIVGame& game, int32_t position);
     // The terrain's triangles as wire, each layer in its own camera, and over the plane of play
-    // the grid's cells that hold terrain, shaded, under its cell lines.
+    // the grid's cell lines, with the cells that hold terrain marked over them.
     void DrawTerrainAndGrid(Renderer& renderer, KIVGame& game);
 
     // Read by tests: the shapes built by the last Prepare.

@@ -287,8 +287,8 @@ TEST_F(GameKeysFixture, ALiveRunAfterF9SaysNothingOfTheReplayBeforeIt)
 
 // What a load (Ctrl+S reads the scene back) and a level reset (F9) rebuild for a piece the
 // designer just put in: its picture throws shards in this scene, and the grid's debug drawing
-// shades exactly the cells that the terrain's edges are filed in, the new piece's too.
-TEST_F(GameKeysFixture, ALoadOrAResetGivesEveryPieceItsShardsAndItsShadedGridCells)
+// marks exactly the cells that the terrain's edges are filed in, the new piece's too.
+TEST_F(GameKeysFixture, ALoadOrAResetGivesEveryPieceItsShardsAndItsMarkedGridCells)
 {
     KIVGame& g = *mGame;
     const auto terrainCells = [&g] {
@@ -300,7 +300,7 @@ TEST_F(GameKeysFixture, ALoadOrAResetGivesEveryPieceItsShardsAndItsShadedGridCel
                     cells.insert(store.GetEntry(e).mCell);
         return cells;
     };
-    const auto shadedCells = [&g] {
+    const auto markedCells = [&g] {
         std::set<int32_t> cells;
         for (const Shape* s : g.mGridCellShapes)
             for (int32_t i = 0; i < s->mPoints.Count(); i += 4)
@@ -330,7 +330,7 @@ TEST_F(GameKeysFixture, ALoadOrAResetGivesEveryPieceItsShardsAndItsShadedGridCel
         EXPECT_NE(picture->mShardSystems.Get(&g), nullptr) << "the piece's picture has its shard system";
         const std::set<int32_t> cells = terrainCells();
         EXPECT_GT(cells.size(), 20u);
-        EXPECT_EQ(shadedCells(), cells);
+        EXPECT_EQ(markedCells(), cells);
     }
 }
 

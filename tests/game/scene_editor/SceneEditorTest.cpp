@@ -646,7 +646,9 @@ TEST_F(SceneEditorTest, ANewPieceOrANewPictureThrowsShardsAtTheFirstHit)
         ASSERT_LT(gun->mVelocities[bullet].mY, 0.0f) << "the bullet bounced off the piece";
         const auto* shards = static_cast<const ParticleSystem*>(piece->GetTexture()->mShardSystems.Get(mGame.get()));
         EXPECT_NE(shards, nullptr) << "the piece's picture has no shard system";
-        if (shards) EXPECT_GT(shards->GetParticleCount(), 0);
+        if (shards) {
+            EXPECT_GT(shards->GetParticleCount(), 0);
+        }
         mGame->DeleteParticleSystem(mGame->mParticleSystems, gun);
     }
 }

@@ -544,7 +544,7 @@ namespace {
 
 // The cells that the squares of the grid's display cover, each square checked to be one
 // whole cell in the display's colour.
-std::set<int32_t> ShadedCells(const SpatialGrid& grid, const PtrArray<Shape>& shapes)
+std::set<int32_t> MarkedCells(const SpatialGrid& grid, const PtrArray<Shape>& shapes)
 {
     std::set<int32_t> cells;
     const float side = static_cast<float>(SpatialGrid::kCellSize);
@@ -560,7 +560,7 @@ std::set<int32_t> ShadedCells(const SpatialGrid& grid, const PtrArray<Shape>& sh
             EXPECT_EQ(s->mPoints[i + 2] - corner, VectorF(side, side));
             EXPECT_EQ(s->mColors[i], SpatialGrid::kTerrainCellColour.Pack());
             EXPECT_TRUE(cells.insert(grid.GetCellIndex(corner + VectorF(0.5f * side, 0.5f * side))).second)
-                << "a cell shaded twice";
+                << "a cell marked twice";
         }
     }
     return cells;
@@ -568,10 +568,10 @@ std::set<int32_t> ShadedCells(const SpatialGrid& grid, const PtrArray<Shape>& sh
 
 } // namespace
 
-// The grid's display shades exactly the cells its terrain edges are filed in, and no cell for
+// The grid's display marks exactly the cells its terrain edges are filed in, and no cell for
 // a toy, over as many shapes as their 16-bit indices need; built again after the terrain
 // changed, it keeps only the shapes it still needs.
-TEST_F(SpatialGridTest, CellShapesShadeExactlyTheCellsOfTheTerrainEdges)
+TEST_F(SpatialGridTest, CellShapesMarkExactlyTheCellsOfTheTerrainEdges)
 {
     Random r;
     AddRandomTerrain(r, 40);
@@ -591,18 +591,18 @@ TEST_F(SpatialGridTest, CellShapesShadeExactlyTheCellsOfTheTerrainEdges)
     PtrArray<Shape> shapes(4);
     ASSERT_TRUE(mGrid.BuildCellShapes(shapes));
     EXPECT_GT(shapes.Count(), 1);
-    EXPECT_EQ(ShadedCells(mGrid, shapes), terrainCells());
+    EXPECT_EQ(MarkedCells(mGrid, shapes), terrainCells());
 
     mGrid.ClearStatic();
     const VectorF square[4] = {{100, 100}, {140, 100}, {140, 130}, {100, 130}};
     ASSERT_GE(mGrid.InsertStaticPolygon(square, 4), 0);
     ASSERT_TRUE(mGrid.BuildCellShapes(shapes));
     EXPECT_EQ(shapes.Count(), 1);
-    EXPECT_EQ(ShadedCells(mGrid, shapes), terrainCells());
+    EXPECT_EQ(MarkedCells(mGrid, shapes), terrainCells());
 
     mGrid.ClearStatic();
     ASSERT_TRUE(mGrid.BuildCellShapes(shapes));
-    EXPECT_EQ(shapes.Count(), 0) << "no terrain, nothing shaded";
+    EXPECT_EQ(shapes.Count(), 0) << "no terrain, nothing marked";
 }
 
 TEST_F(SpatialGridTest, QueryStampsSurviveWrapping)
