@@ -46,7 +46,7 @@ page=(35 38 43)
 key F2
 wait_for_patch editor-f2 200x200+800+100 "${page[@]}"
 key F1
-wait_for_patch help-f1 300x80+350+450 "${page[@]}"
+wait_for_patch help-f1 300x30+350+508 "${page[@]}"
 key F1
 key F7
 sleep 1
