@@ -174,8 +174,9 @@ void DebugOverlays::DrawTerrainAndGrid(Renderer& renderer, KIVGame& game)
     if (o.mGrid) {
         if (const DepthLayer* play = layers.GetLayer(0)) SetViewOf(renderer, *play);
         Wire(renderer, mGrid);
-        // Over the lines: each cell that holds terrain outlined and crossed.
-        for (Shape* cells : game.mGridCellShapes) Wire(renderer, *cells);
+        // Over the lines: each cell that holds terrain outlined and crossed, its two triangles
+        // drawn as wire through their indices.
+        for (Shape* cells : game.mGridCellShapes) renderer.DrawShape(*cells, true, 255, true);
     }
 }
 
