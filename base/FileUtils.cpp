@@ -85,6 +85,15 @@ std::string GetParentDirectory(const std::string& folder)
 
 std::string GetDataRootDirectory() { return GetParentDirectory(GetExecutableDirectory()); }
 
+std::string ShownPath(const std::string& path, const std::string& dataRoot)
+{
+    const bool inside =
+        !dataRoot.empty() && path.size() > dataRoot.size() && path.compare(0, dataRoot.size(), dataRoot) == 0;
+    return ToOsPath(inside ? path.substr(dataRoot.size()) : path);
+}
+
+std::string ShownPath(const std::string& path) { return ToOsPath(path); }
+
 void ListSubfolders(int32_t insertIndex, const std::string& folder, const std::string& mask, StringArray& list)
 {
     if (folder.empty()) return;

@@ -34,6 +34,12 @@ std::string GetExecutableDirectory();
 std::string GetParentDirectory(const std::string& folder);
 // The data folders lie beside the program's folder, in its parent.
 std::string GetDataRootDirectory();
+// A path as the player reads it in a notice: with "/" between its folders,
+// as the README and the pages write the game's file names; a path inside the
+// data root is shown relative to it (the program's own root is
+// GetDataRootDirectory).
+std::string ShownPath(const std::string& path);
+std::string ShownPath(const std::string& path, const std::string& dataRoot);
 
 // Appends (insertIndex -1) or inserts, in listing order, the full paths of
 // the subfolders of folder whose names match mask. "." and ".." are skipped.

@@ -1,5 +1,6 @@
 // The spatial grid under a pile of toys: the queries the step makes per toy
-// point and per outline edge, and the per-step update of every toy's entries.
+// point and per outline edge, and the per-step update of every toy's entries;
+// and the shading of its terrain cells for the debug drawing.
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
@@ -69,6 +70,21 @@ void BM_GridUpdateToys(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * scene->GetToyCount());
 }
 BENCHMARK(BM_GridUpdateToys)->Arg(10)->Arg(50);
+
+// The grid's display after a terrain edit: every cell of a world of the shipped scene's size
+// is looked at, and the cells of its walls are marked.
+void BM_GridCellShapes(benchmark::State& state)
+{
+    auto scene = std::make_unique<Scene>();
+    Scenes::MakeWalledWorld(*scene, {-8000, -4000, 8000, 4000});
+    PtrArray<Shape> shapes(4);
+    for (auto _ : state) benchmark::DoNotOptimize(scene->GetGrid().BuildCellShapes(shapes));
+    int64_t cells = 0;
+    for (const Shape* s : shapes) cells += s->mPoints.Count() / 4;
+    state.counters["grid cells"] = scene->GetGrid().GetCellCount();
+    state.counters["marked cells"] = static_cast<double>(cells);
+}
+BENCHMARK(BM_GridCellShapes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

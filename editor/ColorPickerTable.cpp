@@ -42,7 +42,8 @@ bool ColorPickerTable::Save(const std::string& path) const
     MemoryStream s;
     CreateFolders(GetPathDirectory(path));
     if (Write(s) && s.SaveToFile(path)) return true;
-    ReportNotice("the colour picker's table could not be saved to " + path + ": " + s.GetFailReason());
+    ReportNotice("the colour picker's table could not be saved to " + ShownPath(path, GetDataRootDirectory()) + ": " +
+                 s.GetFailReason());
     return false;
 }
 

@@ -50,15 +50,18 @@ void DebugOverlays::PrepareIslands(KIVGame& game)
 
 void DebugOverlays::PrepareGrid(KIVGame& game)
 {
-    game.mGrid.BuildDebugLines(game.mDrawOptions.mViewRect, mGridLines);
+    // The lines follow the view, which moves from frame to frame; the terrain's cells were
+    // marked when the terrain last changed.
+    Array<GridDebugLine>& gridLines = game.mGridLines;
+    game.mGrid.BuildDebugLines(game.mDrawOptions.mViewRect, gridLines);
     // Zoomed far out, more cell lines than a shape can hold fall on every pixel: keep every
     // k-th line, which at that density looks the same.
-    const int32_t lines = mGridLines.Count();
+    const int32_t lines = gridLines.Count();
     const int32_t stride = lines * 2 < kMaxShapePoints ? 1 : (lines * 2) / kMaxShapePoints + 1;
     mPoints.Clear();
     mPacked.Clear();
     for (int32_t i = 0; i < lines; i += stride) {
-        const GridDebugLine& line = mGridLines[i];
+        const GridDebugLine& line = gridLines[i];
         mPoints.PushBack(line.mFrom);
         mPoints.PushBack(line.mTo);
         mPacked.PushBack(line.mColor.Pack());
@@ -168,9 +171,12 @@ void DebugOverlays::DrawTerrainAndGrid(Renderer& renderer, KIVGame& game)
                 renderer.DrawShape(object->mTexturedShape, true, 255, true);
         }
     }
-    if (o.mGrid && mGrid.mPoints.Count() > 0) {
+    if (o.mGrid) {
         if (const DepthLayer* play = layers.GetLayer(0)) SetViewOf(renderer, *play);
         Wire(renderer, mGrid);
+        // Over the lines: each cell that holds terrain outlined and crossed, its two triangles
+        // drawn as wire through their indices.
+        for (Shape* cells : game.mGridCellShapes) renderer.DrawShape(*cells, true, 255, true);
     }
 }
 

@@ -28,8 +28,8 @@ public:
     // The frames of the terrain objects of one depth layer, in that layer's camera: the selected
     // object's and every object's, each shape under its own switch.
     void DrawTerrainObjectOverlays(Renderer& renderer, KIVGame& game, int32_t position);
-    // The terrain's triangles as wire, each layer in its own camera, and the grid's cell lines
-    // over the plane of play.
+    // The terrain's triangles as wire, each layer in its own camera, and over the plane of play
+    // the grid's cell lines, with the cells that hold terrain marked over them.
     void DrawTerrainAndGrid(Renderer& renderer, KIVGame& game);
 
     // Read by tests: the shapes built by the last Prepare.
@@ -53,7 +53,6 @@ private:
     Array<VectorF> mPoints{1024};
     Array<ColorRGBA> mColours{1024};
     Array<uint32_t> mPacked{1024};
-    Array<GridDebugLine> mGridLines{1024};
 };
 
 } // namespace KIV

@@ -30,16 +30,22 @@ void ScenePass::DrawScene(Renderer& renderer, bool screenOverlays)
     PrepareToys();
     mOverlays.Prepare(mGame);
     mParticles.Begin();
+    // The toys have a layer of their own just behind the plane of play: the terrain of that
+    // layer and of the plane lies over them, so a toy pressed into the ground sinks out of
+    // sight instead of covering it. Without that layer they lead the plane of play.
+    const int32_t toyLayer = layers.LayerExists(kToyLayer) ? kToyLayer : 0;
     for (int32_t i = 0; i < layers.GetLayerCount(); ++i) {
         DepthLayer* layer = layers.GetLayerAt(i);
+        const int32_t depth = layers.GetMinIndex() + i;
         renderer.SetView(RectF(layer->mViewMin.mX, layer->mViewMin.mY, layer->mViewMax.mX, layer->mViewMax.mY), 0.0f);
+        if (depth == toyLayer) DrawToys(renderer);
         DrawLayerTerrain(renderer, i);
         DrawLayerParticles(renderer, i);
-        // Toys live in the plane of play, in front of its terrain; pools are
-        // traced against that plane's terrain and cover the toys in them.
-        if (layers.GetMinIndex() + i == 0) {
-            DrawToys(renderer);
+        // Pools are traced against the plane of play's terrain and cover the toys in them; the
+        // toys' debug drawings and the robots' brackets lie over everything of that plane.
+        if (depth == 0) {
             DrawWater(renderer);
+            mOverlays.DrawToyOverlays(renderer, mGame, mVisibleToys);
             DrawRobotBrackets(renderer, mGame);
         }
     }
@@ -92,7 +98,6 @@ void ScenePass::DrawToys(Renderer& renderer)
         if (trail.mCount > 0)
             renderer.DrawGhostCopies(picture, toy->GetPosition(), trail.mTurn, trail.mMotion, trail.mCount);
     }
-    mOverlays.DrawToyOverlays(renderer, mGame, mVisibleToys);
 }
 
 void ScenePass::DrawWater(Renderer& renderer)

@@ -14,10 +14,13 @@ class KIVGame;
 class Toy;
 
 // The scene part of a rendered frame: the depth layers from the back to the
-// front, each with its own parallax view, the toys and the pools in the plane
-// of play, then the screen overlays.
+// front, each with its own parallax view, the toys in the layer behind the
+// plane of play, the pools in that plane, then the screen overlays.
 class ScenePass : public FramePass {
 public:
+    // The depth layer the toys are drawn in, before that layer's terrain.
+    static constexpr int32_t kToyLayer = -1;
+
     explicit ScenePass(KIVGame& game) : mGame(game) {}
     void DrawScene(Renderer& renderer, bool screenOverlays) override;
 

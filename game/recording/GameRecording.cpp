@@ -52,7 +52,7 @@ void KIVGame::ResetLevel(bool replay)
     CreateDefaultToys();
     // The dust rises where the shipped scene has room for it, in view.
     if (ParticleSystem* rock = AddDefaultRockParticles()) rock->mPosition = ShippedScene::kRockDebris;
-    for (BendObject* object : mTerrainObjects) EnsureShardParticleSystem(object->GetTexture());
+    // The terrain's shard systems follow the rock's, made by the rebuild.
     RebuildDerivedState();
     // The player is shown which robot the keys move.
     StartSelectionFlash();
@@ -190,7 +190,7 @@ void KIVGame::ToggleFrameCapture()
     std::string folder = mDataRoot + "Recordings\\" + name;
     // A fresh data root has no recordings folder yet: its parents come too.
     if (!CreateFolders(folder)) {
-        ReportNotice("frame capture not started: the folder " + folder + " could not be created");
+        ReportNotice("frame capture not started: the folder " + GetShownPath(folder) + " could not be created");
         return;
     }
     mCaptureFolder = folder + "\\";
@@ -220,7 +220,7 @@ void KIVGame::ReportCaptureResult(bool written, const std::string& name)
     if (written || mCaptureFailureReported) return;
     // Once per capture: a full disk would otherwise fill the log with one notice a frame.
     mCaptureFailureReported = true;
-    ReportNotice("frame capture could not write " + name + "; later failures are not reported");
+    ReportNotice("frame capture could not write " + GetShownPath(name) + "; later failures are not reported");
 }
 
 } // namespace KIV

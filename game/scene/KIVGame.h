@@ -211,7 +211,7 @@ public:
     // ---- the scene file (SceneFile.cpp) ----
     // The default file is data root + "Scenes\Scene01.kis".
     std::string GetSceneFilePath() const;
-    // A path as notices show it: relative to the data root when inside it.
+    // A path as notices show it: relative to the data root when inside it, with "/" between folders.
     std::string GetShownPath(const std::string& path) const;
     // Both report every failure as a notice naming the file and the reason.
     bool SaveScene(const std::string& path);
@@ -222,8 +222,13 @@ public:
     // Ctrl+S: saves, and once the file holds the scene reads it back, keeping what the editor had
     // selected. False, told to the player, when the scene could not be saved.
     bool SaveSceneAndReadItBack(const std::string& path);
-    // Layers, terrain lists and the static grid after a load or a reset.
+    // After a load or a reset: the terrain's pictures, its collision edges,
+    // the layers' terrain lists, the light grid and the lights of the terrain,
+    // a shard system for every piece's picture, and the grid's display.
     void RebuildDerivedState();
+    // The grid's display over the view the frame last drew (after a terrain edit too).
+    using Scene::RebuildGridDisplay;
+    void RebuildGridDisplay() { Scene::RebuildGridDisplay(mDrawOptions.mViewRect); }
 
     // ---- start-up content (StartUpContent.cpp) ----
     void LoadStartUpContent();

@@ -28,8 +28,7 @@ std::string KIVGame::GetSceneFilePath() const { return mDataRoot + "Scenes\\Scen
 std::string KIVGame::GetShownPath(const std::string& path) const
 {
     // The player knows the data folder; the rest of the path is noise on the HUD.
-    if (!mDataRoot.empty() && path.compare(0, mDataRoot.size(), mDataRoot) == 0) return path.substr(mDataRoot.size());
-    return path;
+    return ShownPath(path, mDataRoot);
 }
 
 namespace {
@@ -129,7 +128,8 @@ bool KIVGame::LoadScene(const std::string& path)
     if (s.HasReadPastEnd()) {
         std::string what = "the robot start list";
         if (completed >= 0)
-            what = "terrain object " + IntToText(completed + 1) + " (" + mTerrainObjects[completed]->GetOrigTextureFn() + ")";
+            what = "terrain object " + IntToText(completed + 1) + " (" +
+                   ShownPath("Textures\\" + mTerrainObjects[completed]->GetOrigTextureFn()) + ")";
         ReportNotice("Scene " + shown + " ends early at byte " + IntToText(s.GetFirstShortReadPosition()) + ": " +
                      what + " was completed with defaults");
     }
@@ -163,12 +163,16 @@ void KIVGame::RebuildDerivedState()
 {
     if (mTextureLib)
         for (BendObject* o : mTerrainObjects) o->ReloadTexture(*mTextureLib);
+    RebuildStaticGrid();
     // Every layer's terrain list anew, in the scene's order.
     mLayers.ReserveItemArrays(mTerrainObjects.Count(), -1);
     for (BendObject* o : mTerrainObjects) mLayers.AddTerrainObject(o, o->GetLayer());
-    RebuildStaticGrid();
     RebuildLightGrid();
     AssignLightsToTerrain();
+    // A loaded piece's picture throws shards where shots strike it, as every
+    // piece's picture does from a level reset on.
+    for (BendObject* o : mTerrainObjects) EnsureShardParticleSystem(o->GetTexture());
+    RebuildGridDisplay();
 }
 
 } // namespace KIV

@@ -1,3 +1,4 @@
+#include "base/FileUtils.h"
 #include "base/Notices.h"
 #include "base/Platform.h"
 #include "base/Statistics.h"
@@ -101,7 +102,8 @@ Toy* KIVGame::AddToy(const std::string& picture, const VectorF& position, float 
 {
     Toy* toy = NewToySlot();
     if (!toy) {
-        ReportNotice("no toy made from " + picture + ": the scene holds " + IntToText(kMaxToys) + " toys already");
+        ReportNotice("no toy made from " + ShownPath("Textures\\" + picture) + ": the scene holds " +
+                     IntToText(kMaxToys) + " toys already");
         return nullptr;
     }
     if (!toy->BuildFromTexture(picture, density, false, VectorF(scale, scale), 0.0f, position, false,
@@ -110,7 +112,8 @@ Toy* KIVGame::AddToy(const std::string& picture, const VectorF& position, float 
         // it, and the player hears which toy is missing (the picture layer
         // has said why the picture would not load).
         RemoveToy(toy);
-        ReportNotice("Toy " + name + " was left out: its picture Textures\\" + picture + " could not be used");
+        ReportNotice("Toy " + name + " was left out: its picture " + ShownPath("Textures\\" + picture) +
+                     " could not be used");
         return nullptr;
     }
     toy->mName.SetByString(name);

@@ -1,3 +1,4 @@
+#include "base/FileUtils.h"
 #include "base/InputDevices.h"
 #include "base/Notices.h"
 #include "game/loop/GameKeys.h"
@@ -43,13 +44,13 @@ void SceneEditor::RefreshAfterTerrainEdit()
 {
     mGame.AssignLightsToTerrain();
     mGame.RebuildTerrainCollisionEntries();
-    // The grid's display lines are drawn from the grid itself every frame (DebugOverlays), so
-    // the rebuilt grid shows at once.
+    mGame.RebuildGridDisplay();
 }
 
 void SceneEditor::RefreshAfterLayerEdit()
 {
     mGame.RebuildTerrainCollisionEntries();
+    mGame.RebuildGridDisplay();
     SortTerrainObjectsIntoLayers();
     mGame.RebuildLightGrid();
     mGame.AssignLightsToTerrain();
@@ -114,7 +115,8 @@ BendObject* SceneEditor::InsertTerrainObject(const VectorF& worldPoint)
     if (!o) return nullptr;
     if (!o->SetTexture(*library, library->mSelectedName)) {
         mGame.mTerrainObjects.DeleteAt(mGame.mTerrainObjects.Count() - 1);
-        ReportNotice("No terrain object made of Textures\\" + library->mSelectedName + ": the picture could not be used");
+        ReportNotice("No terrain object made of " + ShownPath("Textures\\" + library->mSelectedName) +
+                     ": the picture could not be used");
         return nullptr;
     }
     o->Move(worldPoint - o->mFrame.GetCentre());
@@ -122,6 +124,8 @@ BendObject* SceneEditor::InsertTerrainObject(const VectorF& worldPoint)
     o->mSavedFrame.Assign(o->mFrame);
     MakeCurrentTerrainObject(o);
     mGame.mLayers.AddTerrainObject(o, o->GetLayer());
+    // Shots striking the new piece throw shards of its picture at once, not from the next reset on.
+    mGame.EnsureShardParticleSystem(o->GetTexture());
     return o;
 }
 
@@ -161,7 +165,10 @@ bool SceneEditor::DeleteSelectedTerrain()
 bool SceneEditor::CycleSelectedTexture(bool forward)
 {
     BendObject* o = GetFirstSelectedTerrainObject();
-    return o && mGame.mTextureLib && o->CycleTexture(*mGame.mTextureLib, forward);
+    if (!o || !mGame.mTextureLib || !o->CycleTexture(*mGame.mTextureLib, forward)) return false;
+    // The new picture's shards, as for an inserted piece.
+    mGame.EnsureShardParticleSystem(o->GetTexture());
+    return true;
 }
 
 void SceneEditor::ShiftSelectedLayers(int32_t step)

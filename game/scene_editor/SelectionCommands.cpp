@@ -36,12 +36,16 @@ void ChangeDrawing(Scene& scene, Change change)
     });
 }
 
-void RefreshCollisions(Scene& scene) { scene.RebuildTerrainCollisionEntries(); }
+void RefreshCollisions(Scene& scene)
+{
+    scene.RebuildTerrainCollisionEntries();
+    static_cast<KIVGame&>(scene).RebuildGridDisplay();
+}
 
 void RefreshGeometry(Scene& scene)
 {
     scene.AssignLightsToTerrain();
-    scene.RebuildTerrainCollisionEntries();
+    RefreshCollisions(scene);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "physics/geometry/SegmentIntersection.h"
 #include "physics/grid/ToyMovePlan.h"
 #include "physics/toys/Toy.h"
+#include "render/Shape.h"
 
 namespace KIV {
 
@@ -703,6 +704,41 @@ void SpatialGrid::BuildDebugLines(const RectF& rect, Array<GridDebugLine>& lines
         const float y = static_cast<float>(y0 + row * kCellSize);
         lines.PushBack({{left, y}, {right, y}, ColorRGBA(55, 155, 55, 255)});
     }
+}
+
+bool SpatialGrid::BuildCellShapes(PtrArray<Shape>& shapes) const
+{
+    const uint32_t colour = kTerrainCellColour.Pack();
+    const VectorF noTexture[4] = {};
+    // The culling groups are as large as the grid line's spacing shows at a glance.
+    constexpr float kGroupSize = 32.0f * kCellSize;
+    int32_t used = 0;
+    Shape* shape = nullptr;
+    const auto finish = [&]() {
+        if (!shape) return true;
+        shape->RecomputeBounds();
+        shape->MarkChanged();
+        return shape->BuildDrawGroups(shape->mTriangles, kGroupSize);
+    };
+    bool ok = true;
+    const int32_t cells = mLayout.IsSetUp() ? mStatic.GetCellCount() : 0;
+    for (int32_t cell = 0; cell < cells && ok; ++cell) {
+        if (mStatic.GetCellHead(cell) < 0) continue;
+        if (!shape || shape->mPoints.Count() + 4 > 4 * kCellsPerShape) {
+            ok = finish();
+            if (used == shapes.Count() && !shapes.AppendNew()) return false;
+            shape = shapes[used++];
+            shape->ResetToTexture(nullptr);
+        }
+        const int32_t column = cell & (mLayout.mColumns - 1);
+        const int32_t row = cell >> mLayout.mColumnShift;
+        const float x = static_cast<float>(mLayout.mX0 + column * kCellSize);
+        const float y = static_cast<float>(mLayout.mY0 + row * kCellSize);
+        ok = shape->AppendQuad(RectF(x, y, x + kCellSize, y + kCellSize), colour, noTexture);
+    }
+    ok = ok && finish();
+    while (shapes.Count() > used) shapes.DeleteAt(shapes.Count() - 1);
+    return ok;
 }
 
 } // namespace KIV

@@ -10,11 +10,13 @@
 #include "physics/grid/GridLayout.h"
 #include "physics/grid/GridReads.h"
 #include "physics/grid/SlotList.h"
+#include "render/DrawState.h"
 
 namespace KIV {
 
 class Toy;
 class Robot;
+class Shape;
 struct ToyMovePlan;
 
 // One terrain edge in the grid.
@@ -230,6 +232,15 @@ public:
     static const void* GetPartnerIdentity(const ContactRecord& contact);
 
     void BuildDebugLines(const RectF& rect, Array<GridDebugLine>& lines) const;
+    // Every cell that holds a terrain edge as a square of two triangles (drawn
+    // as wire, its outline and a diagonal), row by row,
+    // split over as many shapes as their 16-bit indices need; shapes left
+    // over from an earlier build go. The toys' cells are left out: they
+    // change with every step, and these shapes are built when the terrain
+    // changes. False when memory runs out.
+    bool BuildCellShapes(PtrArray<Shape>& shapes) const;
+    static constexpr int32_t kCellsPerShape = kMaxIndexedPoints / 4;
+    static constexpr ColorRGBA kTerrainCellColour{255, 150, 40, 255};
 
     // Per-thread contexts for parallel queries; grow them serially before the loop.
     void ReserveQueryContexts(int32_t count);

@@ -120,12 +120,13 @@ bool DefaultMaterials::Load(const std::string& path)
 {
     MemoryStream stream;
     if (!stream.LoadFromFile(path)) {
-        ReportNotice("Materials " + path + " could not be loaded: " + stream.GetFailReason() +
+        ReportNotice("Materials " + ShownPath(path, GetDataRootDirectory()) + " could not be loaded: " +
+                     stream.GetFailReason() +
                      "; the default materials stay as they were");
         return false;
     }
     if (Read(stream)) return true;
-    ReportNotice("Materials " + path + " are damaged: " + IntToText(mList.Count()) +
+    ReportNotice("Materials " + ShownPath(path, GetDataRootDirectory()) + " are damaged: " + IntToText(mList.Count()) +
                  " materials were read as far as the file goes");
     return false;
 }
@@ -142,7 +143,7 @@ bool DefaultMaterials::Save(const std::string& path) const
         reason = stream.GetFailReason();
         ok = false;
     }
-    if (!ok) ReportNotice("Materials " + path + " could not be saved: " + reason);
+    if (!ok) ReportNotice("Materials " + ShownPath(path, GetDataRootDirectory()) + " could not be saved: " + reason);
     return ok;
 }
 

@@ -1,6 +1,7 @@
 #include "physics/particles/ParticleSystem.h"
 #include <algorithm>
 #include <cmath>
+#include "base/FileUtils.h"
 #include "base/Notices.h"
 #include "physics/particles/AngleTrackerTable.h"
 #include "render/Texture.h"
@@ -104,8 +105,8 @@ void ParticleSystem::FetchTexture()
 {
     Texture* texture = gTextureLib ? gTextureLib->GetTexture(mTextureFileName) : nullptr;
     if (!texture && !mTextureFileName.empty() && gTextureLib)
-        ReportNotice("particle system \"" + GetName() + "\": picture \"" + mTextureFileName +
-                     "\" could not be loaded; its particles are drawn untextured");
+        ReportNotice("particle system \"" + GetName() + "\": picture " + ShownPath("Textures\\" + mTextureFileName) +
+                     " could not be loaded; its particles are drawn untextured");
     // The texture's shards are no longer this system's to emit.
     if (mTexture && mTexture != texture) mTexture->mShardSystems.Remove(this);
     mTexture = texture;

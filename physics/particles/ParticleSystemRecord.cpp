@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include "base/FileUtils.h"
 #include "base/MemoryStream.h"
 #include "base/Notices.h"
 #include "physics/particles/ParticleSystem.h"
@@ -178,7 +179,8 @@ bool ParticleSystem::ReadProps(MemoryStream& stream, bool keepPlacement)
     const char* reason = "";
     if (MeasureRecord(stream.GetData() + start, stream.GetSize() - start, reason) < 0) {
         const std::string& file = stream.GetFileName();
-        ReportNotice((file.empty() ? std::string("a particle-system record") : file + ": particle system") +
+        const std::string shown = ShownPath(file, GetDataRootDirectory());
+        ReportNotice((file.empty() ? std::string("a particle-system record") : shown + ": particle system") +
                      " not read (" + reason + "); the system keeps its settings");
         return false;
     }

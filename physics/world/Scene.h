@@ -10,6 +10,7 @@
 #include "physics/contacts/SharedIslandSolve.h"
 #include "physics/world/ToyGroups.h"
 #include "physics/grid/SpatialGrid.h"
+#include "render/Shape.h"
 // terrain objects and lights
 #include <functional>
 #include "physics/terrain/BendObject.h"
@@ -186,6 +187,12 @@ public:
     void AssignLightsToTerrain();
     // The static grid anew, then the grid's tables rebuilt for the toys.
     void RebuildTerrainCollisionEntries();
+    // The grid's display: its cell lines over the view, and the squares of
+    // the cells that hold terrain. Built after a load, a reset and a terrain
+    // edit; the debug drawing of the grid shows them.
+    void RebuildGridDisplay(const RectF& view);
+    Array<GridDebugLine> mGridLines{1024};
+    PtrArray<Shape> mGridCellShapes{4};
     uint8_t mToyClickPick = 0;
     uint8_t mJointClickPick = 0;
     // ---- end of the scene editor picking block ----

@@ -104,4 +104,10 @@ void Scene::RebuildTerrainCollisionEntries()
     mGrid.Rebuild(mToys.begin(), mToys.Count());
 }
 
+void Scene::RebuildGridDisplay(const RectF& view)
+{
+    mGrid.BuildDebugLines(view, mGridLines);
+    mGrid.BuildCellShapes(mGridCellShapes);
+}
+
 } // namespace KIV

@@ -5,6 +5,7 @@
 #    and the damaged byte shows on the HUD and on stderr, the file is as it was.
 # 2. A read-only Scenes folder and Ctrl+S: a notice that the save failed with
 #    "permission denied" shows and is printed, the scene file is as it was.
+# 3. A damaged materials file: the notice names it Scenes/kiv_default_materials.kim.
 # Screenshots are kept in the output folder for a person to look at.
 # usage: notices_e2e.sh <runnable tree> <output folder>
 set -u
@@ -100,7 +101,7 @@ start_game "$out/damaged-scene.stderr"
 shot_notice damaged-scene
 found=$?
 stop_game
-grep -q 'Orlimbar: Scene Scenes\\Scene01.kis could not be loaded: damaged at byte 1' "$out/damaged-scene.stderr" \
+grep -q 'Orlimbar: Scene Scenes/Scene01.kis could not be loaded: damaged at byte 1' "$out/damaged-scene.stderr" \
   || fail "no stderr line for the damaged scene: $(cat "$out/damaged-scene.stderr")"
 [ "$found" -eq 0 ] || fail "no notice on screen for the damaged scene"
 [ "$(sha256sum < "$scene")" = "$before" ] || fail "the damaged scene file was changed"
@@ -123,10 +124,20 @@ timeout 10 xdotool keyup --window "$(window_id)" ctrl
 shot_notice read-only-save
 found=$?
 stop_game
-grep -q 'Orlimbar: Scene Scenes\\Scene01.kis could not be saved: .*permission denied' "$out/read-only.stderr" \
+grep -q 'Orlimbar: Scene Scenes/Scene01.kis could not be saved: .*permission denied' "$out/read-only.stderr" \
   || fail "no stderr line for the failed save: $(cat "$out/read-only.stderr")"
 [ "$found" -eq 0 ] || fail "no notice on screen for the failed save"
 [ "$(sha256sum < "$scene")" = "$before" ] || fail "the scene file was changed"
 [ "$(find "$work/tree/Scenes" | sort)" = "$listing" ] || fail "files appeared in the read-only folder"
 echo "read-only folder: $(grep -m1 'Scene01' "$out/read-only.stderr")"
+
+# --- 3. a damaged materials file: named as the README names it ---
+copy_tree
+printf '\001\177' > "$work/tree/Scenes/kiv_default_materials.kim"
+start_game "$out/damaged-materials.stderr"
+sleep 2
+stop_game
+grep -q 'Orlimbar: Materials Scenes/kiv_default_materials.kim are damaged' "$out/damaged-materials.stderr" \
+  || fail "no stderr line naming Scenes/kiv_default_materials.kim: $(cat "$out/damaged-materials.stderr")"
+echo "damaged materials: $(grep -m1 'Materials' "$out/damaged-materials.stderr")"
 echo "PASS"

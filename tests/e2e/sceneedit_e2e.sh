@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The scene editor under a private X server, on a copy of the runnable tree:
 # in edit mode's terrain page a click picks a piece of the ground, a Shift drag
-# lifts it, Ctrl+Insert makes a copy that a second drag carries aside, Ctrl+S
-# saves; the game started again shows both pieces where they were left, and the
+# lifts it, Ctrl+Insert makes a copy that a second drag carries aside, T marks
+# the grid's cells that hold terrain, Ctrl+S saves; the game started again shows both pieces where they were left, and the
 # scene file holds one terrain object more. Screenshots are kept in the output
 # folder for a person to look at.
 # usage: sceneedit_e2e.sh <runnable tree> <output folder>
@@ -59,6 +59,12 @@ key ctrl+Insert
 sleep 0.3
 shift_drag 300 425 220 0
 shot edit-copied
+# T draws the grid: the cells that hold the terrain's edges are marked in orange over its lines.
+key t
+sleep 0.5
+shot edit-grid
+key t
+sleep 0.3
 down ctrl
 down s
 sleep 0.3
@@ -84,6 +90,10 @@ key p
 sleep 1
 shot edit-restarted
 stop_game
+
+marked=$(pixels changed "$out/edit-copied.png" "$out/edit-grid.png" --box 0,40,1024,576 255,150,40 | awk '{ print $2 }')
+echo "grid cells marked for the terrain: $marked pixels"
+[ "$marked" -gt 500 ] || fail "T marks no cells of the terrain ($marked pixels towards orange)"
 
 # Where the lifted piece and its copy now lie, the picture differs from the
 # first start's; the copy lies where no piece lay before.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 #include "base/Notices.h"
@@ -202,7 +203,10 @@ TEST_F(PictureFileTest, APictureThatWillNotLoadIsNamedInOneNoticeWithItsReason)
     for (const Case& c : cases) {
         Notices().Clear();
         EXPECT_EQ(GetImageFile(c.name), nullptr) << c.name;
-        EXPECT_EQ(Notices().GetLast(), "Picture Textures\\" + c.name + " could not be loaded: " + c.reason);
+        // Named as the README names the game's files, with "/" between folders.
+        std::string shown = "Textures/" + c.name;
+        std::replace(shown.begin(), shown.end(), '\\', '/');
+        EXPECT_EQ(Notices().GetLast(), "Picture " + shown + " could not be loaded: " + c.reason);
         // Every texture request retries a missing picture; the player hears of it once.
         EXPECT_EQ(GetImageFile(c.name), nullptr);
         EXPECT_EQ(Notices().GetReportedCount(), 1) << c.name;

@@ -230,6 +230,31 @@ TEST_F(OverlayFixture, FastToysTrailGhostCopies)
     EXPECT_FLOAT_EQ(rotated[0].mOffsetY, -1300.0f / 30.0f / 4.0f) << "the first copy a quarter of the way back";
 }
 
+// The grid's marks of the cells that hold the ground are drawn as wire through their triangles'
+// indices: read as a plain list of points, the corners of one cell's square would be joined to
+// the next cell's.
+TEST_F(OverlayFixture, TheGridMarksTheGroundsCellsAsWireOfTheirOwnTriangles)
+{
+    KIVGame& g = *mGame;
+    ScenePass pass(g);
+    g.mDrawOptions = Nothing(mView);
+    g.mDrawOptions.mGrid = 1;
+    ASSERT_GT(g.mGridCellShapes.Count(), 0) << "the ground's cells are marked";
+    const std::vector<uint32_t> colours = WireColours(pass);
+    EXPECT_NE(std::find(colours.begin(), colours.end(), SpatialGrid::kTerrainCellColour.Pack()), colours.end());
+    const uint32_t marks = uint32_t(g.mGridCellShapes[0]->mMeshIndex);
+    int32_t indexed = 0, listed = 0;
+    uint32_t mesh = 0xFFFFFFFFu;
+    for (const RecordedCommand& c : SplitCommands(mRenderer.GetDrawBuffer())) {
+        if (c.mOpcode == kOpVertexArrays) mesh = c.As<uint32_t>();
+        if (mesh != marks) continue;
+        indexed += c.mOpcode == kOpDrawIndexed && c.As<DrawIndexedPayload>().mWireframe;
+        listed += c.mOpcode == kOpDrawWireframe;
+    }
+    EXPECT_GT(indexed, 0);
+    EXPECT_EQ(listed, 0);
+}
+
 TEST_F(OverlayFixture, OnlyTheSelectedTerrainObjectGetsTheSelectedFrame)
 {
     KIVGame& g = *mGame;

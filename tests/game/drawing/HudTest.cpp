@@ -110,7 +110,7 @@ TEST_F(HudFixture, NoticesToThePlayerAreShown)
 // takes, every line inside the window, all of its words in order.
 TEST_F(HudFixture, ALongNoticeIsWrappedToTheWindow)
 {
-    const std::string notice = "the recording Scenes\\recording01.kir was not loaded (an input frame holds a mouse "
+    const std::string notice = "the recording Scenes/recording01.kir was not loaded (an input frame holds a mouse "
                                "or camera no game writes); the current recording is kept";
     Notices().SetEchoToStderr(false);
     ReportNotice(notice);

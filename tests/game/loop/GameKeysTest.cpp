@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <iterator>
+#include <set>
 #include <vector>
 #include "editor/PageBridge.h"
 #include "game/loop/GameKeys.h"
@@ -10,6 +11,8 @@
 #include "game/pages/PageMethods.h"
 #include "support/FileSizeLimit.h"
 #include "support/GameFixture.h"
+#include "support/MouseEvents.h"
+#include "render/Texture.h"
 
 using namespace KIV;
 
@@ -26,12 +29,7 @@ protected:
     }
     void Frame(InputEvent::Type type, const std::vector<int32_t>& keys)
     {
-        for (int32_t key : keys) {
-            InputEvent e;
-            e.mType = type;
-            e.mCode = key;
-            mGame->mInput.HandleEvent(e);
-        }
+        for (int32_t key : keys) mGame->mInput.HandleEvent(KeyEvent(type, key));
         mGame->HandleKeyCommands();
         mGame->mInput.EndFrame();
     }
@@ -196,7 +194,7 @@ TEST_F(GameKeysFixture, AFailedCtrlSKeepsTheEditedSceneInMemory)
         return true;
     });
 
-    EXPECT_EQ(Notices().GetLast().rfind("Scene Scenes\\Scene01.kis could not be saved: ", 0), 0u) << Notices().GetLast();
+    EXPECT_EQ(Notices().GetLast().rfind("Scene Scenes/Scene01.kis could not be saved: ", 0), 0u) << Notices().GetLast();
     EXPECT_EQ(Bytes(path), saved) << "the file on disk is the earlier save";
     ASSERT_EQ(g.mTerrainObjects.Count(), 2);
     EXPECT_EQ(g.mTerrainObjects[1], added);
@@ -285,4 +283,93 @@ TEST_F(GameKeysFixture, ALiveRunAfterF9SaysNothingOfTheReplayBeforeIt)
     steps(150);
     EXPECT_FALSE(g.mDeterminismOk);
     EXPECT_EQ(determinismNotices(), 1);
+}
+
+// What a load (Ctrl+S reads the scene back) and a level reset (F9) rebuild for a piece the
+// designer just put in: its picture throws shards in this scene, and the grid's debug drawing
+// marks exactly the cells that the terrain's edges are filed in, the new piece's too.
+TEST_F(GameKeysFixture, ALoadOrAResetGivesEveryPieceItsShardsAndItsMarkedGridCells)
+{
+    KIVGame& g = *mGame;
+    const auto terrainCells = [&g] {
+        std::set<int32_t> cells;
+        const SlotList& store = g.mGrid.GetStaticStore();
+        for (int32_t o = store.GetUsedTail(); o >= 0; o = store.GetObject(o).mPrev)
+            for (int32_t n = store.GetObject(o).mFirstNode; n >= 0; n = store.GetNode(n).mNext)
+                for (int32_t e = store.GetNode(n).mFirstEntry; e >= 0; e = store.GetEntry(e).mNextOfNode)
+                    cells.insert(store.GetEntry(e).mCell);
+        return cells;
+    };
+    const auto markedCells = [&g] {
+        std::set<int32_t> cells;
+        for (const Shape* s : g.mGridCellShapes)
+            for (int32_t i = 0; i < s->mPoints.Count(); i += 4)
+                cells.insert(g.mGrid.GetCellIndex(s->mPoints[i] + VectorF(4, 4)));
+        return cells;
+    };
+    struct Case {
+        const char* what;
+        std::initializer_list<int32_t> keys;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"Ctrl+S", {Key::kLCtrl, Key::Letter('s')}, "Ground\\loaded.png"},
+        {"F9", {Key::F(9)}, "Ground\\reset.png"},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(c.picture, TestPicture::Filled(48, 24, 120, 90, 60));
+        BendObject* piece = g.mTerrainObjects.AppendNew();
+        ASSERT_TRUE(piece->SetTexture(*mTextures, c.picture));
+        piece->Move({x, 0});
+        x += 200.0f;
+        Type(c.keys);
+        Texture* picture = mTextures->GetTexture(c.picture);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_NE(picture->mShardSystems.Get(&g), nullptr) << "the piece's picture has its shard system";
+        const std::set<int32_t> cells = terrainCells();
+        EXPECT_GT(cells.size(), 20u);
+        EXPECT_EQ(markedCells(), cells);
+    }
+}
+
+// Keys act as exact combinations: P, Z, F9 and F10 do nothing while the robot walks (D) or
+// fires (Return), and act alone.
+TEST_F(GameKeysFixture, CommandKeysActOnlyAsTheirOwnCombination)
+{
+    KIVGame& g = *mGame;
+    g.mGameMode = true;
+    // A frame as the game runs it: the key commands, then the camera, which takes Z.
+    const auto frame = [&g](InputEvent::Type type, int32_t key) {
+        g.mInput.HandleEvent(KeyEvent(type, key));
+        g.HandleKeyCommands();
+        g.UpdateCamera();
+        g.mInput.EndFrame();
+    };
+    struct Case {
+        const char* what;
+        int32_t key;
+        bool (*acted)(const KIVGame& game);
+    };
+    const Case cases[] = {
+        {"P", Key::Letter('p'), [](const KIVGame& game) { return game.mPaused; }},
+        {"Z", Key::Letter('z'), [](const KIVGame& game) { return game.mCamera.mTargetZoom == 1.5f; }},
+        {"F9", Key::F(9), [](const KIVGame& game) { return game.mRecordedFrames.Count() == 0; }},
+        {"F10", Key::F(10), [](const KIVGame& game) { return game.mReplaying; }},
+    };
+    for (const Case& c : cases) {
+        for (const int32_t held : {0, Key::Letter('d'), Key::kReturn}) {
+            SCOPED_TRACE(testing::Message() << c.what << " with key " << held << " held");
+            g.ResetLevel(false);
+            g.mPaused = false;
+            g.mCamera.mTargetZoom = 0.5f;
+            ASSERT_TRUE(g.mRecordedFrames.Append(g.mInputFrame));
+            if (held) frame(InputEvent::kKeyDown, held);
+            frame(InputEvent::kKeyDown, c.key);
+            frame(InputEvent::kKeyUp, c.key);
+            if (held) frame(InputEvent::kKeyUp, held);
+            EXPECT_EQ(c.acted(g), held == 0);
+        }
+    }
 }

@@ -185,7 +185,7 @@ TEST_F(PageMethodsTest, TheRobotLibraryIsListedSelectedAndDeletedFrom)
     EXPECT_EQ(Sent(EditWindow::kRobotLibrary), "");
     RunOnModePage("kiv:EdyDeleteSelectedRobotDef()");
     EXPECT_EQ(mGame->mRobotLibrary.GetSelected(), "a.robot");
-    EXPECT_EQ(Notices().GetLast(), "Robot \"b.robot\" deleted: a dated copy of its file is in Robots\\backups");
+    EXPECT_EQ(Notices().GetLast(), "Robot \"b.robot\" deleted: a dated copy of its file is in Robots/backups");
     EXPECT_EQ(RunOnModePage("return kiv:UnEscapeString('a%41b')"), "");
     EXPECT_EQ(mHost->GetResults().GetNewest(0)->mResult, "aAb");
 }
@@ -597,6 +597,74 @@ TEST_F(PageMethodsTest, TheTerrainPagesShapeButtonsDoWhatTheirCaptionsSay)
 }
 #endif
 
+// The particle page's snippets name the toy and the robot the selected system is linked to, and
+// nothing when no system is selected or the system has no link.
+TEST_F(PageMethodsTest, TheSelectedSystemsLinksAreNamedToThePage)
+{
+    KIVGame& g = *mGame;
+    Robot* robot = g.mRobots.AddRobot("", VectorF());
+    ASSERT_NE(robot, nullptr);
+    robot->SetName("walker");
+    Toy* gun = AddRoundToy(g, 20.0f, VectorF());
+    ASSERT_NE(gun, nullptr);
+    gun->mName.SetByString("gun");
+    ASSERT_TRUE(robot->AddToy(gun));
+    ParticleSystem* loose = g.CreateParticleSystem("loose", nullptr, "", 0, false);
+    ParticleSystem* jet = g.CreateParticleSystem("jet", robot, "", 0, false);
+    ParticleSystem* spare = g.CreateParticleSystem("spare", robot, "", 0, false);
+    ASSERT_TRUE(loose && jet && spare);
+    jet->mLinkedToy = gun;
+    struct Case {
+        const char* what;
+        ParticleSystem* selected;
+        const char* toy;
+        const char* robot;
+    };
+    const Case cases[] = {
+        {"none selected", nullptr, "", ""},
+        {"a system without links", loose, "", ""},
+        {"a system on the robot's gun", jet, "gun", "walker"},
+        {"a system of the robot on no toy", spare, "", "walker"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.mParticleSystems.mSystems.SetSelectedIndex(g.mParticleSystems.mSystems.IndexOf(c.selected));
+        EXPECT_EQ(RunOnModePage("kiv:EdyUpdateLabel('toy', scene:SPS_GetLinkedToyName())"),
+                  std::string("update_label('toy','") + c.toy + "');");
+        EXPECT_EQ(RunOnModePage("kiv:EdyUpdateLabel('robot', scene:SPS_GetLinkedRobotName())"),
+                  std::string("update_label('robot','") + c.robot + "');");
+    }
+    EXPECT_EQ(mHost->GetResults().GetCount(), 0);
+    robot->ReleaseParts();
+}
+
+// A page's snippet sets the fragment grid of every marked terrain piece; a size that is not a
+// grid changes nothing.
+TEST_F(PageMethodsTest, AFragmentsSnippetSetsTheGridOfEveryMarkedPiece)
+{
+    KIVGame& g = *mGame;
+    BendObject* first = AddGround(0, {0, 0});
+    BendObject* second = AddGround(0, {200, 0});
+    BendObject* unmarked = AddGround(0, {400, 0});
+    g.RebuildDerivedState();
+    first->mEditSelected = second->mEditSelected = 1;
+    g.mTerrainObjects.SetSelectedIndex(0);
+    const VectorI before = unmarked->GetFragmentSize();
+    ASSERT_NE(before, VectorI(4, 3));
+    RunOnModePage("scene:STO_SetFragments(4, 3)");
+    for (const BendObject* piece : {first, second}) {
+        EXPECT_EQ(piece->GetFragmentSize(), VectorI(4, 3));
+        EXPECT_EQ(piece->mTexturedShape.mTriangles.Count(), 2 * 4 * 3) << "two triangles a cell of the whole picture";
+        EXPECT_GE(piece->mStaticSlot, 0) << "its edges are back in the grid";
+    }
+    EXPECT_EQ(unmarked->GetFragmentSize(), before);
+    for (const char* bad : {"scene:STO_SetFragments(0, 3)", "scene:STO_SetFragments(3, -1)"}) {
+        RunOnModePage(bad);
+        EXPECT_EQ(first->GetFragmentSize(), VectorI(4, 3)) << bad;
+    }
+    EXPECT_EQ(mHost->GetResults().GetCount(), 0);
+}
+
 // A page's snippet that loops over loads of a robot, each running the robot's
 // script declarations nested in the call, is stopped by the snippet's own
 // budget; the loop is bounded, so a budget that does not hold shows as a
@@ -788,7 +856,7 @@ TEST_F(PageMethodsTest, TheRobotPagesSaveTakesAPhotoOnlyOfASavedRobot)
     const Case cases[] = {
         {"no name", "", [] {}, "Robot not saved: it has no name"},
         {"a file where the robots folder goes", "walker",
-         [&] { mFolder.WriteFile("Robots", "not a folder"); }, "could not save robot file Robots\\walker.robot"},
+         [&] { mFolder.WriteFile("Robots", "not a folder"); }, "could not save robot file Robots/walker.robot"},
         {"a file where the backups folder goes", "walker",
          [&] {
              std::filesystem::create_directories(robots);
@@ -819,7 +887,7 @@ TEST_F(PageMethodsTest, TheRobotPagesSaveTakesAPhotoOnlyOfASavedRobot)
         EXPECT_TRUE(IsExistingFile(g.GetDataPath("Robots\\walker.robot")));
         EXPECT_TRUE(photo.IsPending());
         EXPECT_EQ(photo.GetRecorded(), g.GetEditRobot());
-        EXPECT_EQ(Notices().GetShown(), std::vector<std::string>{"Robot \"walker\" saved as Robots\\walker.robot"});
+        EXPECT_EQ(Notices().GetShown(), std::vector<std::string>{"Robot \"walker\" saved as Robots/walker.robot"});
     }
     EXPECT_EQ(mHost->GetResults().GetCount(), 0) << mHost->GetResults().GetNewest(0)->mResult;
 }

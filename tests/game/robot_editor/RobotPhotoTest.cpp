@@ -22,7 +22,7 @@ TEST_F(GameFixture, ARobotPhotoThatCannotBeTakenIsToldAndUsesUpItsRequest)
         const char* told; // "" for nothing
     };
     const Case cases[] = {
-        {"walker", false, "Robot photo Robots\\walker.robot.png not taken: there is no OpenGL context to draw it in"},
+        {"walker", false, "Robot photo Robots/walker.robot.png not taken: there is no OpenGL context to draw it in"},
         {"", false, "Robot photo not taken: the robot has no name to file its photo under"},
         {"walker", true, ""},
     };

@@ -32,7 +32,7 @@ TEST_F(GameFixture, AMissingPictureMakesNoToyAndSaysWhich)
     Notices().SetEchoToStderr(true);
     EXPECT_EQ(mGame->GetToyCount(), 0);
     EXPECT_EQ(mGame->GetToySlots().GetUsedCount(), 0);
-    EXPECT_NE(Notices().GetLast().find("Toys\\none.png"), std::string::npos);
+    EXPECT_NE(Notices().GetLast().find("Textures/Toys/none.png"), std::string::npos);
 }
 
 // A break needs two free slots before it gives its own back: with the table

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 #include "base/MemoryStream.h"
 #include "base/Notices.h"
 #include "base/Statistics.h"
@@ -10,6 +11,7 @@
 #include "physics/particles/ParticleSystem.h"
 #include "robots/Robot.h"
 #include "physics/world/GameSettings.h"
+#include "physics/joints/Joint.h"
 #include "physics/toys/Toy.h"
 #include "render/TextureLib.h"
 #include "support/GameFixture.h"
@@ -192,7 +194,7 @@ TEST_F(GameFixture, EachDamagedSceneGivesANoticeWithItsReason)
         {"huge", huge, "could not be loaded: damaged at byte 1: it claims 8355711 terrain objects", false},
         {"random", random, "could not be loaded: damaged at byte 1: it claims", false},
         {"absurd", absurd, "could not be loaded: damaged at byte " + std::to_string(5 + recordSize) + ": terrain object 2 holds values out of range", false},
-        {"cut in the last", whole.substr(0, 5 + recordSize + 160), "ends early at byte " + std::to_string(5 + recordSize + 158) + ": terrain object 2 (Ground\\g.png) was completed with defaults", true},
+        {"cut in the last", whole.substr(0, 5 + recordSize + 160), "ends early at byte " + std::to_string(5 + recordSize + 158) + ": terrain object 2 (Textures/Ground/g.png) was completed with defaults", true},
         {"cut in the robots", whole.substr(0, whole.size() - 3), "ends early at byte " + std::to_string(whole.size() - 4) + ": the robot start list was completed with defaults", true},
     };
     for (const Case& c : cases) {
@@ -201,7 +203,8 @@ TEST_F(GameFixture, EachDamagedSceneGivesANoticeWithItsReason)
         Notices().Clear();
         EXPECT_EQ(mGame->LoadScene(mFolder.PathOf(name)), c.loads) << c.name;
         EXPECT_EQ(Notices().GetReportedCount(), 1) << c.name;
-        EXPECT_EQ(Notices().GetLast().rfind("Scene " + name + " " + c.notice, 0), 0u) << Notices().GetLast();
+        const std::string shown = "Scenes/" + c.name + ".kis";
+        EXPECT_EQ(Notices().GetLast().rfind("Scene " + shown + " " + c.notice, 0), 0u) << Notices().GetLast();
         if (!c.loads) {
             EXPECT_EQ(mGame->mTerrainObjects.Count(), 2) << c.name;
             EXPECT_EQ(mGame->mScenario.GetRobotsCount(), 1) << c.name;
@@ -222,7 +225,7 @@ TEST_F(GameFixture, SavingOverADamagedSceneKeepsItAsABackupAndSaysSo)
     Notices().Clear();
     ASSERT_TRUE(mGame->SaveScene(mFolder.PathOf(name)));
     EXPECT_EQ(Notices().GetLast(),
-              "Scene Scenes\\Scene01.kis was damaged: it is kept in Scenes\\backups and the scene was saved over it");
+              "Scene Scenes/Scene01.kis was damaged: it is kept in Scenes/backups and the scene was saved over it");
     const auto backups = ListFolder(mFolder.PathOf("Scenes\\backups"), "Scene01.*.kis");
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(mFolder.ReadFile("Scenes\\backups\\" + backups[0].mName), "\x03garbage");
@@ -236,7 +239,7 @@ TEST_F(GameFixture, AFailedSaveIsReportedAndShowsNoNotice)
     // A folder where the file should be: the save cannot replace it.
     std::filesystem::create_directories(OsPath("Scenes\\Scene01.kis"));
     EXPECT_FALSE(mGame->SaveScene(mFolder.PathOf("Scenes\\Scene01.kis")));
-    EXPECT_EQ(Notices().GetLast(), "Scene Scenes\\Scene01.kis could not be saved: a folder, not a file");
+    EXPECT_EQ(Notices().GetLast(), "Scene Scenes/Scene01.kis could not be saved: a folder, not a file");
 }
 
 TEST_F(GameFixture, AMinimisedWindowKeepsTheLastViews)
@@ -291,19 +294,72 @@ TEST_F(GameFixture, AHitToyBreaksInTheStepAndLooseCrumbsGo)
     EXPECT_NEAR(pieces, area, area * 0.01f);
 }
 
+// Only the overloaded joint breaks, wherever it stands in the scene's list: first, between
+// others, or last.
 TEST_F(GameFixture, AnOverloadedJointBreaksInTheStep)
 {
     KIVGame& g = *mGame;
     Toy* a = AddRoundToy(g, 100.0f, {0, 0});
     Toy* b = AddRoundToy(g, 100.0f, {150, 0});
     ASSERT_TRUE(a && b);
-    Joint* strong = g.CreateJoint(g.mJoints, "strong", a, VectorF(50, 0), b, VectorF(-50, 0), nullptr);
-    Joint* weak = g.CreateJoint(g.mJoints, "weak", a, VectorF(0, 50), b, VectorF(0, 50), nullptr);
-    ASSERT_TRUE(strong && weak);
-    weak->SetBreakJointMinForce(-1.0f); // any load breaks it
-    g.SimulateStep();
-    ASSERT_EQ(g.mJoints.mJoints.Count(), 1);
-    EXPECT_EQ(g.mJoints.mJoints[0], strong);
+    for (const int32_t weakAt : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "the weak joint at " << weakAt);
+        std::vector<Joint*> strong;
+        Joint* weak = nullptr;
+        for (int32_t i = 0; i < 3; ++i) {
+            const float y = 20.0f * float(i) - 20.0f;
+            Joint* joint = g.CreateJoint(g.mJoints, i == weakAt ? "weak" : "strong", a, VectorF(50, y), b,
+                                         VectorF(-50, y), nullptr);
+            ASSERT_NE(joint, nullptr);
+            if (i == weakAt) weak = joint;
+            else strong.push_back(joint);
+        }
+        weak->SetBreakJointMinForce(-1.0f); // any load breaks it
+        g.SimulateStep();
+        ASSERT_EQ(g.mJoints.mJoints.Count(), 2);
+        EXPECT_EQ(g.mJoints.mJoints[0], strong[0]);
+        EXPECT_EQ(g.mJoints.mJoints[1], strong[1]);
+        for (Joint* joint : strong) g.DeleteJoint(g.mJoints, joint);
+    }
+}
+
+// A piece smaller than 80 square units crumbles away in the step unless a live joint holds it;
+// a joint that lost its other toy holds nothing.
+TEST_F(GameFixture, ASmallToyCrumblesUnlessALiveJointHoldsIt)
+{
+    KIVGame& g = *mGame;
+    struct Case {
+        const char* what;
+        bool joined;
+        bool partnerGone;  // the joint's other toy left the scene: the joint is dead
+        bool stays;
+    };
+    const Case cases[] = {
+        {"no joint", false, false, false},
+        {"a live joint", true, false, true},
+        {"a dead joint", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Toy* crumb = AddRoundToy(g, 8.0f, {0, 0});  // area about 50
+        Toy* holder = AddRoundToy(g, 100.0f, {300, 0});
+        ASSERT_TRUE(crumb && holder);
+        if (c.joined) {
+            Joint* joint = g.CreateJoint(g.mJoints, "j", crumb, VectorF(), holder, VectorF(-300, 0), nullptr);
+            ASSERT_NE(joint, nullptr);
+            crumb->AddJoint(joint);
+            holder->AddJoint(joint);
+        }
+        if (c.partnerGone) {
+            ASSERT_TRUE(g.RemoveToy(holder));
+            holder = nullptr;
+        }
+        ASSERT_EQ(!c.joined || !g.mJoints.mJoints[0]->IsDead(), !c.partnerGone);
+        g.SimulateStep();
+        EXPECT_EQ(g.mToys.IndexOf(crumb) >= 0, c.stays);
+        for (int32_t i = g.mJoints.mJoints.Count() - 1; i >= 0; --i) g.DeleteJoint(g.mJoints, g.mJoints.mJoints[i]);
+        g.DeleteAllToys();
+    }
 }
 
 // A key pressed during a frame too quick to run a step is seen by the next frame that runs one:

@@ -595,6 +595,64 @@ TEST_F(SceneEditorTest, TerrainKeysInsertDeleteAndSwitchCollisions)
     EXPECT_EQ(mGame->mTerrainObjects.Count(), 1);
 }
 
+// A piece put in with Insert, or given another picture with Page Up, throws shards of its
+// picture at the first shot that strikes it, not only from the next level reset on.
+TEST_F(SceneEditorTest, ANewPieceOrANewPictureThrowsShardsAtTheFirstHit)
+{
+    Write("Ground\\h.png", TestPicture::Filled(64, 32, 40, 90, 60));
+    Write("Ground\\i.png", TestPicture::Filled(64, 32, 60, 40, 90));
+    mTextures->Rescan();
+    mGame->mEditMode = kEditModeTerrain;
+    struct Case {
+        const char* what;
+        int32_t key;
+        const char* picture;  // the piece's picture afterwards
+    };
+    const Case cases[] = {
+        {"Insert", Key::kInsert, "Ground\\i.png"},
+        {"Page Up", Key::kPageUp, "Ground\\h.png"},  // the picture after Ground\g.png in the library
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mGame->mLayers.GetLayer(0)->mTerrainObjects.Clear();
+        mGame->mTerrainObjects.DeleteAll();
+        if (c.key == Key::kInsert) {
+            mTextures->mSelectedName = c.picture;
+        } else {
+            Ground({268, 284});
+            mGame->mSceneEditor.MakeCurrentTerrainObject(mGame->mTerrainObjects[0]);
+        }
+        Frame({MouseTo(300, 300)});
+        Frame({Down(c.key)});
+        Frame({Up(c.key)});
+        ASSERT_EQ(mGame->mTerrainObjects.Count(), 1);
+        BendObject* piece = mGame->mTerrainObjects[0];
+        ASSERT_EQ(piece->GetOrigTextureFn(), c.picture);
+        ASSERT_NEAR(piece->mTexturedShape.mBounds.y1, 284.0f, 0.5f) << "the piece's top edge";
+
+        // A bullet that dents what it strikes, falling onto the piece's top edge.
+        ParticleSystem* gun = mGame->CreateParticleSystem("gun", nullptr, "", 0, false);
+        ASSERT_NE(gun, nullptr);
+        gun->SwitchOFFParticleEmitting();
+        gun->SetDoBulletDeform(true);
+        gun->SetBounceOffTerrain(true);
+        gun->SetDoVectorGravity(false);
+        const int32_t bullet = gun->EmitOne();
+        ASSERT_GE(bullet, 0);
+        gun->mPositions[bullet] = VectorF(300, 250);
+        gun->mVelocities[bullet] = VectorF(0, 3000);
+        for (int32_t step = 0; step < 20 && gun->mVelocities[bullet].mY > 0.0f; ++step)
+            mGame->UpdateParticleSystems(false);
+        ASSERT_LT(gun->mVelocities[bullet].mY, 0.0f) << "the bullet bounced off the piece";
+        const auto* shards = static_cast<const ParticleSystem*>(piece->GetTexture()->mShardSystems.Get(mGame.get()));
+        EXPECT_NE(shards, nullptr) << "the piece's picture has no shard system";
+        if (shards) {
+            EXPECT_GT(shards->GetParticleCount(), 0);
+        }
+        mGame->DeleteParticleSystem(mGame->mParticleSystems, gun);
+    }
+}
+
 // A piece made by Insert or Ctrl+Insert is the one the terrain page shows and
 // the frame outlines (the current one), not only marked; after Delete the piece
 // that takes the current place is selected only where the player sees it.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
-#include <set>
+#include <functional>
+#include <utility>
 #include "base/Random.h"
 #include "base/Statistics.h"
 #include "physics/geometry/BreakPolygon.h"
@@ -278,6 +279,9 @@ TEST(BreakPolygon, ACrackFromAnInnerTriangleIsWalkedOnToTheOutline)
     EXPECT_GT(innerEnded, 10);
 }
 
+// Each refusal reports its own code, so a mix-up of two of them shows. Codes 8 and 9 guard
+// states no mesh can bring about: every edge the division queues has a side when it is
+// queued, and every edge given a side gets its index in that piece at the same time.
 TEST(BreakPolygon, RefusalsReportTheirCodes)
 {
     const TracedGeometry source = MeshedEllipse(40, 50.0f, 40.0f);
@@ -287,97 +291,120 @@ TEST(BreakPolygon, RefusalsReportTheirCodes)
     Random probeRandom;
     ASSERT_TRUE(BreakPolygon(probe, FromOutline(0, {-1, 0}), pa, pb, probeRandom, nullptr));
     ASSERT_GE(probe.mCrackPoints.Count(), 3);
-    const int32_t crackEdge = probe.mCrackEdges[0];
-    const int32_t startPoint = probe.mCrackPoints[0];
-    // An inner edge well away from the crack, and one of its triangles' other edges.
-    int32_t farEdge = -1;
-    for (int32_t e = source.mInnerEdges.Count() - 1; e >= 0 && farEdge < 0; --e)
-        if (probe.mEdgeClasses[e].mKind == 1 && !probe.mOnCrack[source.mInnerEdges[e].mA] &&
+    struct Marks {
+        int32_t crackEdge = -1;
+        int32_t startPoint = -1;
+        int32_t farEdge[3] = {-1, -1, -1};  // per side (1: piece A, 2: piece B), an inner edge away from the crack
+    } marks;
+    marks.crackEdge = probe.mCrackEdges[0];
+    marks.startPoint = probe.mCrackPoints[0];
+    for (int32_t e = source.mInnerEdges.Count() - 1; e >= 0; --e) {
+        const int32_t side = probe.mEdgeClasses[e].mKind;
+        if ((side == 1 || side == 2) && marks.farEdge[side] < 0 && !probe.mOnCrack[source.mInnerEdges[e].mA] &&
             !probe.mOnCrack[source.mInnerEdges[e].mB])
-            farEdge = e;
-    ASSERT_GE(farEdge, 0);
+            marks.farEdge[side] = e;
+    }
+    ASSERT_GE(marks.farEdge[1], 0);
+    ASSERT_GE(marks.farEdge[2], 0);
+    // The crack edge's first triangle goes to piece A, its second to piece B.
+    const auto sideOf = [&](int32_t triangle) { return probe.mTriangleClasses[triangle].mKind; };
+    ASSERT_EQ(sideOf(source.mInnerEdges[marks.crackEdge].mTriangle1), 1);
+    ASSERT_EQ(sideOf(source.mInnerEdges[marks.crackEdge].mTriangle2), 2);
 
+    // The triangle processed second beside the crack edge takes the other's edges: it meets an
+    // edge of the piece the first went to.
+    const auto shareAcrossTheCrack = [](TracedGeometry& g, const Marks& m) {
+        const EdgeTriangle& first = g.mEdgeTriangles[g.mInnerEdges[m.crackEdge].mTriangle1];
+        EdgeTriangle& second = g.mEdgeTriangles[g.mInnerEdges[m.crackEdge].mTriangle2];
+        for (int32_t& e : second.mEdges)
+            if (e >= 0 && e != m.crackEdge)
+                for (int32_t f : first.mEdges)
+                    if (f >= 0 && f != m.crackEdge) e = f;
+    };
+    // A triangle far away on one side claims an edge of the triangle beside the crack on the other.
+    const auto spreadFrom = [](TracedGeometry& g, const Marks& m, int32_t side) {
+        const MeshEdge& crack = g.mInnerEdges[m.crackEdge];
+        const EdgeTriangle& beside = g.mEdgeTriangles[side == 1 ? crack.mTriangle2 : crack.mTriangle1];
+        int32_t claimed = -1;
+        for (int32_t e : beside.mEdges)
+            if (e >= 0 && e != m.crackEdge) claimed = e;
+        const int32_t far = m.farEdge[side];
+        for (int32_t& e : g.mEdgeTriangles[g.mInnerEdges[far].mTriangle1].mEdges)
+            if (e >= 0 && e != far) e = claimed;
+    };
     struct Case {
         const char* name;
         CrackRequest request;
-        void (*corrupt)(TracedGeometry& g, int32_t crackEdge, int32_t startPoint, int32_t farEdge);
-        std::set<int32_t> codes;
+        std::function<void(TracedGeometry& g, const Marks& m)> corrupt;
+        int32_t code;
     };
-    const auto none = [](TracedGeometry&, int32_t, int32_t, int32_t) {};
+    const auto none = [](TracedGeometry&, const Marks&) {};
     CrackRequest core = FromOutline(0, {-1, 0});
     core.mBreakCoreToo = false;
     CrackRequest otherNegative = FromOutline(0, {-1, 0});
     otherNegative.mStartTriangle = -2;
     const Case cases[] = {
-        {"start point below 0", FromOutline(-1, {1, 0}), none, {kBreakStartOutOfRange}},
-        {"start point past the outline", FromOutline(n, {1, 0}), none, {kBreakStartOutOfRange}},
-        {"triangle past the mesh", FromTriangle(source.mTriangles.Count()), none, {kBreakStartOutOfRange}},
-        {"triangle index below -1", otherNegative, none, {kBreakStartOutOfRange}},
+        {"start point below 0", FromOutline(-1, {1, 0}), none, kBreakStartOutOfRange},
+        {"start point past the outline", FromOutline(n, {1, 0}), none, kBreakStartOutOfRange},
+        {"triangle past the mesh", FromTriangle(source.mTriangles.Count()), none, kBreakStartOutOfRange},
+        {"triangle index below -1", otherNegative, none, kBreakStartOutOfRange},
         {"edge that misses its point", FromOutline(0, {-1, 0}),
-         [](TracedGeometry& g, int32_t, int32_t start, int32_t) {
-             const int32_t e = g.mPointEdgeEntries[g.FirstPointEdgeNode(start)];
-             g.mInnerEdges[e].mA = g.mInnerEdges[e].mB = start == 1 ? 2 : 1;
+         [](TracedGeometry& g, const Marks& m) {
+             const int32_t e = g.mPointEdgeEntries[g.FirstPointEdgeNode(m.startPoint)];
+             g.mInnerEdges[e].mA = g.mInnerEdges[e].mB = m.startPoint == 1 ? 2 : 1;
          },
-         {kBreakBadInnerEdge}},
+         kBreakBadInnerEdge},
         {"edge with a negative far end", FromOutline(0, {-1, 0}),
-         [](TracedGeometry& g, int32_t, int32_t start, int32_t) {
-             MeshEdge& e = g.mInnerEdges[g.mPointEdgeEntries[g.FirstPointEdgeNode(start)]];
-             (e.mA == start ? e.mB : e.mA) = -1;
+         [](TracedGeometry& g, const Marks& m) {
+             MeshEdge& e = g.mInnerEdges[g.mPointEdgeEntries[g.FirstPointEdgeNode(m.startPoint)]];
+             (e.mA == m.startPoint ? e.mB : e.mA) = -1;
          },
-         {kBreakBadInnerEdge}},
+         kBreakBadInnerEdge},
         {"walk stopped by core edges", core,
-         [](TracedGeometry& g, int32_t, int32_t, int32_t) {
+         [](TracedGeometry& g, const Marks&) {
              g.mCoreEdgeFlags.Resize(g.mInnerEdges.Count());
              g.mCoreEdgeFlags.Fill(1);
          },
-         {kBreakCrackTooShort}},
-        {"crack triangles sharing an edge across the crack", FromOutline(0, {-1, 0}),
-         [](TracedGeometry& g, int32_t crack, int32_t, int32_t) {
-             EdgeTriangle& first = g.mEdgeTriangles[g.mInnerEdges[crack].mTriangle1];
-             EdgeTriangle& second = g.mEdgeTriangles[g.mInnerEdges[crack].mTriangle2];
-             for (int32_t& e : second.mEdges)
-                 if (e >= 0 && e != crack)
-                     for (int32_t f : first.mEdges)
-                         if (f >= 0 && f != crack) e = f;
+         kBreakCrackTooShort},
+        {"crack triangles sharing an edge, the one for piece B second", FromOutline(0, {-1, 0}), shareAcrossTheCrack,
+         kBreakSideBToA},
+        {"crack triangles sharing an edge, the one for piece A second", FromOutline(0, {-1, 0}),
+         [&](TracedGeometry& g, const Marks& m) {
+             MeshEdge& crack = g.mInnerEdges[m.crackEdge];
+             std::swap(crack.mTriangle1, crack.mTriangle2);
+             shareAcrossTheCrack(g, m);
          },
-         {kBreakSideAToB, kBreakSideBToA}},
+         kBreakSideAToB},
         {"crack triangle without the crack point", FromOutline(0, {-1, 0}),
-         [](TracedGeometry& g, int32_t crack, int32_t, int32_t far) {
-             g.mInnerEdges[crack].mTriangle1 = g.mInnerEdges[far].mTriangle1;
+         [](TracedGeometry& g, const Marks& m) {
+             g.mInnerEdges[m.crackEdge].mTriangle1 = g.mInnerEdges[m.farEdge[1]].mTriangle1;
          },
-         {kBreakTriangleOffCrack}},
-        {"triangle spreading into the other piece", FromOutline(0, {-1, 0}),
-         [](TracedGeometry& g, int32_t crack, int32_t, int32_t far) {
-             // A triangle far away on one side claims an edge beside the crack on the other.
-             const EdgeTriangle& beside = g.mEdgeTriangles[g.mInnerEdges[crack].mTriangle2];
-             int32_t claimed = -1;
-             for (int32_t e : beside.mEdges)
-                 if (e >= 0 && e != crack) claimed = e;
-             for (int32_t& e : g.mEdgeTriangles[g.mInnerEdges[far].mTriangle1].mEdges)
-                 if (e >= 0 && e != far) e = claimed;
-         },
-         {kBreakSideAToB, kBreakSideBToA, kBreakSpreadAToB, kBreakSpreadBToA}},
+         kBreakTriangleOffCrack},
+        {"a triangle of piece A spreading into piece B", FromOutline(0, {-1, 0}),
+         [&](TracedGeometry& g, const Marks& m) { spreadFrom(g, m, 1); }, kBreakSpreadAToB},
+        {"a triangle of piece B spreading into piece A", FromOutline(0, {-1, 0}),
+         [&](TracedGeometry& g, const Marks& m) { spreadFrom(g, m, 2); }, kBreakSpreadBToA},
         {"edge without its first triangle", FromOutline(0, {-1, 0}),
-         [](TracedGeometry& g, int32_t, int32_t, int32_t far) { g.mInnerEdges[far].mTriangle1 = -1; },
-         {kBreakLinkFirstTriangle}},
+         [](TracedGeometry& g, const Marks& m) { g.mInnerEdges[m.farEdge[1]].mTriangle1 = -1; },
+         kBreakLinkFirstTriangle},
         {"edge without its second triangle", FromOutline(0, {-1, 0}),
-         [](TracedGeometry& g, int32_t, int32_t, int32_t far) { g.mInnerEdges[far].mTriangle2 = -1; },
-         {kBreakLinkSecondTriangle}},
+         [](TracedGeometry& g, const Marks& m) { g.mInnerEdges[m.farEdge[1]].mTriangle2 = -1; },
+         kBreakLinkSecondTriangle},
         {"edge that no triangle names", FromOutline(0, {-1, 0}),
-         [](TracedGeometry& g, int32_t, int32_t, int32_t far) {
-             const MeshEdge copy = g.mInnerEdges[far];
+         [](TracedGeometry& g, const Marks& m) {
+             const MeshEdge copy = g.mInnerEdges[m.farEdge[1]];
              g.mInnerEdges.PushBack(copy);
              g.mInnerEdgeInvLengths.PushBack(1.0f);
          },
-         {kBreakLinkUnassigned}},
+         kBreakLinkUnassigned},
     };
     for (const Case& c : cases) {
         TracedGeometry g = source, a, b;
-        c.corrupt(g, crackEdge, startPoint, farEdge);
+        c.corrupt(g, marks);
         Random random;
         ClearLastError();
         EXPECT_FALSE(BreakPolygon(g, c.request, a, b, random, nullptr)) << c.name;
-        EXPECT_TRUE(c.codes.count(LastError())) << c.name << ": code " << LastError();
+        EXPECT_EQ(LastError(), c.code) << c.name;
     }
 }
 

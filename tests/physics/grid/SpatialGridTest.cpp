@@ -13,6 +13,7 @@
 #include "physics/geometry/SegmentIntersection.h"
 #include "physics/grid/SpatialGrid.h"
 #include "physics/toys/Toy.h"
+#include "render/Shape.h"
 
 using namespace KIV;
 
@@ -537,6 +538,71 @@ TEST_F(SpatialGridTest, TerrainUpdatesMoveTheEdgesAndReleaseRemovesThem)
     ASSERT_TRUE(mGrid.ReleaseStaticEntry(slot));
     EXPECT_FALSE(mGrid.QuerySegment(q, Context(), hit));
     EXPECT_EQ(mGrid.GetStaticStore().GetUsedEntryCount(), 0);
+}
+
+namespace {
+
+// The cells that the squares of the grid's display cover, each square checked to be one
+// whole cell in the display's colour.
+std::set<int32_t> MarkedCells(const SpatialGrid& grid, const PtrArray<Shape>& shapes)
+{
+    std::set<int32_t> cells;
+    const float side = static_cast<float>(SpatialGrid::kCellSize);
+    for (const Shape* s : shapes) {
+        EXPECT_EQ(s->mKind, 3);
+        EXPECT_EQ(s->mTriangles.Count(), s->mPoints.Count() / 2);
+        EXPECT_LE(s->mPoints.Count() / 4, SpatialGrid::kCellsPerShape);
+        int32_t grouped = 0;
+        for (const DrawGroup& g : s->mDrawGroups) grouped += g.mTriangleCount;
+        EXPECT_EQ(grouped, s->mTriangles.Count()) << "every square is in a group the renderer culls";
+        for (int32_t i = 0; i + 3 < s->mPoints.Count(); i += 4) {
+            const VectorF corner = s->mPoints[i];
+            EXPECT_EQ(s->mPoints[i + 2] - corner, VectorF(side, side));
+            EXPECT_EQ(s->mColors[i], SpatialGrid::kTerrainCellColour.Pack());
+            EXPECT_TRUE(cells.insert(grid.GetCellIndex(corner + VectorF(0.5f * side, 0.5f * side))).second)
+                << "a cell marked twice";
+        }
+    }
+    return cells;
+}
+
+} // namespace
+
+// The grid's display marks exactly the cells its terrain edges are filed in, and no cell for
+// a toy, over as many shapes as their 16-bit indices need; built again after the terrain
+// changed, it keeps only the shapes it still needs.
+TEST_F(SpatialGridTest, CellShapesMarkExactlyTheCellsOfTheTerrainEdges)
+{
+    Random r;
+    AddRandomTerrain(r, 40);
+    AddRandomToys(r, 30);
+    // A diagonal across the whole world is filed in every cell: more than one shape holds.
+    const VectorF wedge[3] = {{1.0f, 1.0f}, {1990.0f, 1490.0f}, {1.0f, 1490.0f}};
+    ASSERT_GE(mGrid.InsertStaticPolygon(wedge, 3), 0);
+    const auto terrainCells = [&]() {
+        std::set<int32_t> cells;
+        for (int32_t node : AllStaticNodes(mGrid)) {
+            const StaticSegment& s = mGrid.GetStaticSegment(node);
+            for (int32_t cell : ExpectedCells(mGrid, s.mStart, s.mEnd)) cells.insert(cell);
+        }
+        return cells;
+    };
+
+    PtrArray<Shape> shapes(4);
+    ASSERT_TRUE(mGrid.BuildCellShapes(shapes));
+    EXPECT_GT(shapes.Count(), 1);
+    EXPECT_EQ(MarkedCells(mGrid, shapes), terrainCells());
+
+    mGrid.ClearStatic();
+    const VectorF square[4] = {{100, 100}, {140, 100}, {140, 130}, {100, 130}};
+    ASSERT_GE(mGrid.InsertStaticPolygon(square, 4), 0);
+    ASSERT_TRUE(mGrid.BuildCellShapes(shapes));
+    EXPECT_EQ(shapes.Count(), 1);
+    EXPECT_EQ(MarkedCells(mGrid, shapes), terrainCells());
+
+    mGrid.ClearStatic();
+    ASSERT_TRUE(mGrid.BuildCellShapes(shapes));
+    EXPECT_EQ(shapes.Count(), 0) << "no terrain, nothing marked";
 }
 
 TEST_F(SpatialGridTest, QueryStampsSurviveWrapping)

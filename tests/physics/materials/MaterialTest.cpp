@@ -97,7 +97,7 @@ TEST_F(MaterialLibTest, ADecalPictureThatCannotBeReadIsToldWhenItIsSet)
     EXPECT_EQ(Notices().GetReportedCount(), before);
     m.SetDentDecalTexture(0, "Toys\\decals\\missing.png");
     EXPECT_EQ(Notices().GetReportedCount(), before + 1);
-    EXPECT_NE(Notices().GetLast().find("Toys\\decals\\missing.png"), std::string::npos) << Notices().GetLast();
+    EXPECT_NE(Notices().GetLast().find("Toys/decals/missing.png"), std::string::npos) << Notices().GetLast();
     EXPECT_EQ(m.GetDentDecalTexture(0), "Toys\\decals\\missing.png");  // kept: the picture may come later
     Notices().SetEchoToStderr(true);
 }

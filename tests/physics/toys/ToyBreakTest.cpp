@@ -530,24 +530,48 @@ TEST_F(ToyImpact, ACrossingEventDentsAtItsEdgeAndIsHitThere)
     EXPECT_GT(near, far);
 }
 
+// An anchor keeps its place in the mesh through a dent: it stays at the same share of the
+// triangle that held it just before the dent. The toy was dented once already, so the shape
+// before this dent is not its rest shape.
 TEST_F(ToyImpact, AJointAnchorFollowsTheDentAndTheJointItsNewInertia)
 {
+    const ContactRecord hit = PointContact(9, ImpulseFor(mToy.mPosition - mToy.mOutline[9], 3000.0f), mToy.mOutline[9]);
+    mToy.mPointContacts.PushBack(hit);
+    mToy.ProcessImpacts();
+    const TracedGeometry& g = mToy.mGeometry;
+    ASSERT_GT((g.mPoints[9] - g.mRestPoints[9]).GetLength(), 0.5f) << "the first dent moved the point";
+    mToy.mPointContacts.Clear();
+
+    // The anchor: the middle of a triangle at the dented point, as the mesh is now.
+    int32_t triangle = -1;
+    for (int32_t t = 0; t < g.mTriangles.Count() && triangle < 0; ++t) {
+        const IndexTriangle& c = g.mTriangles[t];
+        if (c.mA == 9 || c.mB == 9 || c.mC == 9) triangle = t;
+    }
+    ASSERT_GE(triangle, 0);
+    const auto middle = [&g](const IndexTriangle& c) {
+        return (g.mPoints[c.mA] + g.mPoints[c.mB] + g.mPoints[c.mC]) * (1.0f / 3.0f);
+    };
+    const VectorF anchor = middle(g.mTriangles[triangle]);
     Toy other;
     BuildSmallEllipseToy(other);
     Joint joint;
-    const VectorF anchor = mToy.mGeometry.mPoints[9] * 0.9f;
     joint.ConnectToys(&mToy, anchor, &other, VectorF());
     mToy.AddJoint(&joint);
-    mToy.mPointContacts.PushBack(PointContact(9, ImpulseFor(mToy.mPosition - mToy.mOutline[9], 3000.0f), mToy.mOutline[9]));
     // An emitter fixed at the same point rides the dent the same way.
     ParticleSystem jet;
     jet.mLinkedToy = &mToy;
     jet.mToyLinkLocalPoint = anchor;
     mToy.mParticleSystems.PushBack(&jet);
+
+    mBefore = g.mPoints;
+    mToy.mPointContacts.PushBack(hit);
     mToy.ProcessImpacts();
     ASSERT_TRUE(MeshChanged());
+    const VectorF expected = middle(g.mTriangles[triangle]);
     EXPECT_NE(joint.mAnchorA, anchor);
-    EXPECT_EQ(joint.mAnchorA, mToy.mGeometry.MapSnapshotPointToCurrent(anchor));
+    EXPECT_NEAR(joint.mAnchorA.mX, expected.mX, 1e-3f);
+    EXPECT_NEAR(joint.mAnchorA.mY, expected.mY, 1e-3f);
     EXPECT_EQ(jet.mToyLinkLocalPoint, joint.mAnchorA);
     EXPECT_FLOAT_EQ(joint.mInertiaA, mToy.mMomentOfInertia);
     mToy.mJoints.Clear();

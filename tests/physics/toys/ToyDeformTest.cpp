@@ -67,6 +67,38 @@ TEST(GuardedMove, TableOfAcceptedAndRefusedMoves)
     }
 }
 
+// The shortest an edge may become is 0.0004 of its rest length: the square of 0.02, compared
+// with the plain ratio of the lengths. In a flat triangle a corner may be pulled in to 0.6 % of
+// its edge's length while the triangle keeps a fifth of its area, and the move is kept.
+TEST(GuardedMove, AnEdgeMayShrinkFarBelowTwoPercentOfItsLength)
+{
+    Array<VectorF> outline;
+    for (const VectorF& p : {VectorF(0, 0), VectorF(40, 0), VectorF(100, 3)}) outline.PushBack(p);
+    TracedGeometry source;
+    ASSERT_TRUE(source.BuildMesh(outline, 1000.0f));
+    ASSERT_EQ(source.mPoints.Count(), 3);
+    ASSERT_EQ(source.mTriangles.Count(), 1);
+    int32_t corner = -1, far = -1;
+    for (int32_t i = 0; i < 3; ++i) {
+        if (source.mPoints[i] == VectorF(100, 3)) corner = i;
+        if (source.mPoints[i] == VectorF(0, 0)) far = i;
+    }
+    ASSERT_GE(corner, 0);
+    ASSERT_GE(far, 0);
+    const VectorF target(0.0f, 0.6f);
+    const float ratio =
+        (target - source.mPoints[far]).GetLength() / (source.mPoints[corner] - source.mPoints[far]).GetLength();
+    ASSERT_GT(ratio, 0.0004f);
+    ASSERT_LT(ratio, 0.01f);
+    for (const bool plastic : {true, false}) {
+        TracedGeometry g = source;
+        const VectorF offset = target - g.mPoints[corner];
+        EXPECT_TRUE(plastic ? g.TryMovePoint(corner, offset) : g.TryMovePointElastic(corner, offset))
+            << (plastic ? "plastic" : "elastic");
+        EXPECT_EQ(g.mPoints[corner], source.mPoints[corner] + offset);
+    }
+}
+
 TEST(GuardedMove, AreaGrowthBetweenThePlasticAndTheElasticLimitIsOnlyElastic)
 {
     const TracedGeometry source = MeshedEllipse(24, 40.0f, 30.0f);
