@@ -174,7 +174,8 @@ TEST_F(PageMethodsTest, TheRobotLibraryIsListedSelectedAndDeletedFrom)
     RunOnModePage("kiv:EdyReloadRobotLib()");
     EXPECT_EQ(Sent(EditWindow::kRobotLibrary),
               "robotlib_cleanup();robotlib_add_dir('','',0,2);robotlib_add_file('a.robot','a%2Erobot','0');"
-              "robotlib_add_file('b.robot','b%2Erobot','1');robotlib_update_finish();");
+              "robotlib_add_file('b.robot','b%2Erobot','1');robotlib_update_finish();"
+              "robotlib_select_robot('a%2Erobot');");
     // The entry is marked on the library's page, whichever page asked (only
     // that page knows the call).
     EXPECT_EQ(RunOnModePage("kiv:EdySelectRobotInLib('b%2Erobot')"), "");
@@ -186,6 +187,53 @@ TEST_F(PageMethodsTest, TheRobotLibraryIsListedSelectedAndDeletedFrom)
     EXPECT_EQ(Notices().GetLast(), "Robot \"b.robot\" deleted: a dated copy of its file is in Robots\\backups");
     EXPECT_EQ(RunOnModePage("return kiv:UnEscapeString('a%41b')"), "");
     EXPECT_EQ(mHost->GetResults().GetNewest(0)->mResult, "aAb");
+}
+
+// The library's page marks the robot the game has selected, so that its Edit
+// and Delete act on what it shows: when the page opens (it asks for the
+// listing as it is shown), and after a delete, which leaves the neighbour
+// selected, or nothing once the last robot is gone. Each snippet is the one
+// the page hands over.
+TEST_F(PageMethodsTest, TheRobotLibraryPageMarksTheGamesSelection)
+{
+    KIVGame& g = *mGame;
+    std::filesystem::create_directories(ToOsPath(g.GetDataPath("Robots")));
+    for (const char* name : {"a.robot", "b.robot", "c.robot"}) mFolder.WriteFile(std::string("Robots\\") + name, "r");
+    // As the game's first frame does.
+    g.mRobotLibrary.SetFolder(g.GetDataPath("Robots"));
+    g.mRobotLibrary.Reload();
+    EditWindow* library = PageBridge::FirstOfKind(g.mEditWindows, EditWindow::kRobotLibrary);
+    g.HandleEditWindowKey(7); // F8
+    ASSERT_TRUE(library->IsVisible());
+    auto onLibraryPage = [&](const std::string& snippet) {
+        mPages.mRun.clear();
+        mPages.mSnippets[library] = snippet;
+        g.RunPageScripts();
+        return Sent(EditWindow::kRobotLibrary);
+    };
+    // The list, then the robot to mark on it (none: an empty name).
+    auto endsMarking = [](const std::string& sent, const std::string& file) {
+        const std::string tail = "robotlib_update_finish();robotlib_select_robot('" + PercentEncodeText(file) + "');";
+        return sent.size() >= tail.size() && sent.compare(sent.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    const std::string opened = onLibraryPage("kiv:EdyUpdateRobotLib()");
+    EXPECT_TRUE(endsMarking(opened, "a.robot")) << opened;
+
+    EXPECT_EQ(onLibraryPage("kiv:EdySelectRobotInLib('b%2Erobot')"), "robotlib_select_robot('b%2Erobot');");
+    const std::string deleteSnippet = "kiv:EdyDeleteSelectedRobotDef() ; kiv:EdyReloadRobotLib()";
+    struct Case {
+        const char* deleted;
+        const char* markedAfter;
+    };
+    for (const Case& c : {Case{"b.robot", "c.robot"}, Case{"c.robot", "a.robot"}, Case{"a.robot", ""}}) {
+        SCOPED_TRACE(c.deleted);
+        const std::string sent = onLibraryPage(deleteSnippet);
+        EXPECT_FALSE(IsExistingFile(g.GetDataPath("Robots\\") + c.deleted));
+        EXPECT_EQ(sent.find(PercentEncodeText(c.deleted)), std::string::npos) << sent;
+        EXPECT_TRUE(endsMarking(sent, c.markedAfter)) << sent;
+        EXPECT_EQ(g.mRobotLibrary.GetSelected(), c.markedAfter);
+    }
+    EXPECT_EQ(mHost->GetResults().GetCount(), 0);
 }
 
 namespace {
@@ -216,7 +264,7 @@ TEST_F(UnopenedLibraryTest, TheLibraryWaitsWithOneListing)
     const std::string sent = Sent(EditWindow::kRobotLibrary);
     const std::string listing = "robotlib_cleanup();robotlib_add_dir('','',0,3);robotlib_add_file('a.robot','a%2Erobot','0');"
                                 "robotlib_add_file('b.robot','b%2Erobot','1');robotlib_add_file('c.robot','c%2Erobot','2');"
-                                "robotlib_update_finish();";
+                                "robotlib_update_finish();robotlib_select_robot('a%2Erobot');";
     EXPECT_NE(sent.find(listing), std::string::npos) << sent;
     size_t listings = 0;
     for (size_t at = sent.find("robotlib_cleanup();"); at != std::string::npos;
