@@ -453,6 +453,10 @@ FrameOutcome EditWindowManager::HandleFrame(const FrameMouse& mouse, VectorI scr
         mDragging = true;
         mDragWindow = mFocused;
     }
+    // Where a button the game never heard come up was let go is not known:
+    // the window stays as the last frame it was held left it.
+    if (mouse.mLeftLetGoElsewhere)
+        mDragging = false;
     if (mDragging) {
         MoveWindow(delta);
         if (mouse.mLeftUp)
@@ -460,6 +464,8 @@ FrameOutcome EditWindowManager::HandleFrame(const FrameMouse& mouse, VectorI scr
     }
     if (mouse.mLeftDown && hover.mZone != ResizeZone::None && !hover.mTitleBar)
         BeginResize(static_cast<int32_t>(hover.mZone));
+    if (mouse.mLeftLetGoElsewhere)
+        mResizeZone = ResizeZone::None;
     if (mResizeZone != ResizeZone::None) {
         const ResizeStep step = ResizeStepForZone(mResizeZone, delta.mX, delta.mY);
         ResizeWindow(step.mWidthChange, step.mHeightChange, step.mXShift, step.mYShift);

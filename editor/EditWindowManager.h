@@ -19,6 +19,9 @@ struct FrameMouse {
     bool mAnyButtonActive = false; // some button held, pressed or released
     bool mLeftDown = false;
     bool mLeftUp = false;
+    // The left button went up where the game heard no release: a drag or a
+    // resize it held ends, but nothing is let go on a page or clicked.
+    bool mLeftLetGoElsewhere = false;
     bool mLeftClicked = false;
     bool mLeftDoubleClicked = false;
     bool mRightDown = false;
