@@ -155,6 +155,18 @@ void EditWindowManager::ShowMarkedWindows() {
             w->Show();
 }
 
+void EditWindowManager::HideWindow(int32_t index) {
+    EditWindow* w = GetWindow(index);
+    if (!w)
+        return;
+    w->Hide(false);
+    if (w->GetKind() == EditWindow::kHelp)
+        mHelpShown = false;
+    else if (w->GetKind() == EditWindow::kLuaErrors)
+        mLuaErrorsShown = false;
+    mAllHidden = !AnyVisible();
+}
+
 void EditWindowManager::ShowHideKind(int32_t kind, bool focus) {
     if (mAllHidden) {
         for (auto& w : mWindows)
@@ -400,7 +412,7 @@ int32_t EditWindowManager::HandleCloseRequests() {
     for (int32_t i = 0; i < GetWindowCount(); ++i) {
         EditWindow& w = *GetWindow(i);
         if (w.GetOwnWindow() && w.GetOwnWindow()->TakeCloseRequest()) {
-            w.Hide(false);
+            HideWindow(i);
             return i;
         }
     }
@@ -440,7 +452,7 @@ FrameOutcome EditWindowManager::HandleFrame(const FrameMouse& mouse, VectorI scr
             outcome.mReturnToGameMode = true;
             HideAllWindows();
         } else {
-            focused->Hide(false);
+            HideWindow(mFocused);
             mFocused = -1;
         }
         return outcome;

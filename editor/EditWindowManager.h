@@ -83,6 +83,12 @@ public:
 
     void HideAllWindows();
     void ShowMarkedWindows();
+    // Hides the window without the show-again mark, as its close button, its
+    // desktop window's close or the colour picker's Done do; the help's and
+    // the Lua errors' shown state follow, and all-hidden is recomputed, so the
+    // next F3 brings back the hidden windows when none is left visible.
+    void HideWindow(int32_t index);
+    void HideWindow(const EditWindow* window) { HideWindow(IndexOf(window)); }
     void ShowHideLuaConsole() { ShowHideKind(EditWindow::kLuaConsole, true); }
     void ShowHideTextureLibrary() { ShowHideKind(EditWindow::kTextureLibrary, true); }
     void ShowHideEditorBuilder() { ShowHideKind(EditWindow::kEditorBuilder, true); }
