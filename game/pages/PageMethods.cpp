@@ -98,7 +98,7 @@ void HideColorPicker(KIVGame& game)
 {
     // The picker has no close button of its own on its frame.
     EditWindow* picker = PageBridge::FirstOfKind(game.mEditWindows, EditWindow::kColourPicker);
-    if (picker && picker->IsVisible()) picker->Hide(false);
+    if (picker && picker->IsVisible()) game.mEditWindows.HideWindow(picker);
 }
 
 void SaveColorPickerTableColor(KIVGame& game, int32_t x, int32_t y, int32_t red, int32_t green, int32_t blue,

@@ -738,6 +738,37 @@ TEST_F(PageMethodsTest, AColourPickKeepsTheAlphaAndDoneClosesThePicker)
     EXPECT_EQ(mHost->GetResults().GetCount(), 0) << mHost->GetResults().GetNewest(0)->mResult;
 }
 
+// The picker opened from the help, shown alone after F3 hid the scene page;
+// the help closed by F1, the picker's Done leaves no window visible, so the
+// next F3 brings back the scene page it hid (and does not hide nothing).
+TEST_F(PageMethodsTest, WhenThePickersDoneLeavesNoWindowTheNextF3BringsBackTheHiddenOnes)
+{
+    KIVGame& g = *mGame;
+    g.mGameMode = false;
+    PlayerHands hands(g);
+    hands.PointAt(20, 30);
+    hands.Type({SDLK_F3});
+    ASSERT_FALSE(g.mEditWindows.IsAnyShown());
+    hands.Type({SDLK_F1});
+    EditWindow* help = g.mEditWindows.GetWindow(EditWindowManager::kHelpIndex);
+    EditWindow* picker = PageBridge::FirstOfKind(g.mEditWindows, EditWindow::kColourPicker);
+    ASSERT_TRUE(help->IsVisible());
+    auto runOn = [&](EditWindow* page, const std::string& snippet) {
+        mPages.mSnippets[page] = snippet;
+        hands.Frame();
+    };
+    runOn(help, "kiv:ColorPickStart('c', ColorRGB(1, 2, 3), '', '', '', '')");
+    ASSERT_TRUE(picker->IsVisible());
+    hands.Type({SDLK_F1});
+    ASSERT_FALSE(help->IsVisible());
+    runOn(picker, "kiv:HideColorPicker()");
+    ASSERT_FALSE(g.mEditWindows.IsAnyShown());
+    EXPECT_TRUE(g.mEditWindows.IsAllHidden());
+    hands.Type({SDLK_F3});
+    EXPECT_TRUE(mMode->IsVisible()) << "F3 brings back the scene page";
+    EXPECT_EQ(mHost->GetResults().GetCount(), 0) << mHost->GetResults().GetNewest(0)->mResult;
+}
+
 #ifdef KIV_RUNTREE_DIR
 // The run tree ships the picker's palette: opened on a fresh game, the picker
 // shows 144 colours, not an empty table.
