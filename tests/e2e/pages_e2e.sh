@@ -212,6 +212,9 @@ key 1
 poll scene-page-again "the scene page" differs terrain-scaled "$page_box" 3000
 key F3
 poll f3-hidden "every window hidden by F3" differs scene-page-again "$page_box" 3000
+# The page may have been caught fading out: what the next F3 must give back is the page gone.
+sleep 1
+shot f3-hidden
 key 2
 poll f3-terrain-page "the terrain page after F3" differs f3-hidden "$page_box" 3000
 mouse_to 890 300
