@@ -133,6 +133,7 @@ void MouseDevice::Reset()
     std::memset(mLastPressTime, 0, sizeof(mLastPressTime));
     std::memset(mClicked, 0, sizeof(mClicked));
     std::memset(mDragging, 0, sizeof(mDragging));
+    std::memset(mLetGoElsewhere, 0, sizeof(mLetGoElsewhere));
     std::memset(mDistance, 0, sizeof(mDistance));
     mPosition = {};
     mPreviousPosition = {};
@@ -162,6 +163,15 @@ void MouseDevice::OnButtonUp(int32_t button)
     mWentUp[button] = 1;
     if (mDistance[button] <= kClickSlopPixels) mClicked[button] = 1;
     mDragging[button] = 0;
+}
+
+void MouseDevice::ForgetHeldButton(int32_t button)
+{
+    if (!IsValidButton(button) || !mHeld[button]) return;
+    mHeld[button] = 0;
+    mDragging[button] = 0;
+    mDistance[button] = 0;
+    mLetGoElsewhere[button] = 1;
 }
 
 void MouseDevice::OnWheel(int32_t button)
@@ -196,6 +206,7 @@ void MouseDevice::EndFrame()
     std::memset(mDoubleClicked, 0, sizeof(mDoubleClicked));
     std::memset(mClicked, 0, sizeof(mClicked));
     std::memset(mDragging, 0, sizeof(mDragging));
+    std::memset(mLetGoElsewhere, 0, sizeof(mLetGoElsewhere));
     mPreviousPosition = mPosition;
     mMotion = {};
     mMoved = 0;
@@ -459,6 +470,11 @@ bool InputDevices::IsMouseDragging(int32_t index, int32_t b) const
 bool InputDevices::IsMouseButtonUp(int32_t index, int32_t b) const
 {
     return !AnyMouseFlag(index, b, &MouseDevice::mHeld);
+}
+
+bool InputDevices::IsMouseButtonLetGoElsewhere(int32_t index, int32_t b) const
+{
+    return AnyMouseFlag(index, b, &MouseDevice::mLetGoElsewhere);
 }
 
 const MouseDevice* InputDevices::GetSingleMouse(int32_t index) const

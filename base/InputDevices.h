@@ -79,6 +79,10 @@ public:
     // nowMs is the window system's millisecond tick at the event.
     void OnButtonDown(int32_t button, uint32_t nowMs);
     void OnButtonUp(int32_t button);
+    // The button is no longer held, though no release came (it went to
+    // another window, or the window system's queue dropped it). Nothing that
+    // acts on a release or a click acts on it; only a drag it held ends.
+    void ForgetHeldButton(int32_t button);
     void OnWheel(int32_t button);
     void OnMotion(int32_t x, int32_t y);
     void EndFrame();
@@ -95,6 +99,8 @@ public:
     uint32_t mLastPressTime[kMouseButtonCount];
     uint8_t mClicked[kMouseButtonCount];
     uint8_t mDragging[kMouseButtonCount];
+    // Forgotten this frame: held before, with no release heard.
+    uint8_t mLetGoElsewhere[kMouseButtonCount];
     int32_t mDistance[kMouseButtonCount];
     VectorI mPosition;
     VectorI mPreviousPosition;
@@ -188,6 +194,8 @@ public:
     bool IsMouseButtonClicked(int32_t index, int32_t button) const;
     bool IsMouseDragging(int32_t index, int32_t button) const;
     bool IsMouseButtonUp(int32_t index, int32_t button) const;
+    // Let go where the game heard no release, this frame (see ForgetHeldButton).
+    bool IsMouseButtonLetGoElsewhere(int32_t index, int32_t button) const;
 
     VectorI GetMousePosition(int32_t index) const;
     VectorF GetMouseMotion(int32_t index) const;

@@ -157,6 +157,26 @@ void EditWindowManager::ShowMarkedWindows() {
             w->Show();
 }
 
+void EditWindowManager::HideWindow(int32_t index) {
+    EditWindow* w = GetWindow(index);
+    if (!w)
+        return;
+    w->Hide(false);
+    if (w->GetKind() == EditWindow::kHelp)
+        mHelpShown = false;
+    else if (w->GetKind() == EditWindow::kLuaErrors)
+        mLuaErrorsShown = false;
+    mAllHidden = !AnyVisible();
+}
+
+void EditWindowManager::ShowWindow(EditWindow* window) {
+    if (!window)
+        return;
+    window->Show();
+    FocusWindow(window);
+    mAllHidden = false;
+}
+
 void EditWindowManager::ShowHideKind(int32_t kind, bool focus) {
     if (mAllHidden) {
         for (auto& w : mWindows)
@@ -423,7 +443,7 @@ int32_t EditWindowManager::HandleCloseRequests() {
     for (int32_t i = 0; i < GetWindowCount(); ++i) {
         EditWindow& w = *GetWindow(i);
         if (w.GetOwnWindow() && w.GetOwnWindow()->TakeCloseRequest()) {
-            w.Hide(false);
+            HideWindow(i);
             return i;
         }
     }
@@ -463,7 +483,7 @@ FrameOutcome EditWindowManager::HandleFrame(const FrameMouse& mouse, VectorI scr
             outcome.mReturnToGameMode = true;
             HideAllWindows();
         } else {
-            focused->Hide(false);
+            HideWindow(mFocused);
             mFocused = -1;
         }
         return outcome;
@@ -476,6 +496,10 @@ FrameOutcome EditWindowManager::HandleFrame(const FrameMouse& mouse, VectorI scr
         mDragging = true;
         mDragWindow = mFocused;
     }
+    // Where a button the game never heard come up was let go is not known:
+    // the window stays as the last frame it was held left it.
+    if (mouse.mLeftLetGoElsewhere)
+        mDragging = false;
     if (mDragging) {
         MoveWindow(delta);
         if (mouse.mLeftUp)
@@ -483,6 +507,8 @@ FrameOutcome EditWindowManager::HandleFrame(const FrameMouse& mouse, VectorI scr
     }
     if (mouse.mLeftDown && hover.mZone != ResizeZone::None && !hover.mTitleBar)
         BeginResize(static_cast<int32_t>(hover.mZone));
+    if (mouse.mLeftLetGoElsewhere)
+        mResizeZone = ResizeZone::None;
     if (mResizeZone != ResizeZone::None) {
         const ResizeStep step = ResizeStepForZone(mResizeZone, delta.mX, delta.mY);
         ResizeWindow(step.mWidthChange, step.mHeightChange, step.mXShift, step.mYShift);

@@ -19,6 +19,9 @@ struct FrameMouse {
     bool mAnyButtonActive = false; // some button held, pressed or released
     bool mLeftDown = false;
     bool mLeftUp = false;
+    // The left button went up where the game heard no release: a drag or a
+    // resize it held ends, but nothing is let go on a page or clicked.
+    bool mLeftLetGoElsewhere = false;
     bool mLeftClicked = false;
     bool mLeftDoubleClicked = false;
     bool mRightDown = false;
@@ -82,6 +85,15 @@ public:
 
     void HideAllWindows();
     void ShowMarkedWindows();
+    // Hides the window without the show-again mark, as its close button, its
+    // desktop window's close or the colour picker's Done do; the help's and
+    // the Lua errors' shown state follow, and all-hidden is recomputed, so the
+    // next F3 brings back the hidden windows when none is left visible.
+    void HideWindow(int32_t index);
+    void HideWindow(const EditWindow* window) { HideWindow(IndexOf(window)); }
+    // Shows the window and focuses it, as a script's colour picker opens: the
+    // editor is then no longer all hidden, so the next F3 hides it.
+    void ShowWindow(EditWindow* window);
     void ShowHideLuaConsole() { ShowHideKind(EditWindow::kLuaConsole, true); }
     void ShowHideTextureLibrary() { ShowHideKind(EditWindow::kTextureLibrary, true); }
     void ShowHideEditorBuilder() { ShowHideKind(EditWindow::kEditorBuilder, true); }

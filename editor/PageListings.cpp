@@ -1,6 +1,7 @@
 #include "editor/PageListings.h"
 #include "base/TextFormat.h"
 #include "editor/PageCalls.h"
+#include "editor/RobotLibrary.h"
 #include "render/TextureLib.h"
 #include "script/LuaResults.h"
 
@@ -28,6 +29,13 @@ std::vector<std::string> MakeLibraryListing(const std::string& prefix, const Fol
         }
     }
     calls.push_back(prefix + "update_finish();");
+    return calls;
+}
+
+std::vector<std::string> MakeRobotLibraryListing(const RobotLibrary& library)
+{
+    std::vector<std::string> calls = MakeLibraryListing("robotlib_", library.GetSnapshot());
+    calls.push_back(PageCalls::SelectInLibrary("robotlib_", "robot", library.GetSelected()));
     return calls;
 }
 

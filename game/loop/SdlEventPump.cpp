@@ -83,6 +83,7 @@ void PumpSdlEvents(InputDevices& devices, PumpResult& result)
     int32_t keyCount = 0;
     const uint8_t* keyState = SDL_GetKeyState(&keyCount);
     if (keyState) ForgetKeysReleasedElsewhere(devices, keyState, keyCount);
+    ForgetMouseButtonsReleasedElsewhere(devices, SDL_GetMouseState(nullptr, nullptr));
 }
 
 void ForgetKeysReleasedElsewhere(InputDevices& devices, const uint8_t* keyState, int32_t keyCount)
@@ -95,6 +96,15 @@ void ForgetKeysReleasedElsewhere(InputDevices& devices, const uint8_t* keyState,
         const int32_t key = held[i];
         if (key >= 0 && key < keyCount && !keyState[key]) keyboard->ForgetHeldKey(key);
     }
+}
+
+void ForgetMouseButtonsReleasedElsewhere(InputDevices& devices, uint32_t buttonState)
+{
+    MouseDevice* mouse = devices.GetMouse(0);
+    if (!mouse) return;
+    // Button 0 is none of the window system's: its buttons count from 1.
+    for (int32_t button = 1; button < kMouseButtonCount; ++button)
+        if (mouse->mHeld[button] && !(buttonState & (uint32_t(1) << (button - 1)))) mouse->ForgetHeldButton(button);
 }
 
 } // namespace KIV

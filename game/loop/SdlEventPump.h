@@ -21,7 +21,8 @@ struct PumpResult {
 bool TranslateSdlEvent(const SDL_Event& event, InputEvent& out);
 
 // Polls every pending event and feeds the input to the devices, in event
-// order; then lets go the keys the window system no longer holds.
+// order; then lets go the keys and mouse buttons the window system no longer
+// holds.
 void PumpSdlEvents(InputDevices& devices, PumpResult& result);
 
 // Keys the devices hold that the window system's key state (one byte a key
@@ -29,5 +30,12 @@ void PumpSdlEvents(InputDevices& devices, PumpResult& result);
 // as F11's does when the page it moves onto the desktop opens under the
 // pointer. A key left held would spoil every exact combination after it.
 void ForgetKeysReleasedElsewhere(InputDevices& devices, const uint8_t* keyState, int32_t keyCount);
+
+// Mouse buttons the devices hold that the window system's button state (bit
+// b - 1 for button b, as SDL_GetMouseState gives it) says are up: their
+// release never reached the game. A button left held would keep the gun
+// firing and a drag going on; it is let go without acting as a release, so
+// no click lands anywhere.
+void ForgetMouseButtonsReleasedElsewhere(InputDevices& devices, uint32_t buttonState);
 
 } // namespace KIV

@@ -12,12 +12,15 @@ FrameMouse SampleFrameMouse(const InputDevices& in, VectorI position, VectorI pr
     FrameMouse m;
     m.mPosition = position;
     m.mPrevious = previous;
+    // A button let go where the game heard no release ends its press in this
+    // frame as a release would: the focus waits for the next.
     for (int32_t button = 0; button < 4; ++button)
         if (in.IsMouseButtonDown(0, button) || in.IsMouseButtonPressed(0, button) ||
-            in.IsMouseButtonReleased(0, button))
+            in.IsMouseButtonReleased(0, button) || in.IsMouseButtonLetGoElsewhere(0, button))
             m.mAnyButtonActive = true;
     m.mLeftDown = in.IsMouseButtonPressed(0, 1);
     m.mLeftUp = in.IsMouseButtonReleased(0, 1);
+    m.mLeftLetGoElsewhere = in.IsMouseButtonLetGoElsewhere(0, 1);
     m.mLeftClicked = in.IsMouseButtonClicked(0, 1);
     m.mLeftDoubleClicked = in.IsMouseButtonDoubleClicked(0, 1);
     m.mRightDown = in.IsMouseButtonPressed(0, 3);
@@ -132,6 +135,9 @@ void KIVGame::HandleEditWindowFrame()
     // The robot editor edits the edit robot in its own panel, in edit mode
     // only, and takes the mouse and keys while it is the window under the mouse.
     const EditWindow* robotEditor = mEditWindows.GetRobotEditorWindow();
+    // A drag in the robot editor whose release never reached the game ends
+    // its undo step all the same, or the next edits would join it.
+    if (in.IsMouseButtonLetGoElsewhere(0, 1)) RobotEditInputElsewhere(*this, 0);
     if (!mGameMode && robotEditor && robotEditor->IsVisible()) {
         if (robotEditor == mEditWindows.GetFocusedWindow() && outcome.mForwardInput && !mEditWindows.IsDragging()) {
             mRobotPanel.HandleInput(in);

@@ -2,6 +2,7 @@
 #include "base/FileUtils.h"
 #include "base/TextFormat.h"
 #include "editor/PageChannel.h"
+#include <vector>
 #include "editor/PageListings.h"
 #include "render/TextureLib.h"
 #include "script/ScriptHost.h"
@@ -23,14 +24,14 @@ void KIVGame::RunPageScripts()
 namespace PageMethods {
 
 namespace {
-void QueueListing(KIVGame& game, int32_t kind, const std::string& prefix, const FolderSnapshot& snapshot)
+void QueueListing(KIVGame& game, int32_t kind, const std::vector<std::string>& calls)
 {
     EditWindow* window = PageBridge::FirstOfKind(game.mEditWindows, kind);
     if (!window) return;
     // A listing replaces the page's whole list: one that has not reached the
     // page yet (its window never opened) is only replaced, never added to.
     std::string listing;
-    for (const std::string& call : MakeLibraryListing(prefix, snapshot)) listing += call;
+    for (const std::string& call : calls) listing += call;
     window->QueueLatest(listing);
 }
 
@@ -73,10 +74,9 @@ void OpenColourPicker(KIVGame& game, const std::string& call, const std::string&
     EditWindow* picker = PageBridge::FirstOfKind(game.mEditWindows, EditWindow::kColourPicker);
     if (!picker) return;
     picker->QueueJavascript(call);
-    picker->Show();
     const std::string decoded = DecodePercentEscapes(caption);
     picker->SetTitle(decoded.empty() ? "COLOR PICKER" : "COLOR PICKER - " + decoded);
-    game.mEditWindows.FocusWindow(picker);
+    game.mEditWindows.ShowWindow(picker);
 }
 } // namespace
 
@@ -97,7 +97,7 @@ void HideColorPicker(KIVGame& game)
 {
     // The picker has no close button of its own on its frame.
     EditWindow* picker = PageBridge::FirstOfKind(game.mEditWindows, EditWindow::kColourPicker);
-    if (picker && picker->IsVisible()) picker->Hide(false);
+    if (picker && picker->IsVisible()) game.mEditWindows.HideWindow(picker);
 }
 
 void SaveColorPickerTableColor(KIVGame& game, int32_t x, int32_t y, int32_t red, int32_t green, int32_t blue,
@@ -127,7 +127,8 @@ void EdyUpdateLuaResWindow(KIVGame& game, int32_t revision)
 
 void EdyUpdateTextureLib(KIVGame& game)
 {
-    if (game.mTextureLib) QueueListing(game, EditWindow::kTextureLibrary, "texlib_", game.mTextureLib->mCurrent);
+    if (game.mTextureLib)
+        QueueListing(game, EditWindow::kTextureLibrary, MakeLibraryListing("texlib_", game.mTextureLib->mCurrent));
 }
 
 void EdyReloadTextureLib(KIVGame& game)
@@ -149,7 +150,7 @@ void EdySelectTexture(KIVGame& game, const std::string& name)
 
 void EdyUpdateRobotLib(KIVGame& game)
 {
-    QueueListing(game, EditWindow::kRobotLibrary, "robotlib_", game.mRobotLibrary.GetSnapshot());
+    QueueListing(game, EditWindow::kRobotLibrary, MakeRobotLibraryListing(game.mRobotLibrary));
 }
 
 void EdyReloadRobotLib(KIVGame& game)

@@ -315,3 +315,32 @@ TEST_F(InputFixture, AForgottenKeyIsNeitherHeldNorLetGo)
     mInput.GetKeyboard(0)->ForgetHeldKey('q'); // never held: nothing changes
     EXPECT_TRUE(mInput.IsKeyDown(0, 'p'));
 }
+
+// A mouse button whose release never came is forgotten: no longer held or
+// dragging, and neither let go nor clicked, so nothing that acts on a release
+// acts on it; the frame says only that it went up elsewhere. A later press is
+// a press again.
+TEST_F(InputFixture, AForgottenMouseButtonIsNeitherHeldNorLetGoNorClicked)
+{
+    Move(10, 10);
+    Press(kLeft);
+    EndFrame();
+    Move(40, 10);
+    ASSERT_TRUE(mInput.IsMouseDragging(0, kLeft));
+    mInput.GetMouse(0)->ForgetHeldButton(kLeft);
+    EXPECT_FALSE(mInput.IsMouseButtonDown(0, kLeft));
+    EXPECT_TRUE(mInput.IsMouseButtonUp(0, kLeft));
+    EXPECT_FALSE(mInput.IsMouseDragging(0, kLeft));
+    EXPECT_FALSE(mInput.IsMouseButtonReleased(0, kLeft));
+    EXPECT_FALSE(mInput.IsMouseButtonClicked(0, kLeft));
+    EXPECT_TRUE(mInput.IsMouseButtonLetGoElsewhere(0, kLeft));
+    EXPECT_FALSE(mInput.GetMouse(0)->IsAnythingActive());
+    EndFrame();
+    EXPECT_FALSE(mInput.IsMouseButtonLetGoElsewhere(0, kLeft)) << "for one frame";
+    mInput.GetMouse(0)->ForgetHeldButton(3); // never held: nothing to say
+    EXPECT_FALSE(mInput.IsMouseButtonLetGoElsewhere(0, 3));
+    Press(kLeft, 3000);
+    EXPECT_TRUE(mInput.IsMouseButtonPressed(0, kLeft));
+    Release(kLeft);
+    EXPECT_TRUE(mInput.IsMouseButtonClicked(0, kLeft)) << "the next press in place is a click";
+}

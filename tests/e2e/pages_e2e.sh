@@ -13,7 +13,7 @@
 # back from the library; a line typed into the Lua console shows its result; a
 # page whose script throws leaves the game running and its error in the
 # results (the HUD's notice); in game mode a click held on the help page fires
-# no shot; after F11 moved the editor's page onto the desktop, whose window
+# no shot, and a held button whose release was lost stops firing; after F11 moved the editor's page onto the desktop, whose window
 # took F11's release, F1 still opens the help. Every step waits for what it
 # needs by looking at the pixels, a bounded number of times; the screenshots
 # stay in the output folder for a person to look at.
@@ -214,6 +214,9 @@ key 1
 poll scene-page-again "the scene page" differs terrain-scaled "$page_box" 3000
 key F3
 poll f3-hidden "every window hidden by F3" differs scene-page-again "$page_box" 3000
+# The page may have been caught fading out: what the next F3 must give back is the page gone.
+sleep 1
+shot f3-hidden
 key 2
 poll f3-terrain-page "the terrain page after F3" differs f3-hidden "$page_box" 3000
 mouse_to 890 300
@@ -368,6 +371,36 @@ sleep 1
 fire_held fire-on-help 270 60
 [ "$(bracket_left fire-on-help-held)" -ge $(($(bracket_left fire-on-help-before) - 20)) ] ||
   fail "fire-on-help: a click on the help page fired the gun"
+
+# A release the game never hears: the game held still (stopped) while the
+# button is down, a thousand motions and the release pile up past the window
+# system's event queue, which drops the release but keeps the button's state.
+# Once the game runs again the gun stops all the same.
+key F9
+sleep 1
+point_at 100 60
+sleep 2
+shot lost-release-before
+step xdotool mousedown 1
+sleep 2
+shot lost-release-held
+kill -STOP "$game"
+# A thousand in one call: fewer, a call each, now and then left the queue room for the release.
+wid=$(window_id)
+moves=()
+for i in $(seq 1000); do moves+=(mousemove --window "$wid" $((100 + i % 40)) $((60 + i % 7))); done
+step xdotool "${moves[@]}"
+step xdotool mouseup 1
+kill -CONT "$game"
+point_at 100 60
+sleep 4
+shot lost-release-after
+echo "lost-release: the brackets' left edge at $(bracket_left lost-release-before), held $(bracket_left lost-release-held)," \
+  "then $(bracket_left lost-release-after) after the lost release"
+[ "$(bracket_left lost-release-held)" -lt $(($(bracket_left lost-release-before) - 200)) ] ||
+  fail "lost-release: no shots flew while the button was held"
+[ "$(bracket_left lost-release-after)" -ge $(($(bracket_left lost-release-before) - 20)) ] ||
+  fail "lost-release: the gun fired on after its button's release was lost"
 
 # F11 moves the page under the mouse onto the desktop, whose window opens under
 # the pointer and takes F11's release; back in the game window, F1 still

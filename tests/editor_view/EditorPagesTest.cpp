@@ -2,6 +2,10 @@
 // browser engine: what the game sends them builds and updates controls, and
 // what a player does on them comes back as Lua the game can run.
 #include "ViewFixture.h"
+#include "base/TextFormat.h"
+#include "editor/PageCalls.h"
+#include "editor/PageListings.h"
+#include "editor/RobotLibrary.h"
 #include "editor/webview/BitmapSurface.h"
 #include "editor/webview/WebView.h"
 
@@ -392,6 +396,99 @@ TEST_F(EditorPagesTest, TheRobotLibraryShowsNamesAndSaysWhenADeleteWasNotConfirm
     Js(robots, "document.getElementById('robotlib_delete').click();");
     EXPECT_EQ(Probe(robots), "kiv:EdyDeleteSelectedRobotDef() ; kiv:EdyReloadRobotLib()");
     EXPECT_EQ(Js(robots, "document.getElementById('robotlib_status').textContent"), "");
+}
+
+// The robot library's page as the game drives it, with the game's own
+// library on a folder of three robots: what the page hands over is done to
+// the library as the game's methods do it, and what the game sends back (the
+// listing, then its selection) goes to the page. The page opens marking the
+// game's selection, so Edit and Delete work without a click on a row; after a
+// delete it names and pictures the neighbour the game moved to, and Edit
+// loads that one, never the deleted file; with the last robot gone it shows
+// nothing and Edit and Delete ask for nothing.
+TEST_F(EditorPagesTest, TheRobotLibraryPageActsOnTheRobotTheGameSelected)
+{
+    std::filesystem::create_directories(mRoot + "/Robots");
+    for (const char* name : {"a.robot", "b.robot", "c.robot"}) mFolder.WriteFile(std::string("Robots\\") + name, "r");
+    RobotLibrary library(mFolder.PathOf("Robots"));
+    library.Reload();
+    WebView* page = Open("kiv_robot_lib.html");
+    auto sendListing = [&] {
+        std::string text;
+        for (const std::string& call : MakeRobotLibraryListing(library)) text += call;
+        Js(page, text);
+    };
+    // What the game does with the page's snippets.
+    auto answer = [&](const std::string& snippet) {
+        if (snippet == "kiv:EdyUpdateRobotLib()") {
+            sendListing();
+        } else if (snippet.rfind("kiv:EdySelectRobotInLib('", 0) == 0) {
+            const std::string encoded = snippet.substr(25, snippet.size() - 27);
+            if (library.SelectByName(DecodePercentEscapes(encoded)))
+                Js(page, PageCalls::SelectInLibrary("robotlib_", "robot", library.GetSelected()));
+        } else if (snippet == "kiv:EdyDeleteSelectedRobotDef() ; kiv:EdyReloadRobotLib()") {
+            library.DeleteSelected();
+            library.Reload();
+            sendListing();
+        } else {
+            ADD_FAILURE() << "not a snippet of the robot library: " << snippet;
+        }
+    };
+    auto click = [&](const std::string& id) { Js(page, "document.getElementById('" + id + "').click();"); };
+    auto deleteTwice = [&] {
+        click("robotlib_delete");
+        EXPECT_EQ(Probe(page), "undefined") << "one click deletes nothing";
+        click("robotlib_delete");
+        answer(Probe(page));
+    };
+    auto shown = [&] {
+        return Js(page, "document.getElementById('robotlib_name').textContent") + "|" +
+               Js(page, "var i=document.getElementById('robotlib_photo');"
+                        "i.hasAttribute('src')?i.getAttribute('src'):'no photo'") +
+               "|" + Js(page, "var m=document.querySelector('#robotlib_list .kiv-selected');m?m.textContent.trim():''");
+    };
+
+    // As the page asks when it is shown.
+    Js(page, "show_window_event();");
+    answer(Probe(page));
+    EXPECT_EQ(shown(), "a.robot|../Robots/a.robot.png|a.robot");
+    click("robotlib_edit");
+    EXPECT_EQ(Probe(page), "kiv:EdyLoadRobotDef('a%2Erobot')");
+
+    // A row clicked; then a delete asked for it and a click on another row:
+    // that robot's delete asks again.
+    Js(page, "document.querySelectorAll('#robotlib_list [data-encoded]')[1].click();");
+    answer(Probe(page));
+    EXPECT_EQ(shown(), "b.robot|../Robots/b.robot.png|b.robot");
+    click("robotlib_delete");
+    Js(page, "document.querySelectorAll('#robotlib_list [data-encoded]')[2].click();");
+    answer(Probe(page));
+    click("robotlib_delete");
+    EXPECT_EQ(Probe(page), "undefined") << "a delete asked for b.robot is not c.robot's";
+    EXPECT_EQ(Js(page, "document.getElementById('robotlib_delete').textContent"), "Click again to delete");
+    click("robotlib_delete");
+    answer(Probe(page));
+    ASSERT_FALSE(mFolder.Exists("Robots\\c.robot"));
+
+    struct Step {
+        const char* shownAfter;
+        const char* edit;
+    };
+    const Step steps[] = {
+        {"b.robot|../Robots/b.robot.png|b.robot", "kiv:EdyLoadRobotDef('b%2Erobot')"}, // c gone: its neighbour
+        {"a.robot|../Robots/a.robot.png|a.robot", "kiv:EdyLoadRobotDef('a%2Erobot')"}, // b gone
+        {"|no photo|", "undefined"},                                                   // a gone: none left
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.shownAfter);
+        EXPECT_EQ(shown(), step.shownAfter);
+        click("robotlib_edit");
+        EXPECT_EQ(Probe(page), step.edit);
+        if (std::string(step.edit) != "undefined") deleteTwice();
+    }
+    click("robotlib_delete");
+    click("robotlib_delete");
+    EXPECT_EQ(Probe(page), "undefined") << "nothing to delete";
 }
 
 // When the game refuses a command that would lose unsaved work, the page that

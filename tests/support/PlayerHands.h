@@ -66,6 +66,7 @@ public:
     }
     void Button(bool down, uint8_t button = SDL_BUTTON_LEFT)
     {
+        mButtonsDown = down ? mButtonsDown | SDL_BUTTON(button) : mButtonsDown & ~SDL_BUTTON(button);
         SDL_Event e{};
         e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         e.button.button = button;
@@ -73,6 +74,9 @@ public:
         e.button.y = static_cast<Uint16>(mMouseY);
         Feed(e);
     }
+    // Let go where the game hears no release (another window took it, or the
+    // window system's queue dropped it): only SDL's button state has it up.
+    void ButtonUpElsewhere(uint8_t button = SDL_BUTTON_LEFT) { mButtonsDown &= ~SDL_BUTTON(button); }
 
     // One pass of the main loop, `ms` milliseconds after the last.
     bool Frame(uint32_t ms = 20)
@@ -80,6 +84,7 @@ public:
         mTicks += ms;
         // As the main loop's event pump does before each game frame.
         ForgetKeysReleasedElsewhere(mGame.mInput, mKeysDown, kKeyCodeCount);
+        ForgetMouseButtonsReleasedElsewhere(mGame.mInput, mButtonsDown);
         const bool handled = mGame.RunGameFrame(mTicks);
         if (handled) mGame.mInput.EndFrame();
         return handled;
@@ -116,6 +121,8 @@ private:
     int32_t mMouseY = 0;
     // The window system's key state, as SDL keeps it.
     uint8_t mKeysDown[kKeyCodeCount] = {};
+    // The window system's mouse buttons, as SDL_GetMouseState gives them.
+    uint32_t mButtonsDown = 0;
 };
 
 } // namespace KIV

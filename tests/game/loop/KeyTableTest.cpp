@@ -302,6 +302,78 @@ TEST_F(KeyTableTest, F3ThenADigitShowsThePageThatTheNextF3Hides)
     }
 }
 
+// F3 with the help or the Lua errors shown alone leaves the scene page hidden
+// behind them. However the last window then goes (its frame's close button,
+// its desktop window closed, Escape for the help), no window is visible, so
+// the next F3 brings back the hidden ones, and the one after hides them; the
+// help and the Lua errors open again at their first key.
+TEST_F(KeyTableTest, WhicheverWayTheLastWindowGoesTheNextF3BringsTheHiddenOnesBack)
+{
+    KIVGame& g = *mGame;
+    EditWindowManager& windows = g.mEditWindows;
+    auto clickClose = [&](const EditWindow& w) {
+        mHands->PointAt(w.GetPosition().mX + w.GetSize().mX - 8, w.GetPosition().mY - 8);
+        mHands->Button(true);
+        mHands->Frame();
+        mHands->Button(false);
+        mHands->Frame();
+    };
+    auto closeDesktopWindow = [&](const EditWindow& w) {
+        mHands->PointAt(w.GetPosition().mX + 100, w.GetPosition().mY + 100);
+        Type({SDLK_F11});
+        ASSERT_TRUE(w.IsInOwnWindow());
+        PointBeside();
+        static_cast<FakeWebPage*>(w.GetOwnWindow())->mCloseRequest = true; // the window manager's close
+        mHands->Frame();
+    };
+    const EditWindow& help = *windows.GetWindow(EditWindowManager::kHelpIndex);
+    const EditWindow& errors = *windows.GetWindow(EditWindowManager::kLuaErrorsIndex);
+    const EditWindow& library = *windows.GetWindow(11);
+    struct Case {
+        const char* what;
+        std::vector<SDLKey> shows; // after F3, one window each
+        std::function<void()> close; // every window shown, the last one last
+        const EditWindow* last;
+        SDLKey lastKey; // the key of the last window
+    };
+    const Case cases[] = {
+        {"the texture library's close button after the help's", {SDLK_F1, SDLK_F4},
+         [&] {
+             clickClose(help);
+             clickClose(library);
+         },
+         &library, SDLK_F4},
+        {"the help's close button", {SDLK_F1}, [&] { clickClose(help); }, &help, SDLK_F1},
+        {"the help closed by Escape", {SDLK_F1}, [&] { Type({SDLK_ESCAPE}); }, &help, SDLK_F1},
+        {"the help's desktop window closed", {SDLK_F1}, [&] { closeDesktopWindow(help); }, &help, SDLK_F1},
+        {"the Lua errors' desktop window closed", {SDLK_F5}, [&] { closeDesktopWindow(errors); }, &errors, SDLK_F5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PointBeside();
+        Type({SDLK_F2});
+        if (g.mGameMode) Type({SDLK_F2});
+        ASSERT_FALSE(g.mGameMode);
+        Type({SDLK_1}); // the scene page, wherever edit mode opened
+        ASSERT_EQ(VisibleModePage(), 0);
+        Type({SDLK_F3});
+        for (SDLKey key : c.shows) Type({key});
+        ASSERT_TRUE(c.last->IsVisible());
+        c.close();
+        ASSERT_FALSE(windows.IsAnyShown());
+        EXPECT_TRUE(windows.IsAllHidden());
+        PointBeside();
+        Type({SDLK_F3});
+        EXPECT_EQ(VisibleModePage(), 0) << "F3 brings back the scene page";
+        Type({SDLK_F3});
+        EXPECT_FALSE(windows.IsAnyShown()) << "and the next F3 hides it";
+        Type({c.lastKey});
+        EXPECT_TRUE(c.last->IsVisible()) << "the last window's key opens it at once";
+        Type({c.lastKey});
+        if (c.last->IsInOwnWindow()) Type({SDLK_F12});
+    }
+}
+
 // F11 moves the page under the mouse onto the desktop, where its window may
 // open under the pointer and take F11's release. The game's own keys work
 // after it whichever window got the release, and F12 calls the page back.

@@ -4,6 +4,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@ protected:
         mHost->InitScriptVM(&RegisterScriptAPI);
         KIVGame& g = *mGame;
         OpenScriptedPages(g, mPages, [this](int32_t kind) { return LoadedAtStart(kind); });
+        // The scene page stands open, in its own mode.
+        g.mEditMode = 0;
         mMode = g.mEditWindows.GetWindow(0);
         mMode->Show();
         mMode->TakePendingJavascript();
@@ -176,7 +179,8 @@ TEST_F(PageMethodsTest, TheRobotLibraryIsListedSelectedAndDeletedFrom)
     RunOnModePage("kiv:EdyReloadRobotLib()");
     EXPECT_EQ(Sent(EditWindow::kRobotLibrary),
               "robotlib_cleanup();robotlib_add_dir('','',0,2);robotlib_add_file('a.robot','a%2Erobot','0');"
-              "robotlib_add_file('b.robot','b%2Erobot','1');robotlib_update_finish();");
+              "robotlib_add_file('b.robot','b%2Erobot','1');robotlib_update_finish();"
+              "robotlib_select_robot('a%2Erobot');");
     // The entry is marked on the library's page, whichever page asked (only
     // that page knows the call).
     EXPECT_EQ(RunOnModePage("kiv:EdySelectRobotInLib('b%2Erobot')"), "");
@@ -188,6 +192,53 @@ TEST_F(PageMethodsTest, TheRobotLibraryIsListedSelectedAndDeletedFrom)
     EXPECT_EQ(Notices().GetLast(), "Robot \"b.robot\" deleted: a dated copy of its file is in Robots/backups");
     EXPECT_EQ(RunOnModePage("return kiv:UnEscapeString('a%41b')"), "");
     EXPECT_EQ(mHost->GetResults().GetNewest(0)->mResult, "aAb");
+}
+
+// The library's page marks the robot the game has selected, so that its Edit
+// and Delete act on what it shows: when the page opens (it asks for the
+// listing as it is shown), and after a delete, which leaves the neighbour
+// selected, or nothing once the last robot is gone. Each snippet is the one
+// the page hands over.
+TEST_F(PageMethodsTest, TheRobotLibraryPageMarksTheGamesSelection)
+{
+    KIVGame& g = *mGame;
+    std::filesystem::create_directories(ToOsPath(g.GetDataPath("Robots")));
+    for (const char* name : {"a.robot", "b.robot", "c.robot"}) mFolder.WriteFile(std::string("Robots\\") + name, "r");
+    // As the game's first frame does.
+    g.mRobotLibrary.SetFolder(g.GetDataPath("Robots"));
+    g.mRobotLibrary.Reload();
+    EditWindow* library = PageBridge::FirstOfKind(g.mEditWindows, EditWindow::kRobotLibrary);
+    g.HandleEditWindowKey(7); // F8
+    ASSERT_TRUE(library->IsVisible());
+    auto onLibraryPage = [&](const std::string& snippet) {
+        mPages.mRun.clear();
+        mPages.mSnippets[library] = snippet;
+        g.RunPageScripts();
+        return Sent(EditWindow::kRobotLibrary);
+    };
+    // The list, then the robot to mark on it (none: an empty name).
+    auto endsMarking = [](const std::string& sent, const std::string& file) {
+        const std::string tail = "robotlib_update_finish();robotlib_select_robot('" + PercentEncodeText(file) + "');";
+        return sent.size() >= tail.size() && sent.compare(sent.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    const std::string opened = onLibraryPage("kiv:EdyUpdateRobotLib()");
+    EXPECT_TRUE(endsMarking(opened, "a.robot")) << opened;
+
+    EXPECT_EQ(onLibraryPage("kiv:EdySelectRobotInLib('b%2Erobot')"), "robotlib_select_robot('b%2Erobot');");
+    const std::string deleteSnippet = "kiv:EdyDeleteSelectedRobotDef() ; kiv:EdyReloadRobotLib()";
+    struct Case {
+        const char* deleted;
+        const char* markedAfter;
+    };
+    for (const Case& c : {Case{"b.robot", "c.robot"}, Case{"c.robot", "a.robot"}, Case{"a.robot", ""}}) {
+        SCOPED_TRACE(c.deleted);
+        const std::string sent = onLibraryPage(deleteSnippet);
+        EXPECT_FALSE(IsExistingFile(g.GetDataPath("Robots\\") + c.deleted));
+        EXPECT_EQ(sent.find(PercentEncodeText(c.deleted)), std::string::npos) << sent;
+        EXPECT_TRUE(endsMarking(sent, c.markedAfter)) << sent;
+        EXPECT_EQ(g.mRobotLibrary.GetSelected(), c.markedAfter);
+    }
+    EXPECT_EQ(mHost->GetResults().GetCount(), 0);
 }
 
 namespace {
@@ -218,7 +269,7 @@ TEST_F(UnopenedLibraryTest, TheLibraryWaitsWithOneListing)
     const std::string sent = Sent(EditWindow::kRobotLibrary);
     const std::string listing = "robotlib_cleanup();robotlib_add_dir('','',0,3);robotlib_add_file('a.robot','a%2Erobot','0');"
                                 "robotlib_add_file('b.robot','b%2Erobot','1');robotlib_add_file('c.robot','c%2Erobot','2');"
-                                "robotlib_update_finish();";
+                                "robotlib_update_finish();robotlib_select_robot('a%2Erobot');";
     EXPECT_NE(sent.find(listing), std::string::npos) << sent;
     size_t listings = 0;
     for (size_t at = sent.find("robotlib_cleanup();"); at != std::string::npos;
@@ -809,6 +860,66 @@ TEST_F(PageMethodsTest, AColourPickKeepsTheAlphaAndDoneClosesThePicker)
     runOnPicker("kiv:HideColorPicker()");
     EXPECT_FALSE(picker->IsVisible());
     EXPECT_EQ(mHost->GetResults().GetCount(), 0) << mHost->GetResults().GetNewest(0)->mResult;
+}
+
+namespace {
+// Edit mode with every window hidden by F3, the mouse on no window.
+class AllHiddenTest : public PageMethodsTest {
+protected:
+    void SetUp() override
+    {
+        PageMethodsTest::SetUp();
+        mGame->mGameMode = false;
+        mHands = std::make_unique<PlayerHands>(*mGame);
+        mHands->PointAt(20, 30);
+        mHands->Type({SDLK_F3});
+        ASSERT_FALSE(mGame->mEditWindows.IsAnyShown());
+        ASSERT_TRUE(mGame->mEditWindows.IsAllHidden());
+        mPicker = PageBridge::FirstOfKind(mGame->mEditWindows, EditWindow::kColourPicker);
+    }
+    std::unique_ptr<PlayerHands> mHands;
+    EditWindow* mPicker = nullptr;
+};
+} // namespace
+
+// The picker opened from the help, shown alone after F3 hid the scene page;
+// the help closed by F1, the picker's Done leaves no window visible, so the
+// next F3 brings back the scene page it hid (and does not hide nothing).
+TEST_F(AllHiddenTest, WhenThePickersDoneLeavesNoWindowTheNextF3BringsBackTheHiddenOnes)
+{
+    KIVGame& g = *mGame;
+    mHands->Type({SDLK_F1});
+    EditWindow* help = g.mEditWindows.GetWindow(EditWindowManager::kHelpIndex);
+    ASSERT_TRUE(help->IsVisible());
+    auto runOn = [&](EditWindow* page, const std::string& snippet) {
+        mPages.mSnippets[page] = snippet;
+        mHands->Frame();
+    };
+    runOn(help, "kiv:ColorPickStart('c', ColorRGB(1, 2, 3), '', '', '', '')");
+    ASSERT_TRUE(mPicker->IsVisible());
+    mHands->Type({SDLK_F1});
+    ASSERT_FALSE(help->IsVisible());
+    runOn(mPicker, "kiv:HideColorPicker()");
+    ASSERT_FALSE(g.mEditWindows.IsAnyShown());
+    EXPECT_TRUE(g.mEditWindows.IsAllHidden());
+    mHands->Type({SDLK_F3});
+    EXPECT_TRUE(mMode->IsVisible()) << "F3 brings back the scene page";
+    EXPECT_EQ(mHost->GetResults().GetCount(), 0) << mHost->GetResults().GetNewest(0)->mResult;
+}
+
+// A script opens the picker while F3 has every window hidden: the picker is
+// then the window shown, so the next F3 hides it rather than bringing back
+// the pages beside it.
+TEST_F(AllHiddenTest, APickerAScriptOpensIsWhatTheNextF3Hides)
+{
+    ASSERT_TRUE(mHost->RunScriptText("kiv:ColorPickStart('c', ColorRGB(1, 2, 3), '', '', '', '')", true));
+    ASSERT_TRUE(mPicker->IsVisible());
+    EXPECT_FALSE(mGame->mEditWindows.IsAllHidden());
+    mHands->Type({SDLK_F3});
+    EXPECT_FALSE(mPicker->IsVisible()) << "F3 hides the picker";
+    EXPECT_FALSE(mMode->IsVisible()) << "and brings back no page";
+    mHands->Type({SDLK_F3});
+    EXPECT_TRUE(mMode->IsVisible()) << "the next F3 brings back what the first hid";
 }
 
 #ifdef KIV_RUNTREE_DIR
