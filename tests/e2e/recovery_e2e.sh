@@ -59,7 +59,13 @@ sleep 0.5
 step import -window "$(window_id)" "$out/robot-editor.png" || fail "no screenshot"
 step xdotool click 1
 sleep 0.5
-key shift+Right
+# Shift held as a hand holds it: a chord typed in one go can come and go
+# within a single frame, where Shift is no longer down when Right is read.
+step xdotool keydown --window "$(window_id)" shift
+sleep 0.2
+key Right
+sleep 0.2
+step xdotool keyup --window "$(window_id)" shift
 sleep 0.5
 [ -f "$kept" ] && fail "a copy kept before the game ended"
 
