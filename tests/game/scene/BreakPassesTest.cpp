@@ -49,6 +49,41 @@ TEST_F(GameFixture, AToyWithPartsLeftBreaksOnInTheSamePass)
     }
 }
 
+// A toy that leaves the world in the step's passes takes the page's
+// selection with it: the toy page edits nothing until the designer picks
+// again, and a toy that leaves while another is selected leaves that one
+// selected.
+TEST_F(GameFixture, ASelectedToyThatLeavesTheWorldLeavesNoToySelected)
+{
+    struct Case {
+        const char* what;
+        float radius;
+        bool selectTheOneThatGoes;
+    };
+    const Case cases[] = {
+        {"the selected toy breaks", 60.0f, true},
+        {"the selected toy crumbles away", 4.0f, true},
+        {"another toy breaks", 60.0f, false},
+        {"another toy crumbles away", 4.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mGame->DeleteAllToys();
+        Toy* before = AddRoundToy(*mGame, 40.0f, {-400, 0});
+        Toy* going = AddRoundToy(*mGame, c.radius, {0, 0});
+        Toy* after = AddRoundToy(*mGame, 40.0f, {400, 0});
+        ASSERT_TRUE(before && going && after);
+        PtrArray<Toy>& toys = mGame->mToys;
+        Toy* selected = c.selectTheOneThatGoes ? going : after;
+        toys.SetSelectedIndex(toys.IndexOf(selected));
+        going->SetHitByPosition(0, VectorF(), false);
+        mGame->BreakPass();
+        mGame->DebrisPass();
+        ASSERT_EQ(toys.IndexOf(going), -1) << "the toy left the world";
+        EXPECT_EQ(toys.GetSelected(), c.selectTheOneThatGoes ? nullptr : selected);
+    }
+}
+
 TEST_F(GameFixture, AnExplosiveToyBurstsIntoSmokeWhereItBreaks)
 {
     for (const bool explosive : {false, true}) {

@@ -438,7 +438,11 @@ TEST_F(ScriptAPITest, MadeUpAndStaleHandlesGiveNothing)
     // A copy of a vector stays a copy.
     EXPECT_EQ(Eval("return keptPosition.mX"), "0");
 
+    // The removed toy took the selection with it.
+    EXPECT_EQ(Eval("return scene:ST() == nil and 'nil' or 'toy'"), "nil");
+
     // A level reset removes every toy: everything kept of them goes stale.
+    mGame.mToys.SetSelectedIndex(mGame.mToys.IndexOf(mToyB));
     ASSERT_TRUE(mHost.RunScriptText("kept = scene:ST()", true));
     mGame.DeleteAllToys();
     EXPECT_NE(Eval("return kept:GetArea()", &ok).find("no longer exists"), std::string::npos);
