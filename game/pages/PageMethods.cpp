@@ -1,8 +1,8 @@
 #include "game/pages/PageMethods.h"
+#include <vector>
 #include "base/FileUtils.h"
 #include "base/TextFormat.h"
 #include "editor/PageChannel.h"
-#include <vector>
 #include "editor/PageListings.h"
 #include "render/TextureLib.h"
 #include "script/ScriptHost.h"
