@@ -53,16 +53,18 @@ bool ReadAttributes(Which which, XWindowAttributes& attributes)
     });
 }
 
-} // namespace
-
-bool ReadWindowSystemSize(int32_t& width, int32_t& height)
+bool ReadSize(Which which, int32_t& width, int32_t& height)
 {
     XWindowAttributes attributes;
-    if (!ReadAttributes(Which::kWindow, attributes)) return false;
+    if (!ReadAttributes(which, attributes)) return false;
     width = attributes.width;
     height = attributes.height;
     return true;
 }
+
+} // namespace
+
+bool ReadWindowSystemSize(int32_t& width, int32_t& height) { return ReadSize(Which::kWindow, width, height); }
 
 bool ReadWindowSystemPlace(int32_t& x, int32_t& y)
 {
@@ -73,14 +75,7 @@ bool ReadWindowSystemPlace(int32_t& x, int32_t& y)
     return true;
 }
 
-bool ReadDesktopArea(int32_t& width, int32_t& height)
-{
-    XWindowAttributes attributes;
-    if (!ReadAttributes(Which::kDesktop, attributes)) return false;
-    width = attributes.width;
-    height = attributes.height;
-    return true;
-}
+bool ReadDesktopArea(int32_t& width, int32_t& height) { return ReadSize(Which::kDesktop, width, height); }
 
 bool MoveWindowSystemWindow(int32_t x, int32_t y)
 {

@@ -137,7 +137,7 @@ TEST_P(EditRobotRecoveryTest, ARobotThatCannotBeKeptIsToldOf)
     Quit();
     EXPECT_FALSE(mFolder.Exists(kKept));
     const std::string told = Notices().GetLast();
-    const std::string where = "could not be kept in Robots\\backups\\unsaved-edit-robot.robot: ";
+    const std::string where = "could not be kept in Robots/backups/unsaved-edit-robot.robot: ";
     ASSERT_NE(told.find(where), std::string::npos) << told;
     EXPECT_GT(told.size(), told.find(where) + where.size() + 5) << "and why: " << told;
 }
