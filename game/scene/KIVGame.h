@@ -273,7 +273,7 @@ public:
     int32_t mEditSubMode = 0;
     int32_t mRobotEditTarget = 0;  // 0 toys, 1 joints, 2 particle systems
     int32_t mMaterialParticleEditNumber = 0;
-    // ---- the scene editor (SceneEditor*.cpp, ToyPull.cpp) ----
+    // ---- the scene editor (SceneEditor*.cpp, ToyPull.cpp, SceneMouse.cpp) ----
     // The edit mode's key and mouse actions, once per frame in edit mode.
     void SceneEditInput();
     // Pulling and placing the selected toy with the mouse; once per step. True when it moved a toy.
@@ -284,6 +284,13 @@ public:
     bool IsToyPullActive() const;
     // A visible edit window under the mouse takes the mouse from the scene.
     bool IsEditWindowUnderMouse() const;
+    // Each frame before the windows take the mouse (SceneMouse.cpp): a left
+    // press is the windows' when it begins on one, the scene's otherwise.
+    void NoteWhereLeftPressBegan();
+    bool mLeftPressOnWindow = false;
+    // The scene editor and the toy pull act on the mouse: during a left press,
+    // only one begun beside the windows; else with no window under the mouse.
+    bool DoesSceneHaveTheMouse() const;
     SceneEditor mSceneEditor{*this};
 
     // ---- state ----

@@ -226,9 +226,10 @@ void SceneEditor::InsertEditRobotCopy()
 
 void KIVGame::SceneEditInput()
 {
-    // A window under the mouse takes the clicks and the keys; the scene gets them only beside the windows.
+    // A window under the mouse takes the clicks and the keys; the scene gets them only beside the windows,
+    // and a drag begun on a window is the window's however far it goes.
     mSceneEditor.SampleEditInput(mInput, mMousePosition, VectorI(mWindowWidth, mWindowHeight));
-    if (mEditMode == kEditModeTests || IsEditWindowUnderMouse()) return;
+    if (mEditMode == kEditModeTests || !DoesSceneHaveTheMouse()) return;
     mSceneEditor.RunEditActions(mInput);
 }
 

@@ -997,6 +997,87 @@ TEST_F(SceneEditorTest, WaterScenarioAndParticleModesFollowTheMouse)
     Editor().mParticleSystems = nullptr;
 }
 
+// A press begun on a page is the page's however far the drag goes: dragged
+// onto the open scene it moves, turns, scales or reshapes nothing there, in
+// any mode, and pulls no toy. A drag begun beside the pages goes on over them.
+TEST_F(SceneEditorTest, ADragBegunOnAPageChangesNothingInTheScene)
+{
+    mGame->mWindowWidth = 1000;
+    mGame->mWindowHeight = 1000;
+    mGame->CreateEditWindows();
+    mGame->mEditWindows.ShowEditModePage(kEditModeTerrain, false, false, false);
+    const VectorI onPage = mGame->mEditWindows.GetWindow(kEditModeTerrain)->GetPosition() + VectorI(100, 400);
+    mGame->mEditMode = kEditModeTerrain;
+    BendObject* ground = Ground({100, 100});
+    Click(130, 110);
+    ASSERT_EQ(Marked(), std::vector<int32_t>{0});
+    PtrArray<ParticleSystem> systems;
+    ParticleSystem* system = systems.AppendNew();
+    system->SetPositionX(400.0f);
+    system->SetPositionY(400.0f);
+    systems.SetSelectedIndex(0);
+    Editor().mParticleSystems = &systems;
+    mGame->mScenario.AddRobot("a");
+    mGame->mScenario.SetSelectedRobotPosition({10, 10});
+    Toy* toy = AddRoundToy(*mGame, 40.0f, {500, 700});
+    mGame->mToys.SetSelectedIndex(mGame->mToys.IndexOf(toy));
+    // Everything a drag of any mode could change.
+    auto scene = [&] {
+        std::vector<float> v;
+        for (int32_t h = 0; h < BendFrame::kHandleCount; ++h) {
+            v.push_back(ground->mFrame.GetHandlePoint(h).mX);
+            v.push_back(ground->mFrame.GetHandlePoint(h).mY);
+        }
+        for (const VectorF& p : {system->GetPosition(), system->UpdateLinkDirection(), system->GetLine(),
+                                 mGame->mScenario.GetSelectedRobotPosition()}) {
+            v.push_back(p.mX);
+            v.push_back(p.mY);
+        }
+        return v;
+    };
+    struct Case {
+        const char* what;
+        int32_t mode;
+        std::vector<int32_t> keys;
+        bool beginsOnPage;
+    };
+    const Case cases[] = {
+        {"terrain, Tab beside the page", kEditModeTerrain, {Key::kTab}, false},
+        {"terrain, Tab", kEditModeTerrain, {Key::kTab}, true},
+        {"terrain, Shift beside the page", kEditModeTerrain, {Key::kLShift}, false},
+        {"terrain, Shift", kEditModeTerrain, {Key::kLShift}, true},
+        {"terrain, Ctrl", kEditModeTerrain, {Key::kLCtrl}, true},
+        {"terrain, Ctrl+Shift", kEditModeTerrain, {Key::kLCtrl, Key::kLShift}, true},
+        {"particle systems, Shift beside the page", kEditModeParticles, {Key::kLShift}, false},
+        {"particle systems, Shift", kEditModeParticles, {Key::kLShift}, true},
+        {"particle systems, Ctrl", kEditModeParticles, {Key::kLCtrl}, true},
+        {"particle systems, Ctrl+Shift", kEditModeParticles, {Key::kLCtrl, Key::kLShift}, true},
+        {"scenario, Shift", kEditModeScenario, {Key::kLShift}, true},
+        {"scene, the toy pull", kEditModeScene, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mGame->mEditMode = c.mode;
+        const VectorI from = c.beginsOnPage ? onPage : VectorI(160, 130); // beside: at a corner of the piece
+        const VectorI to = c.beginsOnPage ? VectorI(300, 300) : onPage;
+        const std::vector<float> before = scene();
+        std::vector<InputEvent> press, release;
+        for (int32_t k : c.keys) press.push_back(Down(k));
+        for (int32_t k : c.keys) release.push_back(Up(k));
+        Frame({MouseTo(from.mX, from.mY)}, true);
+        Frame(press, true);
+        Frame({Button(true)}, true);
+        Frame({MouseTo((from.mX + to.mX) / 2, (from.mY + to.mY) / 2)}, true);
+        Frame({MouseTo(to.mX, to.mY)}, true);
+        EXPECT_EQ(mGame->IsToyPullActive(), !c.beginsOnPage && c.mode == kEditModeScene);
+        Frame({Button(false)}, true);
+        Frame(release, true);
+        if (c.beginsOnPage) EXPECT_EQ(scene(), before);
+        else EXPECT_NE(scene(), before) << "a drag begun beside the page goes on over it";
+    }
+    Editor().mParticleSystems = nullptr;
+}
+
 // Where the mouse finds no basin while the pool is placed (above the rim of
 // the basin: no ground to the right), the pool there was stays as it was and
 // the designer is told why, once while the keys stay held.
