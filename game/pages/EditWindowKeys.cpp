@@ -84,9 +84,13 @@ void KIVGame::HandleEditWindowKey(int32_t functionKey)
     case 2:
         if (mGameMode)
             EnterEditMode();
-        else if (mEditWindows.IsAllHidden())
+        else if (mEditWindows.IsAllHidden()) {
             mEditWindows.ShowMarkedWindows();
-        else
+            // The last window closed on the desktop, or by the colour
+            // picker's Done, may leave none to bring back: the edit mode's
+            // page then comes, as the HUD's hint promises.
+            if (!mEditWindows.IsAnyShown()) ShowModePage(mEditMode);
+        } else
             mEditWindows.HideAllWindows();
         break;
     case 3:
