@@ -13,6 +13,7 @@
 #include "base/Notices.h"
 #include "base/TextFormat.h"
 #include "editor/FakePageChannel.h"
+#include "editor/FakeWebPage.h"
 #include "editor/PageBridge.h"
 #include "editor/WindowsLayout.h"
 #include "game/drawing/ScenePass.h"
@@ -904,6 +905,62 @@ TEST_F(AllHiddenTest, WhenThePickersDoneLeavesNoWindowTheNextF3BringsBackTheHidd
     EXPECT_TRUE(g.mEditWindows.IsAllHidden());
     mHands->Type({SDLK_F3});
     EXPECT_TRUE(mMode->IsVisible()) << "F3 brings back the scene page";
+    EXPECT_EQ(mHost->GetResults().GetCount(), 0) << mHost->GetResults().GetNewest(0)->mResult;
+}
+
+// After F3, the digit 2 shows the terrain page alone, and F11 moves it onto
+// the desktop. Its desktop window closed (the window manager's close), and
+// with it the colour picker it opened closed by Done, the last window went
+// without a mark: the next F3 shows the terrain page all the same, as the
+// HUD's hint says, and the one after hides it.
+TEST_F(AllHiddenTest, TheLastWindowClosedOnTheDesktopLeavesF3TheEditModesPage)
+{
+    KIVGame& g = *mGame;
+    FakeOwnWindows desktop;
+    g.mEditWindows.SetOwnWindowFactory(desktop.Factory());
+    EditWindow* terrain = g.mEditWindows.GetWindow(kEditModeTerrain);
+    auto runOn = [&](EditWindow* page, const std::string& snippet) {
+        mPages.mSnippets[page] = snippet;
+        mHands->Frame();
+    };
+    auto closeOnDesktop = [&] {
+        static_cast<FakeWebPage*>(terrain->GetOwnWindow())->mCloseRequest = true;
+        mHands->Frame();
+    };
+    struct Case {
+        const char* mWhat;
+        std::function<void()> mClose;
+    };
+    const Case cases[] = {
+        {"its desktop window closed", closeOnDesktop},
+        {"the picker it opened closed by Done after it",
+         [&] {
+             runOn(terrain, "kiv:ColorPickStart('c', ColorRGB(1, 2, 3), '', '', '', '')");
+             ASSERT_TRUE(mPicker->IsVisible());
+             closeOnDesktop();
+             ASSERT_TRUE(mPicker->IsVisible());
+             runOn(mPicker, "kiv:HideColorPicker()");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        mHands->Type({SDLK_2});
+        ASSERT_TRUE(terrain->IsVisible());
+        mHands->PointAt(terrain->GetPosition().mX + 100, terrain->GetPosition().mY + 100);
+        mHands->Type({SDLK_F11});
+        ASSERT_TRUE(terrain->IsInOwnWindow());
+        mHands->PointAt(20, 30);
+        c.mClose();
+        ASSERT_FALSE(g.mEditWindows.IsAnyShown());
+        mHands->Type({SDLK_F3});
+        EXPECT_TRUE(terrain->IsVisible()) << "F3 brings back the terrain page";
+        mHands->Type({SDLK_F3});
+        EXPECT_FALSE(g.mEditWindows.IsAnyShown()) << "and the next F3 hides it";
+        // The next case starts from the scene's page.
+        mHands->Type({SDLK_F12});
+        mHands->Type({SDLK_1});
+        mHands->Type({SDLK_F3});
+    }
     EXPECT_EQ(mHost->GetResults().GetCount(), 0) << mHost->GetResults().GetNewest(0)->mResult;
 }
 
