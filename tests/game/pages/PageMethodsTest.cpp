@@ -499,7 +499,8 @@ TEST_F(PageMethodsTest, AWindowsLayoutComesBackAsSaved)
 }
 
 // A layout file that is damaged, or asks for a game window no screen has, must
-// not wreck the window: the file is refused or its size left out, with a notice.
+// not wreck the window: the file is refused whole, with a notice, the game
+// window's place as well as the edit windows'.
 TEST_F(PageMethodsTest, ADamagedWindowsLayoutLeavesTheWindowsAndSaysSo)
 {
     KIVGame& g = *mGame;
@@ -510,13 +511,12 @@ TEST_F(PageMethodsTest, ADamagedWindowsLayoutLeavesTheWindowsAndSaysSo)
         const char* mWhat;
         size_t mAt;
         std::string mBytes;
-        bool mLoads;
         const char* mNotice;
     };
     const Case cases[] = {
-        {"an unknown version", 0, std::string(1, char(82)), false, "damaged or of an unknown version"},
-        {"a huge game window", 9, std::string("\x32\x30\xd8\x6c\x2a\x2a\xca\x1f", 8), true, "keeps its size"},
-        {"a game window of no width", 9, std::string(4, '\0'), true, "keeps its size"},
+        {"an unknown version", 0, std::string(1, char(82)), "damaged or of an unknown version"},
+        {"a huge game window", 9, std::string("\x32\x30\xd8\x6c\x2a\x2a\xca\x1f", 8), "asks for a game window"},
+        {"a game window of no width", 9, std::string(4, '\0'), "asks for a game window"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mWhat);
@@ -524,13 +524,15 @@ TEST_F(PageMethodsTest, ADamagedWindowsLayoutLeavesTheWindowsAndSaysSo)
         bytes.replace(c.mAt, c.mBytes.size(), c.mBytes);
         mFolder.WriteFile("Editor\\windows_layout_2.kiv", bytes);
         g.mResize = {};
+        g.mPlaceRequest = {};
         console->Move({25, 35});
         const VectorI moved = console->GetPosition();
         Notices().Clear();
-        EXPECT_EQ(PageMethods::LoadWindowsLayout(g, 2), c.mLoads);
+        EXPECT_FALSE(PageMethods::LoadWindowsLayout(g, 2));
         EXPECT_FALSE(g.mResize.mPending);
+        EXPECT_FALSE(g.mPlaceRequest.mRaised) << "the game window sent to the place the layout holds";
         EXPECT_NE(Notices().GetLast().find(c.mNotice), std::string::npos) << Notices().GetLast();
-        EXPECT_EQ(console->GetPosition() == moved, !c.mLoads);
+        EXPECT_EQ(console->GetPosition(), moved);
     }
 }
 
