@@ -14,11 +14,11 @@
 # page whose script throws leaves the game running and its error in the
 # results (the HUD's notice); in game mode a click held on the help page fires
 # no shot, and a held button whose release was lost stops firing; after F11 moved the editor's page onto the desktop, whose window
-# took F11's release, F1 still opens the help. Between the terrain page and the
+# took F11's release, F1 still opens the help, and the terrain page closed there
+# comes back at F3. Between the terrain page and the
 # robot page: a Shift drag begun on the page moves nothing in the scene, text
-# dragged on the texture library starts no drag of the desktop's, the terrain
-# page closed on the desktop comes back at F3, the help hidden by F3 opens at
-# F1's first press, and a layout asking for an impossible game window is
+# dragged on the texture library starts no drag of the desktop's, the help
+# hidden by F3 opens at F1's first press, and a layout asking for an impossible game window is
 # refused. Every step waits for what it
 # needs by looking at the pixels, a bounded number of times; the screenshots
 # stay in the output folder for a person to look at.
@@ -239,11 +239,10 @@ poll f3-page-hidden "the terrain page hidden by the next F3" alike f3-hidden "$p
 key F3
 poll f3-page-back "the terrain page back" differs f3-page-hidden "$page_box" 3000
 
-# ---- Presses begun on pages, windows closed on the desktop, hidden help, damaged layouts ----
+# ---- Presses begun on pages, the help hidden by F3, damaged layouts ----
 # Keys here go as a keyboard's do, to the window with the keyboard focus.
 focus_key() { step xdotool key "$@"; sleep 0.3; }
 frame_edges() { pixels frame "$out/$1.png" "$frame_row" 0 759; }
-desktop_page() { step xdotool search --onlyvisible --name '^EDITOR \(F2\)$' 2>/dev/null; }
 # A press with Shift held on the terrain page, in its margin beside the
 # controls, dragged onto the open scene: the picked piece stays.
 sleep 1
@@ -285,35 +284,11 @@ echo "texlib-drag: no drag of the desktop's from the page"
 mouse_to 40 560
 focus_key F4
 poll texlib-closed "the texture library closed" alike drag-from-page 110,80,790,560 3000
-# The terrain page alone moved onto the desktop by F11 and its window closed
-# there as a window manager's close button closes it: F3 shows it again. The
-# window is known by its number, as its title becomes the page's own.
-point_at 890 300
-sleep 0.5
-step xdotool keydown F11
-for _ in $(seq 80); do [ -n "$(desktop_page)" ] && break; sleep 0.1; done
-page_window=$(desktop_page | head -1)
-[ -n "$page_window" ] || fail "no desktop window for the terrain page"
-sleep 0.5
-step xdotool keyup F11
-viewable() { step xwininfo -id "$page_window" 2>/dev/null | grep -q IsViewable; }
-step /usr/bin/python3 "$here/wm_close.py" "$page_window"
-for _ in $(seq 80); do viewable || break; sleep 0.1; done
-viewable && fail "the terrain page's desktop window did not close"
-point_at 40 560
-sleep 0.5
-shot desktop-closed
-focus_key F3
-for _ in $(seq 80); do viewable && break; sleep 0.1; done
-viewable || fail "desktop-closed: F3 did not bring back the terrain page closed on the desktop"
-echo "desktop-closed: F3 brought the terrain page back"
-focus_key F12
-poll desktop-page-back "the terrain page back in the game window" alike drag-from-page "$page_box" 3000
 # The help hidden with the page by F3 opens at F1's first press.
 focus_key F1
-poll hidden-help-open "the help" gained desktop-page-back "$help_box" 32,64,192 30000
+poll hidden-help-open "the help" gained texlib-closed "$help_box" 32,64,192 30000
 focus_key F3
-poll hidden-help-hidden "the help hidden by F3" alike desktop-closed "$help_box" 3000
+poll hidden-help-hidden "the help hidden by F3" alike texlib-closed "$help_box" 3000
 focus_key F1
 poll hidden-help-again "the help at F1's first press" gained hidden-help-hidden "$help_box" 32,64,192 30000
 focus_key F1
@@ -333,14 +308,6 @@ grep -q "windows_layout_4.kiv asks for a game window of -746916567 x -1757382820
   fail "damaged-layout: the game did not say the layout was refused"
 [ "$(place)" = "$placed" ] || fail "damaged-layout: the refused layout moved the game window from $placed to $(place)"
 echo "damaged-layout: refused, the game window stays at $placed"
-# The page's desktop view reported where its elements stood there; a turn of
-# the wheel over the page in the game window has it report its own again.
-mouse_to 880 300
-step xdotool click 5
-sleep 0.5
-step xdotool click 4
-sleep 0.5
-mouse_to 40 560
 scroll_to kiv_edit_terrain.html "#nav2"
 
 # Robot: "New robot" empties the robot being edited (its name goes); the
@@ -538,6 +505,38 @@ key F1
 poll f11-help-closed "the help closed again" differs f11-help "$help_box" 30000
 key F12
 poll f11-back "the page back in the game window" differs f11-moved "$page_box" 3000
+
+# ---- A page closed on the desktop ----
+# The terrain page alone (2 in place of the robot page, whose robot editor
+# goes with it) moved onto the desktop by F11 and its window closed there as a
+# window manager's close button closes it: F3 shows it again. The window is
+# known by its number, as its title becomes the page's own. (Last: the pages'
+# desktop views report their own places.)
+desktop_page() { step xdotool search --onlyvisible --name '^(EDITOR \(F2\)|TERRAIN)$' 2>/dev/null; }
+mouse_to 40 560
+focus_key 2
+poll desktop-terrain-page "the terrain page alone" differs f11-back "$page_box" 3000
+point_at 890 300
+sleep 0.5
+step xdotool keydown F11
+for _ in $(seq 80); do [ -n "$(desktop_page)" ] && break; sleep 0.1; done
+page_window=$(desktop_page | head -1)
+[ -n "$page_window" ] || fail "no desktop window for the terrain page"
+sleep 0.5
+step xdotool keyup F11
+viewable() { step xwininfo -id "$page_window" 2>/dev/null | grep -q IsViewable; }
+step /usr/bin/python3 "$here/wm_close.py" "$page_window"
+for _ in $(seq 80); do viewable || break; sleep 0.1; done
+viewable && fail "the terrain page's desktop window did not close"
+point_at 40 560
+sleep 0.5
+shot desktop-closed
+focus_key F3
+for _ in $(seq 80); do viewable && break; sleep 0.1; done
+viewable || fail "desktop-closed: F3 did not bring back the terrain page closed on the desktop"
+echo "desktop-closed: F3 brought the terrain page back"
+focus_key F12
+poll desktop-page-back "the terrain page back in the game window" differs desktop-closed "$page_box" 3000
 
 grep -q "did not load" "$out/pages-stderr.txt" && fail "a page did not load: $(grep -m3 'did not load' "$out/pages-stderr.txt")"
 kill -0 "$game" 2>/dev/null || fail "the game ended"
