@@ -119,9 +119,7 @@ BendObject* SceneEditor::InsertTerrainObject(const VectorF& worldPoint)
                      ": the picture could not be used");
         return nullptr;
     }
-    o->Move(worldPoint - o->mFrame.GetCentre());
-    // A level reset puts the object back where it was placed.
-    o->mSavedFrame.Assign(o->mFrame);
+    o->PlaceCentreAt(worldPoint);
     MakeCurrentTerrainObject(o);
     mGame.mLayers.AddTerrainObject(o, o->GetLayer());
     // Shots striking the new piece throw shards of its picture at once, not from the next reset on.

@@ -65,9 +65,12 @@ public:
     bool ReloadTexture(TextureLib& library);
     bool AssignFrom(const BendObject& other, const VectorF& offset);
     void Move(const VectorF& offset);
+    // Moves the frame's centre to the point and keeps that as the place a level reset restores.
+    void PlaceCentreAt(const VectorF& centre);
     void ScaleXY(float sx, float sy);
     void Rotate(float angle);
-    // Takes the next (or previous) picture of the library's file list, keeping the frame centre in place.
+    // Takes the next (or previous) picture of the library's file list, keeping the frame centre in
+    // place, also for the next level reset.
     bool CycleTexture(TextureLib& library, bool forward);
     bool SetFragments(int32_t columns, int32_t rows);
     bool SetDefaultFragments();

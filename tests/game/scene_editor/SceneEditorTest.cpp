@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 #include "base/InputDevices.h"
@@ -650,6 +651,44 @@ TEST_F(SceneEditorTest, ANewPieceOrANewPictureThrowsShardsAtTheFirstHit)
             EXPECT_GT(shards->GetParticleCount(), 0);
         }
         mGame->DeleteParticleSystem(mGame->mParticleSystems, gun);
+    }
+}
+
+// A piece put in with Insert, or given another picture with Page Up / Page Down, stays where
+// it stands through a level reset (F9), a replay's reset (F10) and a save that is read back
+// (Ctrl+S), instead of jumping to where its picture's rectangle begins, at the world's origin.
+TEST_F(SceneEditorTest, ANewPieceOrANewPictureStaysWhereItStandsThroughResetsAndASave)
+{
+    Write("Ground\\h.png", TestPicture::Filled(48, 40, 40, 90, 60));
+    mTextures->Rescan();
+    mTextures->mSelectedName = "Ground\\h.png";
+    mGame->mEditMode = kEditModeTerrain;
+    // The library's pictures: Ground\g.png, Ground\h.png, Particles\rock.png.
+    const std::pair<int32_t, const char*> keys[] = {
+        {Key::kInsert, "Ground\\h.png"}, {Key::kPageUp, "Ground\\h.png"}, {Key::kPageDown, "Particles\\rock.png"}};
+    const std::pair<const char*, std::function<void()>> afterwards[] = {
+        {"F9", [&] { mGame->ResetLevel(false); }},
+        {"F10", [&] { mGame->Replay(); }},
+        {"Ctrl+S", [&] { ASSERT_TRUE(mGame->SaveSceneAndReadItBack(mGame->GetSceneFilePath())); }},
+        {"F9 after the save", [&] { mGame->ResetLevel(false); }},
+    };
+    for (const auto& [key, picture] : keys) {
+        SCOPED_TRACE(picture);
+        mGame->mLayers.GetLayer(0)->mTerrainObjects.Clear();
+        mGame->mTerrainObjects.DeleteAll();
+        if (key != Key::kInsert) mGame->mSceneEditor.MakeCurrentTerrainObject(Ground({268, 284}));
+        Frame({MouseTo(300, 300)});
+        Frame({Down(key)});
+        Frame({Up(key)});
+        ASSERT_EQ(mGame->mTerrainObjects.Count(), 1);
+        ASSERT_EQ(mGame->mTerrainObjects[0]->GetOrigTextureFn(), picture);
+        const VectorF centre = mGame->mTerrainObjects[0]->mFrame.GetCentre();
+        EXPECT_GT(centre.mX, 250.0f);
+        for (const auto& [what, run] : afterwards) {
+            run();
+            ASSERT_EQ(mGame->mTerrainObjects.Count(), 1) << what;
+            EXPECT_EQ(mGame->mTerrainObjects[0]->mFrame.GetCentre(), centre) << what;
+        }
     }
 }
 
