@@ -374,6 +374,89 @@ TEST_F(ReplayFixture, TheRecordingEndsWhereAToyIsPulledByHandAndReplaysWhole)
     EXPECT_EQ(Notices().GetReportedCount(), notices) << Notices().GetLast();
 }
 
+// The robot start list is world state that no input frame holds. Edited while recording
+// (scenario mode: a robot clicked, then Delete, or its start place moved with I held), the
+// recording ends there with a notice, and F10 replays the run up to there from the robots it
+// began with, every sample matching; the next F9 starts the level from the edited list.
+TEST_F(ReplayFixture, AStartListEditEndsTheRecordingAndTheReplayStartsAsTheRunDid)
+{
+    const std::vector<RobotStartEntry> shipped = mGame->mScenario.CopyEntries();
+    ASSERT_EQ(shipped.size(), 1u);
+    const auto screenPoint = [&](const VectorF& world) {
+        const DepthLayer& view = *mGame->mLayers.GetLayer(0);
+        const VectorF f = (world - view.mViewMin) / (view.mViewMax - view.mViewMin);
+        return VectorI(int32_t(f.mX * float(mGame->mWindowWidth)), int32_t(f.mY * float(mGame->mWindowHeight)));
+    };
+    struct Case {
+        const char* what;
+        SDLKey key;
+        int32_t robotsAfterF9;
+    };
+    const Case cases[] = {{"Delete", SDLK_DELETE, 0}, {"I held", SDLK_i, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mGame->mScenario.Clear();
+        for (const RobotStartEntry& e : shipped) {
+            mGame->mScenario.AddRobot(e.mRobotName);
+            mGame->mScenario.SetSelectedRobotPosition({e.mStartX, e.mStartY});
+        }
+        PlayerHands hands(*mGame);
+        mGame->mGameMode = true;
+        hands.Tap(SDLK_F9);
+        hands.RunSteps(150);
+        for (const SDLKey key : {SDLK_F2, SDLK_0}) {
+            hands.Tap(key);
+            hands.Frame();
+        }
+        ASSERT_EQ(mGame->mEditMode, kEditModeScenario);
+        const VectorI robot = screenPoint(Robot()->GetToy(0)->GetPosition());
+        hands.PointAt(robot.mX, robot.mY);
+        hands.Button(true);
+        hands.Frame();
+        hands.Button(false);
+        hands.Frame();
+        ASSERT_EQ(mGame->mScenario.GetRobotSelectedIndex(), 0) << "the click picked the robot's entry";
+        ASSERT_TRUE(mGame->mRecording);
+        const int32_t editedAt = mGame->mFrameIndex;
+        hands.PointAt(robot.mX - 60, robot.mY);
+        hands.KeyDown(c.key);
+        hands.Frame();
+        hands.KeyUp(c.key);
+        hands.Frame();
+        EXPECT_FALSE(mGame->mRecording);
+        EXPECT_EQ(Notices().GetLast(), "the recording ends at step " + std::to_string(editedAt) +
+                                           ": edits of the robot start list are not recorded, and F10 "
+                                           "replays the run up to here");
+        const int32_t recorded = mGame->mRecordedFrames.Count();
+        EXPECT_EQ(recorded, editedAt);
+
+        hands.Tap(SDLK_F2);
+        hands.Frame();
+        hands.Tap(SDLK_F10);
+        hands.Frame();
+        ASSERT_TRUE(mGame->mReplaying);
+        const int32_t notices = Notices().GetReportedCount();
+        // Twice round the replay's loop.
+        int32_t rounds = 0;
+        for (int32_t i = 0, last = mGame->mFrameIndex; i < 1000 && rounds < 2; ++i) {
+            hands.Frame();
+            rounds += mGame->mFrameIndex < last ? 1 : 0;
+            last = mGame->mFrameIndex;
+        }
+        EXPECT_EQ(rounds, 2);
+        EXPECT_TRUE(mGame->mReplaying);
+        EXPECT_TRUE(mGame->mDeterminismOk) << Notices().GetLast();
+        EXPECT_EQ(Notices().GetReportedCount(), notices) << Notices().GetLast();
+        EXPECT_EQ(mGame->mRobots.GetCount(), 1) << "the replay starts with the robot the run began with";
+
+        hands.Tap(SDLK_F9);
+        hands.Frame();
+        EXPECT_TRUE(mGame->mRecording);
+        EXPECT_EQ(mGame->mRobots.GetCount(), c.robotsAfterF9);
+        if (c.robotsAfterF9 > 0) EXPECT_LT(Robot()->GetPosition().mX, shipped[0].mStartX - 20.0f) << "moved left";
+    }
+}
+
 // Ctrl+Shift+F9's replay pauses at the first sample that differs; P then plays
 // it on, as the HUD says, instead of stopping again after every step.
 TEST_F(ReplayFixture, ACheckedReplayPausedAtAMismatchPlaysOnAfterP)
