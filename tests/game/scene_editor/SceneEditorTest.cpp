@@ -1037,8 +1037,8 @@ TEST_F(SceneEditorTest, WaterScenarioAndParticleModesFollowTheMouse)
 }
 
 // Where the mouse finds no basin while the pool is placed (above the rim of
-// the basin: no ground to the right), the pool there was stays as it was and
-// the designer is told why, once while the keys stay held.
+// the basin: no ground to the right; within a block of ground), the pool there was
+// stays as it was and the designer is told why, once while the keys stay held.
 TEST_F(SceneEditorTest, AFailedWaterTraceKeepsThePoolAndSaysWhy)
 {
     VectorF seed;
@@ -1066,6 +1066,18 @@ TEST_F(SceneEditorTest, AFailedWaterTraceKeepsThePoolAndSaysWhy)
     Frame({MouseTo(700, 200)});
     EXPECT_EQ(mGame->mWaters[0]->mSeed, VectorF(700, 200));
     EXPECT_EQ(mGame->mWaters[0]->GetLevel(), 200.0f);
+
+    // Within a block of ground standing in the basin the pool is not levelled at the mouse,
+    // below the block's top.
+    const VectorF block[4] = {{300, 300}, {400, 300}, {400, 420}, {300, 420}};
+    ASSERT_GE(mGame->GetGrid().InsertStaticPolygon(block, 4), 0);
+    Notices().Clear();
+    Frame({MouseTo(350, 350)});
+    EXPECT_EQ(mGame->mWaters[0]->mSeed, VectorF(700, 200));
+    EXPECT_EQ(mGame->mWaters[0]->GetLevel(), 200.0f);
+    EXPECT_EQ(Notices().GetReportedCount(), 1);
+    EXPECT_EQ(Notices().GetLast().rfind("no pool traced from 350, 350: the point lies inside the ground", 0), 0u)
+        << Notices().GetLast();
     Frame({Up(Key::kLCtrl), Up(Key::kLShift)});
     EXPECT_EQ(mGame->mWaters.Count(), 1);
 }
