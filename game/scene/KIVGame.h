@@ -230,13 +230,13 @@ public:
     // Ctrl+S: saves, and once the file holds the scene reads it back, keeping what the editor had
     // selected. False, told to the player, when the scene could not be saved.
     bool SaveSceneAndReadItBack(const std::string& path);
-    // After a load or a reset: the terrain's pictures, its collision edges,
-    // the layers' terrain lists, the light grid and the lights of the terrain,
-    // a shard system for every piece's picture, and the grid's display.
+    // After a load or a reset: the terrain's pictures, its collision entries
+    // (the toys' grid entries and crossings made anew with them), the layers'
+    // terrain lists, the light grid and the lights of the terrain, a shard
+    // system for every piece's picture, and the grid's display.
     void RebuildDerivedState();
-    // The grid's display over the view the frame last drew (after a terrain edit too).
-    using Scene::RebuildGridDisplay;
-    void RebuildGridDisplay() { Scene::RebuildGridDisplay(mDrawOptions.mViewRect); }
+    // Every layer's terrain list anew, in the scene's order.
+    void SortTerrainObjectsIntoLayers();
 
     // ---- start-up content (StartUpContent.cpp) ----
     void LoadStartUpContent();

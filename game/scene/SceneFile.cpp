@@ -159,14 +159,20 @@ bool KIVGame::SaveSceneAndReadItBack(const std::string& path)
     return true;
 }
 
+void KIVGame::SortTerrainObjectsIntoLayers()
+{
+    for (int32_t i = 0; i < mLayers.GetLayerCount(); ++i) mLayers.GetLayerAt(i)->mTerrainObjects.Clear();
+    mLayers.ReserveItemArrays(mTerrainObjects.Count(), -1);
+    for (BendObject* o : mTerrainObjects) mLayers.AddTerrainObject(o, o->GetLayer());
+}
+
 void KIVGame::RebuildDerivedState()
 {
     if (mTextureLib)
         for (BendObject* o : mTerrainObjects) o->ReloadTexture(*mTextureLib);
-    RebuildStaticGrid();
-    // Every layer's terrain list anew, in the scene's order.
-    mLayers.ReserveItemArrays(mTerrainObjects.Count(), -1);
-    for (BendObject* o : mTerrainObjects) mLayers.AddTerrainObject(o, o->GetLayer());
+    // The toys' crossings are made anew too: after a load none may name a piece that went.
+    RebuildTerrainCollisionEntries();
+    SortTerrainObjectsIntoLayers();
     RebuildLightGrid();
     AssignLightsToTerrain();
     // A loaded piece's picture throws shards where shots strike it, as every

@@ -49,19 +49,9 @@ void SceneEditor::RefreshAfterTerrainEdit()
 
 void SceneEditor::RefreshAfterLayerEdit()
 {
-    mGame.RebuildTerrainCollisionEntries();
-    mGame.RebuildGridDisplay();
-    SortTerrainObjectsIntoLayers();
+    mGame.SortTerrainObjectsIntoLayers();
     mGame.RebuildLightGrid();
-    mGame.AssignLightsToTerrain();
-}
-
-void SceneEditor::SortTerrainObjectsIntoLayers()
-{
-    LayerList& layers = mGame.mLayers;
-    for (int32_t i = 0; i < layers.GetLayerCount(); ++i) layers.GetLayerAt(i)->mTerrainObjects.Clear();
-    layers.ReserveItemArrays(mGame.mTerrainObjects.Count(), -1);
-    for (BendObject* o : mGame.mTerrainObjects) layers.AddTerrainObject(o, o->GetLayer());
+    RefreshAfterTerrainEdit();
 }
 
 void SceneEditor::MoveSelectedTerrain(const VectorF& viewMove)

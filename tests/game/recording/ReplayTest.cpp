@@ -453,7 +453,9 @@ TEST_F(ReplayFixture, AStartListEditEndsTheRecordingAndTheReplayStartsAsTheRunDi
         hands.Frame();
         EXPECT_TRUE(mGame->mRecording);
         EXPECT_EQ(mGame->mRobots.GetCount(), c.robotsAfterF9);
-        if (c.robotsAfterF9 > 0) EXPECT_LT(Robot()->GetPosition().mX, shipped[0].mStartX - 20.0f) << "moved left";
+        if (c.robotsAfterF9 > 0) {
+            EXPECT_LT(Robot()->GetPosition().mX, shipped[0].mStartX - 20.0f) << "moved left";
+        }
     }
 }
 

@@ -848,6 +848,29 @@ TEST_F(SceneEditorTest, SelectionCommandsSetEveryMarkedObjectAndReadTheCurrentOn
     EXPECT_EQ(STO_GetBlender(*mGame), 0);
 }
 
+// The terrain commands need the scene and nothing of the game around it: on a plain scene, as
+// the tools and the physics tests build, they move a piece, take it out of the grid and back,
+// and mark the grid's cells that hold it.
+TEST_F(SceneEditorTest, TerrainCommandsWorkOnAPlainScene)
+{
+    Scene scene;
+    ASSERT_TRUE(scene.SetupGrid(RectF(-1000, -1000, 1000, 1000)));
+    BendObject* piece = scene.mTerrainObjects.AppendNew();
+    ASSERT_TRUE(piece->SetTexture(*mTextures, "Ground\\g.png"));
+    piece->mEditSelected = 1;
+    STO_SetCollisions(scene, true);
+    ASSERT_GE(piece->mStaticSlot, 0);
+    ASSERT_GT(scene.mGridCellShapes.Count(), 0);
+    STO_SetCollisions(scene, false);
+    EXPECT_EQ(piece->mStaticSlot, -1);
+    EXPECT_EQ(scene.mGridCellShapes.Count(), 0) << "no cell holds terrain";
+    STO_MoveXY(scene, 200.0f, 0.0f);
+    EXPECT_EQ(piece->mFrame.GetCorner(0).mX, 200.0f);
+    STO_SetCollisions(scene, true);
+    EXPECT_GE(piece->mStaticSlot, 0);
+    EXPECT_GT(scene.mGridCellShapes.Count(), 0);
+}
+
 TEST_F(SceneEditorTest, TheParticlePageNamesTheListItShows)
 {
     struct Case {
