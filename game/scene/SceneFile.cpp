@@ -129,7 +129,7 @@ bool KIVGame::LoadScene(const std::string& path)
         std::string what = "the robot start list";
         if (completed >= 0)
             what = "terrain object " + IntToText(completed + 1) + " (" +
-                   ShownPath("Textures\\" + mTerrainObjects[completed]->GetOrigTextureFn()) + ")";
+                   ToOsPath("Textures\\" + mTerrainObjects[completed]->GetOrigTextureFn()) + ")";
         ReportNotice("Scene " + shown + " ends early at byte " + IntToText(s.GetFirstShortReadPosition()) + ": " +
                      what + " was completed with defaults");
     }

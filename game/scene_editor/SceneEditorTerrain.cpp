@@ -6,6 +6,7 @@
 #include "game/scene_editor/SceneEditor.h"
 #include "game/scene_editor/SelectionCommands.h"
 #include "render/TextureLib.h"
+#include "base/Platform.h"
 
 namespace KIV {
 
@@ -105,7 +106,7 @@ BendObject* SceneEditor::InsertTerrainObject(const VectorF& worldPoint)
     if (!o) return nullptr;
     if (!o->SetTexture(*library, library->mSelectedName)) {
         mGame.mTerrainObjects.DeleteAt(mGame.mTerrainObjects.Count() - 1);
-        ReportNotice("No terrain object made of " + ShownPath("Textures\\" + library->mSelectedName) +
+        ReportNotice("No terrain object made of " + ToOsPath("Textures\\" + library->mSelectedName) +
                      ": the picture could not be used");
         return nullptr;
     }

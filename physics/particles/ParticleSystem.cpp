@@ -6,6 +6,7 @@
 #include "physics/particles/AngleTrackerTable.h"
 #include "render/Texture.h"
 #include "render/TextureLib.h"
+#include "base/Platform.h"
 
 // The system's properties, the rule by which they rebuild the step program,
 // and the per-particle arrays that follow the features in and out of being.
@@ -105,7 +106,7 @@ void ParticleSystem::FetchTexture()
 {
     Texture* texture = gTextureLib ? gTextureLib->GetTexture(mTextureFileName) : nullptr;
     if (!texture && !mTextureFileName.empty() && gTextureLib)
-        ReportNotice("particle system \"" + GetName() + "\": picture " + ShownPath("Textures\\" + mTextureFileName) +
+        ReportNotice("particle system \"" + GetName() + "\": picture " + ToOsPath("Textures\\" + mTextureFileName) +
                      " could not be loaded; its particles are drawn untextured");
     // The texture's shards are no longer this system's to emit.
     if (mTexture && mTexture != texture) mTexture->mShardSystems.Remove(this);
