@@ -507,6 +507,7 @@ void BendObject::PrepareOutline()
 
 void BendObject::ResetToSavedFrame()
 {
+    mRandom = Random();
     mFrame.Assign(mSavedFrame);
     mCurrentTexture = mTexture;
     Rebuild();

@@ -102,7 +102,7 @@ public:
     // Makes sure the texture's outline cache holds this object's outline, so
     // that steps running in parallel find it without tracing.
     void PrepareOutline();
-    // Level reset: back to the saved frame and the object's own texture.
+    // Level reset: back to the saved frame, the object's own texture and the first shards.
     void ResetToSavedFrame();
 
     // Places the vertices and rebuilds the outline and the debug shapes.
@@ -146,6 +146,8 @@ public:
     OutlineRecord mOutline;
     Shape mDebugShapes[kDebugShapeCount];
     int32_t mTextureListIndex;
+    // Where on the picture the shards struck from this piece are cut: started again by a level
+    // reset, so a replay's shards show what the run's showed.
     Random mRandom;
     int32_t mEditCounter;
     int32_t mEditCounterCap;

@@ -459,6 +459,94 @@ TEST_F(ReplayFixture, AStartListEditEndsTheRecordingAndTheReplayStartsAsTheRunDi
     }
 }
 
+// Between F9 and F10 nothing but the input frames moves the world: not edit mode (F2), a save
+// refused (a file stands where the backups folder goes), a save read back, a mode key (2), a
+// click that picks a terrain piece. The replay gives every sample again, serial or parallel,
+// and every particle: the shards struck from the ground and the part of its picture each shows.
+TEST_F(ReplayFixture, SavesAndATerrainPickInEditModeLeaveTheReplayWhole)
+{
+    namespace fs = std::filesystem;
+    const auto screenPoint = [&](const VectorF& world) {
+        const DepthLayer& view = *mGame->mLayers.GetLayer(0);
+        const VectorF f = (world - view.mViewMin) / (view.mViewMax - view.mViewMin);
+        return VectorI(int32_t(f.mX * float(mGame->mWindowWidth)), int32_t(f.mY * float(mGame->mWindowHeight)));
+    };
+    // Every live particle's place and the corners of its picture, system by system.
+    const auto particles = [&] {
+        std::vector<std::vector<float>> all;
+        for (const ParticleSystem* system : mGame->mParticleSystems) {
+            std::vector<float>& values = all.emplace_back();
+            for (const ParticleList* list : {&system->mMoving, &system->mSleeping})
+                for (int32_t i = list->mHead; i >= 0; i = system->mLinks[i].mNext) {
+                    values.insert(values.end(), {system->mPositions[i].mX, system->mPositions[i].mY});
+                    if (i < system->mShards.Count())
+                        for (const VectorF& t : system->mShards[i].mTexCoords)
+                            values.insert(values.end(), {t.mX, t.mY});
+                }
+        }
+        return all;
+    };
+    const fs::path backups = ToOsPath(mFolder.PathOf("Scenes\\backups"));
+    for (bool parallel : {false, true}) {
+        SCOPED_TRACE(parallel ? "parallel" : "serial");
+        gSettings->mParallelismEnabled = parallel;
+        mMatched = true;
+        PlayerHands hands(*mGame);
+        mGame->mGameMode = true;
+        hands.Tap(SDLK_F9);
+        hands.Frame();
+        // The robot fires at the ground in front of it, and shards fly.
+        const VectorI ground = screenPoint(Robot()->GetPosition() + VectorF(220, 120));
+        hands.PointAt(ground.mX, ground.mY);
+        hands.Button(true);
+        hands.RunSteps(100);
+        hands.Button(false);
+        hands.Tap(SDLK_F2);
+        hands.Frame();
+        ASSERT_FALSE(mGame->mGameMode);
+
+        fs::remove_all(backups);
+        std::ofstream(backups) << "a file where the backups folder goes";
+        hands.Type({SDLK_LCTRL, SDLK_s});
+        EXPECT_NE(Notices().GetLast().find("could not be saved"), std::string::npos) << Notices().GetLast();
+        fs::remove(backups);
+        hands.Type({SDLK_LCTRL, SDLK_s});
+        EXPECT_TRUE(fs::is_directory(backups)) << "the second Ctrl+S saved the scene";
+
+        hands.Tap(SDLK_2);
+        hands.Frame();
+        ASSERT_EQ(mGame->mEditMode, kEditModeTerrain);
+        hands.PointAt(ground.mX, ground.mY);
+        hands.Button(true);
+        hands.Frame();
+        hands.Button(false);
+        hands.Frame();
+        EXPECT_NE(mGame->mTerrainObjects.GetSelected(), nullptr) << "the click picked a piece";
+
+        hands.Tap(SDLK_F2);
+        hands.Frame();
+        hands.Button(true);
+        hands.RunSteps(360 - mGame->mFrameIndex);
+        hands.Button(false);
+        ASSERT_TRUE(mGame->mRecording);
+        const int32_t steps = mGame->mFrameIndex;
+        ASSERT_GT(steps, 300);
+        const auto run = particles();
+        int32_t shards = 0;
+        for (const ParticleSystem* system : mGame->mParticleSystems)
+            if (system->GetShardSystem()) shards += system->GetParticleCount();
+        ASSERT_GT(shards, 0) << "shards of the ground fly at the end of the run";
+
+        mGame->Replay();
+        RunSteps(steps);
+        EXPECT_TRUE(mMatched);
+        EXPECT_TRUE(mGame->mDeterminismOk) << Notices().GetLast();
+        EXPECT_TRUE(particles() == run) << "the replay's particles part from the run's";
+        hands.Tap(SDLK_F9);
+        hands.Frame();
+    }
+}
+
 // Ctrl+Shift+F9's replay pauses at the first sample that differs; P then plays
 // it on, as the HUD says, instead of stopping again after every step.
 TEST_F(ReplayFixture, ACheckedReplayPausedAtAMismatchPlaysOnAfterP)
