@@ -4,6 +4,7 @@
 #include "base/FileUtils.h"
 #include "base/MemoryStream.h"
 #include "base/Notices.h"
+#include "base/Platform.h"
 #include "base/TextFormat.h"
 #include "editor/PageCalls.h"
 #include "game/scene/KIVGame.h"
@@ -11,7 +12,6 @@
 #include "physics/toys/Toy.h"
 #include "robots/EditRobotReplaceGuard.h"
 #include "robots/RobotFiles.h"
-#include "base/Platform.h"
 
 namespace KIV {
 

@@ -1,12 +1,11 @@
-#include "base/FileUtils.h"
 #include "base/InputDevices.h"
 #include "base/Notices.h"
+#include "base/Platform.h"
 #include "game/loop/GameKeys.h"
 #include "game/scene/KIVGame.h"
 #include "game/scene_editor/SceneEditor.h"
 #include "game/scene_editor/SelectionCommands.h"
 #include "render/TextureLib.h"
-#include "base/Platform.h"
 
 namespace KIV {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include "base/FileUtils.h"
 #include "base/Notices.h"
+#include "base/Platform.h"
 #include "physics/particles/AngleTrackerTable.h"
 #include "render/Texture.h"
 #include "render/TextureLib.h"
-#include "base/Platform.h"
 
 // The system's properties, the rule by which they rebuild the step program,
 // and the per-particle arrays that follow the features in and out of being.
