@@ -92,8 +92,6 @@ std::string ShownPath(const std::string& path, const std::string& dataRoot)
     return ToOsPath(inside ? path.substr(dataRoot.size()) : path);
 }
 
-std::string ShownPath(const std::string& path) { return ToOsPath(path); }
-
 void ListSubfolders(int32_t insertIndex, const std::string& folder, const std::string& mask, StringArray& list)
 {
     if (folder.empty()) return;

@@ -35,10 +35,10 @@ std::string GetParentDirectory(const std::string& folder);
 // The data folders lie beside the program's folder, in its parent.
 std::string GetDataRootDirectory();
 // A path as the player reads it in a notice: with "/" between its folders,
-// as the README and the pages write the game's file names; a path inside the
-// data root is shown relative to it (the program's own root is
-// GetDataRootDirectory).
-std::string ShownPath(const std::string& path);
+// as the README and the pages write the game's file names (ToOsPath), and
+// relative to the data root when it lies inside it (the program's own root
+// is GetDataRootDirectory). A path already relative to the data root is
+// shown as ToOsPath gives it.
 std::string ShownPath(const std::string& path, const std::string& dataRoot);
 
 // Appends (insertIndex -1) or inserts, in listing order, the full paths of

@@ -101,7 +101,6 @@ public:
     void RefreshAfterTerrainEdit();
     // After layer or light changes: the layer lists and the light grid first.
     void RefreshAfterLayerEdit();
-    void SortTerrainObjectsIntoLayers();
     // Moves are in each object's layer space, converted from a window fraction.
     void MoveSelectedTerrain(const VectorF& viewMove);
     void RotateSelectedTerrain(float angle);

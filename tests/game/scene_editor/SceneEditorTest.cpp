@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 #include "base/InputDevices.h"
@@ -653,6 +654,44 @@ TEST_F(SceneEditorTest, ANewPieceOrANewPictureThrowsShardsAtTheFirstHit)
     }
 }
 
+// A piece put in with Insert, or given another picture with Page Up / Page Down, stays where
+// it stands through a level reset (F9), a replay's reset (F10) and a save that is read back
+// (Ctrl+S), instead of jumping to where its picture's rectangle begins, at the world's origin.
+TEST_F(SceneEditorTest, ANewPieceOrANewPictureStaysWhereItStandsThroughResetsAndASave)
+{
+    Write("Ground\\h.png", TestPicture::Filled(48, 40, 40, 90, 60));
+    mTextures->Rescan();
+    mTextures->mSelectedName = "Ground\\h.png";
+    mGame->mEditMode = kEditModeTerrain;
+    // The library's pictures: Ground\g.png, Ground\h.png, Particles\rock.png.
+    const std::pair<int32_t, const char*> keys[] = {
+        {Key::kInsert, "Ground\\h.png"}, {Key::kPageUp, "Ground\\h.png"}, {Key::kPageDown, "Particles\\rock.png"}};
+    const std::pair<const char*, std::function<void()>> afterwards[] = {
+        {"F9", [&] { mGame->ResetLevel(false); }},
+        {"F10", [&] { mGame->Replay(); }},
+        {"Ctrl+S", [&] { ASSERT_TRUE(mGame->SaveSceneAndReadItBack(mGame->GetSceneFilePath())); }},
+        {"F9 after the save", [&] { mGame->ResetLevel(false); }},
+    };
+    for (const auto& [key, picture] : keys) {
+        SCOPED_TRACE(picture);
+        mGame->mLayers.GetLayer(0)->mTerrainObjects.Clear();
+        mGame->mTerrainObjects.DeleteAll();
+        if (key != Key::kInsert) mGame->mSceneEditor.MakeCurrentTerrainObject(Ground({268, 284}));
+        Frame({MouseTo(300, 300)});
+        Frame({Down(key)});
+        Frame({Up(key)});
+        ASSERT_EQ(mGame->mTerrainObjects.Count(), 1);
+        ASSERT_EQ(mGame->mTerrainObjects[0]->GetOrigTextureFn(), picture);
+        const VectorF centre = mGame->mTerrainObjects[0]->mFrame.GetCentre();
+        EXPECT_GT(centre.mX, 250.0f);
+        for (const auto& [what, run] : afterwards) {
+            run();
+            ASSERT_EQ(mGame->mTerrainObjects.Count(), 1) << what;
+            EXPECT_EQ(mGame->mTerrainObjects[0]->mFrame.GetCentre(), centre) << what;
+        }
+    }
+}
+
 // A piece made by Insert or Ctrl+Insert is the one the terrain page shows and
 // the frame outlines (the current one), not only marked; after Delete the piece
 // that takes the current place is selected only where the player sees it.
@@ -807,6 +846,29 @@ TEST_F(SceneEditorTest, SelectionCommandsSetEveryMarkedObjectAndReadTheCurrentOn
     STO_SetDefaultMaterial(*mGame);
     EXPECT_EQ(STO_GetFogColor(*mGame), ColorRGBA(255, 255, 255, 0));
     EXPECT_EQ(STO_GetBlender(*mGame), 0);
+}
+
+// The terrain commands need the scene and nothing of the game around it: on a plain scene, as
+// the tools and the physics tests build, they move a piece, take it out of the grid and back,
+// and mark the grid's cells that hold it.
+TEST_F(SceneEditorTest, TerrainCommandsWorkOnAPlainScene)
+{
+    Scene scene;
+    ASSERT_TRUE(scene.SetupGrid(RectF(-1000, -1000, 1000, 1000)));
+    BendObject* piece = scene.mTerrainObjects.AppendNew();
+    ASSERT_TRUE(piece->SetTexture(*mTextures, "Ground\\g.png"));
+    piece->mEditSelected = 1;
+    STO_SetCollisions(scene, true);
+    ASSERT_GE(piece->mStaticSlot, 0);
+    ASSERT_GT(scene.mGridCellShapes.Count(), 0);
+    STO_SetCollisions(scene, false);
+    EXPECT_EQ(piece->mStaticSlot, -1);
+    EXPECT_EQ(scene.mGridCellShapes.Count(), 0) << "no cell holds terrain";
+    STO_MoveXY(scene, 200.0f, 0.0f);
+    EXPECT_EQ(piece->mFrame.GetCorner(0).mX, 200.0f);
+    STO_SetCollisions(scene, true);
+    EXPECT_GE(piece->mStaticSlot, 0);
+    EXPECT_GT(scene.mGridCellShapes.Count(), 0);
 }
 
 TEST_F(SceneEditorTest, TheParticlePageNamesTheListItShows)
@@ -1079,8 +1141,8 @@ TEST_F(SceneEditorTest, ADragBegunOnAPageChangesNothingInTheScene)
 }
 
 // Where the mouse finds no basin while the pool is placed (above the rim of
-// the basin: no ground to the right), the pool there was stays as it was and
-// the designer is told why, once while the keys stay held.
+// the basin: no ground to the right; within a block of ground), the pool there was
+// stays as it was and the designer is told why, once while the keys stay held.
 TEST_F(SceneEditorTest, AFailedWaterTraceKeepsThePoolAndSaysWhy)
 {
     VectorF seed;
@@ -1108,6 +1170,18 @@ TEST_F(SceneEditorTest, AFailedWaterTraceKeepsThePoolAndSaysWhy)
     Frame({MouseTo(700, 200)});
     EXPECT_EQ(mGame->mWaters[0]->mSeed, VectorF(700, 200));
     EXPECT_EQ(mGame->mWaters[0]->GetLevel(), 200.0f);
+
+    // Within a block of ground standing in the basin the pool is not levelled at the mouse,
+    // below the block's top.
+    const VectorF block[4] = {{300, 300}, {400, 300}, {400, 420}, {300, 420}};
+    ASSERT_GE(mGame->GetGrid().InsertStaticPolygon(block, 4), 0);
+    Notices().Clear();
+    Frame({MouseTo(350, 350)});
+    EXPECT_EQ(mGame->mWaters[0]->mSeed, VectorF(700, 200));
+    EXPECT_EQ(mGame->mWaters[0]->GetLevel(), 200.0f);
+    EXPECT_EQ(Notices().GetReportedCount(), 1);
+    EXPECT_EQ(Notices().GetLast().rfind("no pool traced from 350, 350: the point lies inside the ground", 0), 0u)
+        << Notices().GetLast();
     Frame({Up(Key::kLCtrl), Up(Key::kLShift)});
     EXPECT_EQ(mGame->mWaters.Count(), 1);
 }
