@@ -180,7 +180,11 @@ public:
     bool CanRedo() const { return mUndo.CanRedo(); }
     bool GetChanged() const { return mChanged; }
     void SetChanged(bool changed) { mChanged = changed; }
+    // The caption of the change recorded last, which the robot stream keeps.
     const std::string& GetUndoCaption() const { return mUndoCaption; }
+    // What Ctrl+Z would take back, "" when nothing: a loaded robot's caption
+    // names a change of an earlier session, and an undo steps past the last one.
+    const std::string& GetCaptionToUndo() const { return mUndo.GetCaptionToUndo(); }
     RobotUndoHistory& GetUndoHistory() { return mUndo; }
 
     // Puts a snapshot back: the definition and caption are read, `rebuild`
