@@ -115,6 +115,19 @@ protected:
         Frame({Button(true)});
         Frame({Button(false)});
     }
+    // A drag with the keys held: the button pressed, the mouse moved by
+    // (20, -10) in each of `moves` frames, the button and keys let go.
+    void DragWith(const std::vector<int32_t>& keys, int32_t moves)
+    {
+        std::vector<InputEvent> press, release;
+        for (int32_t k : keys) press.push_back(Down(k));
+        for (int32_t k : keys) release.push_back(Up(k));
+        Frame(press);
+        Frame({Button(true)});
+        for (int32_t i = 0; i < moves; ++i) Frame({MouseTo(mMouse.mX + 20, mMouse.mY - 10)});
+        Frame({Button(false)});
+        Frame(release);
+    }
 
     VectorI mMouse;
 };
@@ -983,14 +996,7 @@ TEST_F(SceneEditorTest, WaterScenarioAndParticleModesFollowTheMouse)
     };
     for (const Drag& d : drags) {
         const VectorF before = d.read(*s);
-        std::vector<InputEvent> press, release;
-        for (int32_t k : d.keys) press.push_back(Down(k));
-        for (int32_t k : d.keys) release.push_back(Up(k));
-        Frame(press);
-        Frame({Button(true)});
-        Frame({MouseTo(mMouse.mX + 20, mMouse.mY - 10)});
-        Frame({Button(false)});
-        Frame(release);
+        DragWith(d.keys, 1);
         const VectorF after = d.read(*s);
         EXPECT_NEAR(after.mX - before.mX, 20.0f, 1e-3f);
         EXPECT_NEAR(after.mY - before.mY, -10.0f, 1e-3f);
@@ -1036,15 +1042,7 @@ TEST_F(SceneEditorTest, ADragOfTheBuiltRobotsParticleSystemIsAChangeOfThatRobot)
         robot->GetUndoHistory().Clear();
         robot->SetChanged(false);
         const VectorF before = d.read(jet);
-        std::vector<InputEvent> press, release;
-        for (int32_t k : d.keys) press.push_back(Down(k));
-        for (int32_t k : d.keys) release.push_back(Up(k));
-        Frame(press);
-        Frame({Button(true)});
-        Frame({MouseTo(mMouse.mX + 20, mMouse.mY - 10)});
-        Frame({MouseTo(mMouse.mX + 20, mMouse.mY - 10)});
-        Frame({Button(false)});
-        Frame(release);
+        DragWith(d.keys, 2);
         const VectorF after = d.read(jet);
         EXPECT_NE(after, before) << "the system the particle page shows moved";
         EXPECT_TRUE(robot->GetChanged());
