@@ -49,7 +49,8 @@ void ListSubfolders(int32_t insertIndex, const std::string& folder, const std::s
 void ListDirectoryFilesWithTimes(const std::string& folder, const std::string& mask, StringArray& names,
                                  Array<uint64_t>* times);
 
-// The backup name of path for a local time: "backups\" in the file's folder,
+// The backup name of path for a local time: "backups\" in the file's folder
+// (or that folder itself, for a file kept in a backups folder already),
 // name + "." + YYYY-MM-DD--hh-mm-ss + "." + extension. copyNumber 1 is the
 // plain form; a later copy within the same second adds "_02", "_03"... to the
 // stamp, which sorts after the plain form so backups list oldest first.

@@ -10,6 +10,7 @@
 #include "base/Notices.h"
 #include "editor/PageBridge.h"
 #include "game/loop/GameKeys.h"
+#include "game/robot_editor/RobotEditInput.h"
 #include "game/scene/KIVGame.h"
 #include "game/scene_editor/SceneEditor.h"
 #include "game/scene_editor/SelectionCommands.h"
@@ -114,6 +115,19 @@ protected:
         Frame({MouseTo(x, y)});
         Frame({Button(true)});
         Frame({Button(false)});
+    }
+    // A drag with the keys held: the button pressed, the mouse moved by
+    // (20, -10) in each of `moves` frames, the button and keys let go.
+    void DragWith(const std::vector<int32_t>& keys, int32_t moves)
+    {
+        std::vector<InputEvent> press, release;
+        for (int32_t k : keys) press.push_back(Down(k));
+        for (int32_t k : keys) release.push_back(Up(k));
+        Frame(press);
+        Frame({Button(true)});
+        for (int32_t i = 0; i < moves; ++i) Frame({MouseTo(mMouse.mX + 20, mMouse.mY - 10)});
+        Frame({Button(false)});
+        Frame(release);
     }
 
     VectorI mMouse;
@@ -1044,14 +1058,7 @@ TEST_F(SceneEditorTest, WaterScenarioAndParticleModesFollowTheMouse)
     };
     for (const Drag& d : drags) {
         const VectorF before = d.read(*s);
-        std::vector<InputEvent> press, release;
-        for (int32_t k : d.keys) press.push_back(Down(k));
-        for (int32_t k : d.keys) release.push_back(Up(k));
-        Frame(press);
-        Frame({Button(true)});
-        Frame({MouseTo(mMouse.mX + 20, mMouse.mY - 10)});
-        Frame({Button(false)});
-        Frame(release);
+        DragWith(d.keys, 1);
         const VectorF after = d.read(*s);
         EXPECT_NEAR(after.mX - before.mX, 20.0f, 1e-3f);
         EXPECT_NEAR(after.mY - before.mY, -10.0f, 1e-3f);
@@ -1138,6 +1145,60 @@ TEST_F(SceneEditorTest, ADragBegunOnAPageChangesNothingInTheScene)
         else EXPECT_NE(scene(), before) << "a drag begun beside the page goes on over it";
     }
     Editor().mParticleSystems = nullptr;
+}
+
+// The robot being built keeps its particle systems' settings in its file. A
+// drag of one, picked in the robot editor, moves it, leaves the robot unsaved
+// (loading another robot then asks first), and is one undo step of the robot.
+TEST_F(SceneEditorTest, ADragOfTheBuiltRobotsParticleSystemIsAChangeOfThatRobot)
+{
+    Write("Robots\\block.png", TestPicture::Filled(40, 20, 200, 120, 40));
+    SaveBlockRobot("other");
+    Robot* robot = mGame->mEditRobots.AddRobot("", VectorF());
+    robot->SetName("jetpack");
+    robot->AddObject();
+    robot->ObjectSetName("body");
+    robot->Objects().GetSelected()->mTexture = "Robots\\block.png";
+    robot->AddParticles();
+    robot->ParticlesSetName("jet");
+    robot->ParticlesSetLinkObjName("body");
+    RobotEditUpdate(*mGame, 16);
+    ASSERT_EQ(robot->GetParticleSystemCount(), 1);
+    ParticleSystem& jet = *robot->GetParticleSystem(0);
+    // Picked as the robot editor's click picks it: the particle page shows it.
+    ASSERT_TRUE(mGame->SelectEditRobotParticles());
+    mGame->mEditMode = kEditModeParticles;
+    struct Drag {
+        std::vector<int32_t> keys;
+        VectorF (*read)(ParticleSystem&);
+        const char* caption;
+    };
+    const Drag drags[] = {
+        {{Key::kLShift}, [](ParticleSystem& p) { return p.GetPosition(); }, "particle system: position"},
+        {{Key::kLCtrl},
+         [](ParticleSystem& p) { return VectorF(p.GetStartDirection(), p.GetStartSpeed()); },
+         "particle system: direction"},
+        {{Key::kLShift, Key::kLCtrl}, [](ParticleSystem& p) { return p.GetLine(); }, "particle system: line"},
+    };
+    for (const Drag& d : drags) {
+        SCOPED_TRACE(d.caption);
+        robot->GetUndoHistory().Clear();
+        robot->SetChanged(false);
+        const VectorF before = d.read(jet);
+        DragWith(d.keys, 2);
+        const VectorF after = d.read(jet);
+        EXPECT_NE(after, before) << "the system the particle page shows moved";
+        EXPECT_TRUE(robot->GetChanged());
+        EXPECT_EQ(robot->GetUndoHistory().GetCount(), 1) << "one step for the whole drag";
+        EXPECT_EQ(robot->GetCaptionToUndo(), d.caption);
+        ASSERT_FALSE(mGame->LoadRobotForEditing("other.robot")) << "the builder is asked first";
+        ASSERT_EQ(mGame->GetEditRobot(), robot);
+    }
+    // Ctrl+Z puts the line back as it was before its drag.
+    const VectorF dragged = jet.GetLine();
+    mGame->RobotUndoNow();
+    ASSERT_EQ(robot->GetParticleSystemCount(), 1);
+    EXPECT_EQ(robot->GetParticleSystem(0)->GetLine(), dragged - VectorF(40, -20));
 }
 
 // Where the mouse finds no basin while the pool is placed (above the rim of
