@@ -622,19 +622,66 @@ std::vector<std::string> ReadStatements(const std::string& file)
     return statements;
 }
 
+// A shipped mode page's statements, as the game sends them: the common part
+// at the top of every page, then the page's own.
+std::vector<std::string> ShippedModePage(const std::string& file)
+{
+    const std::string folder = std::string(KIV_TEST_SOURCE) + "/editor/builder/";
+    std::vector<std::string> statements = ReadStatements(folder + "common.js");
+    const std::vector<std::string> own = ReadStatements(folder + file);
+    statements.insert(statements.end(), own.begin(), own.end());
+    return statements;
+}
+
 // The object page (key 4) leads with the toy a click in the scene selected;
 // the parts of the robot being edited come after it.
 TEST_F(EditorPagesTest, TheObjectPageLeadsWithTheSelectedToy)
 {
-    const std::string folder = std::string(KIV_TEST_SOURCE) + "/editor/builder/";
-    std::vector<std::string> statements = ReadStatements(folder + "common.js");
-    const std::vector<std::string> own = ReadStatements(folder + "kiv_edit_object.js");
-    statements.insert(statements.end(), own.begin(), own.end());
     WebView* view = Open("kiv_edit_object.html");
-    Js(view, PageCall(statements));
+    Js(view, PageCall(ShippedModePage("kiv_edit_object.js")));
     EXPECT_EQ(Js(view, "var b=[].slice.call(document.querySelectorAll('.kiv-block')).map(function(e){return e.id;});"
                        "b.slice(1,3).join(',')"),
               "block_toy,block_ob_parts");
+}
+
+// The shipped toy page told that it has no toy: each of its blocks says so,
+// its fields show nothing of the toy that was there and take nothing (a
+// value typed, a swatch clicked, a box ticked send no Lua), and values a getter
+// sends meanwhile are not shown; told it has one again, its fields come back
+// and show what the game sends.
+TEST_F(EditorPagesTest, AToyPageWithNoToySaysSoAndItsFieldsTakeNothing)
+{
+    WebView* view = Open("kiv_edit_object.html");
+    Js(view, PageCall(ShippedModePage("kiv_edit_object.js")));
+    Js(view, "update_textbox('toy_name','toy2');update_label('toy_weight','1122.1000');update_number('toy_density','5');"
+             "update_checkbox('toy_plastic','true');");
+    const std::string note = "No toy selected: click one in the scene.";
+    for (const char* block : {"toy", "toy_dent", "toy_elastic", "toy_mat"})
+        Js(view, std::string("update_block_subject('") + block + "','" + Encode(note) + "');");
+    Js(view, "update_number('toy_density','7');update_label('toy_weight','9');");
+
+    auto read = [&](const std::string& what) { return Js(view, what); };
+    EXPECT_EQ(read("document.querySelector('#block_toy .kiv-block-note').textContent"), note);
+    EXPECT_EQ(read("getComputedStyle(document.querySelector('#block_toy_dent .kiv-block-note')).display"), "block");
+    EXPECT_EQ(read("document.getElementById('toy_name').value"), "");
+    EXPECT_EQ(read("document.getElementById('toy_weight').textContent"), "");
+    EXPECT_EQ(read("document.getElementById('toy_density').value"), "");
+    EXPECT_EQ(read("String(document.getElementById('toy_plastic').checked)"), "false");
+    EXPECT_EQ(read("document.getElementById('toy_weight_l').textContent"), "Weight") << "a heading stays";
+    EXPECT_EQ(read("String(document.getElementById('toy_density').disabled)"), "true");
+    EXPECT_EQ(read("String(document.getElementById('toy_edreset').disabled)"), "true");
+    EXPECT_EQ(read("String(document.getElementById('ob_add').disabled)"), "false") << "the robot's parts are no toy";
+    Js(view, "var d=document.getElementById('toy_density'); d.value='5'; d.dispatchEvent(new Event('change'));"
+             "document.getElementById('toy_plastic').click(); document.getElementById('toy_edreset').click();");
+    EXPECT_EQ(Probe(view), "undefined");
+
+    for (const char* block : {"toy", "toy_dent", "toy_elastic", "toy_mat"})
+        Js(view, std::string("update_block_subject('") + block + "','');");
+    Js(view, "update_number('toy_density','7');");
+    EXPECT_EQ(read("getComputedStyle(document.querySelector('#block_toy .kiv-block-note')).display"), "none");
+    EXPECT_EQ(read("document.getElementById('toy_density').value"), "7");
+    Js(view, "var d=document.getElementById('toy_density'); d.value='5'; d.dispatchEvent(new Event('change'));");
+    EXPECT_NE(Probe(view).find("o:SetDensity("), std::string::npos);
 }
 
 TEST_F(EditorPagesTest, EveryShippedModePageBuildsWithoutAFailedStatement)

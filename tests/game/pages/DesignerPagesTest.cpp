@@ -12,39 +12,20 @@
 #include "physics/particles/ParticleSystem.h"
 #include "physics/toys/Toy.h"
 #include "render/Texture.h"
-#include "support/ModePageHands.h"
 #include "support/PlayerHands.h"
-#include "support/ShippedGameFixture.h"
+#include "support/ShippedPagesFixture.h"
 
 using namespace KIV;
 
 namespace {
 
-class DesignerPagesTest : public ShippedGameFixture {
+class DesignerPagesTest : public ShippedPagesFixture {
 protected:
-    void SetUp() override
-    {
-        ShippedGameFixture::SetUp();
-        mHands = std::make_unique<ModePageHands>(*mGame);
-        ASSERT_TRUE(mHands->Loaded());
-        mGame->mGameMode = false;
-    }
-    void TearDown() override
-    {
-        mHands.reset();
-        ShippedGameFixture::TearDown();
-    }
     // A control used as the designer does; the test stops where the page has no such control.
     void Use(int32_t page, const std::string& id, const std::string& parameter, const std::string& value = "nil")
     {
         ASSERT_TRUE(mHands->Use(page, id, parameter, value)) << "the page has no " << id << " to use";
         ASSERT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
-    }
-    Toy* StartUpToy(const char* name) const
-    {
-        for (Toy* toy : mGame->mToys)
-            if (!toy->mOwningRobot && toy->GetName().GetInString() == name) return toy;
-        return nullptr;
     }
     void SelectToy(const Toy* toy) { mGame->mToys.SetSelectedIndex(mGame->mToys.IndexOf(const_cast<Toy*>(toy))); }
     void Steps(int32_t count)
@@ -58,7 +39,6 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<ModePageHands> mHands;
 };
 
 // "Edit its material" opens the materials page on what the toy is made of:
