@@ -1,7 +1,9 @@
 #include "physics/toys/Toy.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
 #include "base/MathUtil.h"
 #include "base/Notices.h"
@@ -122,6 +124,34 @@ void Toy::SetDensity(float density)
     const float ratio = density / mDensity;
     mDensity = density;
     ScaleMass(ratio);
+}
+
+IntervalF Toy::GetDensityBounds() const
+{
+    if (!(mVolumeZ > 0.0f) || !std::isfinite(mVolumeZ)) return IntervalF();
+    float lo = kMinAreaWeight / mVolumeZ;
+    float hi = kMaxAreaWeight / mVolumeZ;
+    // A rounded quotient times the thickness may fall just outside the
+    // bounds, where the toy would refuse it: the bounds are ones it takes.
+    while (lo * mVolumeZ < kMinAreaWeight) lo = std::nextafter(lo, std::numeric_limits<float>::infinity());
+    while (hi * mVolumeZ > kMaxAreaWeight) hi = std::nextafter(hi, 0.0f);
+    return IntervalF(lo, hi);
+}
+
+void Toy::SetDensityWithinBounds(float density)
+{
+    const IntervalF bounds = GetDensityBounds();
+    if (std::isnan(density) || !(bounds.mMaxValue > 0.0f)) {
+        SetDensity(density);
+        return;
+    }
+    const float taken = std::clamp(density, bounds.mMinValue, bounds.mMaxValue);
+    if (taken != density)
+        ReportNotice("toy \"" + mName.GetInString() + "\": density " + Figure(density) + " is outside " +
+                     Figure(bounds.mMinValue) + " to " + Figure(bounds.mMaxValue) + ", what its thickness " +
+                     Figure(mVolumeZ) + " allows (density x thickness from " + Figure(kMinAreaWeight) + " to " +
+                     Figure(kMaxAreaWeight) + "); it takes density " + Figure(taken));
+    SetDensity(taken);
 }
 
 void Toy::SetVolumeZ(float volumeZ)

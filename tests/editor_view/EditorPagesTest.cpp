@@ -681,7 +681,7 @@ TEST_F(EditorPagesTest, AToyPageWithNoToySaysSoAndItsFieldsTakeNothing)
     EXPECT_EQ(read("getComputedStyle(document.querySelector('#block_toy .kiv-block-note')).display"), "none");
     EXPECT_EQ(read("document.getElementById('toy_density').value"), "7");
     Js(view, "var d=document.getElementById('toy_density'); d.value='5'; d.dispatchEvent(new Event('change'));");
-    EXPECT_NE(Probe(view).find("o:SetDensity("), std::string::npos);
+    EXPECT_NE(Probe(view).find("scene:ST_SetDensity(5)"), std::string::npos);
 }
 
 TEST_F(EditorPagesTest, EveryShippedModePageBuildsWithoutAFailedStatement)

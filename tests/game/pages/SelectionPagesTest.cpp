@@ -5,6 +5,7 @@
 #include <iterator>
 #include "base/Notices.h"
 #include "base/TextFormat.h"
+#include "editor/PageCalls.h"
 #include "physics/particles/ParticleSystem.h"
 #include "physics/toys/Toy.h"
 #include "robots/Robot.h"
@@ -143,10 +144,12 @@ TEST_F(PageMethodsTest, TheSelectedSystemsLinksAreNamedToThePage)
 }
 
 #ifdef KIV_RUNTREE_DIR
-// The toy page's Density keeps to the weights the step carries; a value from
-// outside them (a script, or the page's snippet sent a raw value) is refused
-// with a notice, and the toy keeps its density.
-TEST_F(PageMethodsTest, TheToyPagesDensityKeepsToTheWeightsTheStepCarries)
+// The toy page's Density keeps to the weights the step carries, by the toy's
+// own thickness: the field holds no fixed bounds (they would send a density
+// the toy refuses, or bring a mistyped one in unsaid), the page shows the
+// toy's, and a value outside them is brought to the nearest, with a notice
+// that says what was typed and what the toy took.
+TEST_F(PageMethodsTest, TheToyPagesDensityKeepsToWhatTheToysThicknessAllows)
 {
     EdyBuilder shipped;
     ASSERT_TRUE(LoadShippedPages(KIV_RUNTREE_DIR, shipped));
@@ -156,30 +159,45 @@ TEST_F(PageMethodsTest, TheToyPagesDensityKeepsToTheWeightsTheStepCarries)
     for (const auto& control : page->mControls)
         if (!control->mValues.empty() && DecodeJsText(control->mValues[0]) == "toy_density") density = control.get();
     ASSERT_NE(density, nullptr) << "the toy page has no Density field";
-    EXPECT_EQ(std::stof(ControlParameter(*density, "min value")), Toy::kMinAreaWeight);
-    EXPECT_EQ(std::stof(ControlParameter(*density, "max value")), Toy::kMaxAreaWeight);
+    EXPECT_EQ(ControlParameter(*density, "min value"), "");
+    EXPECT_EQ(ControlParameter(*density, "max value"), "");
     const std::string snippet = ControlParameter(*density, "lua onchange");
+    const std::string bounds = GetShippedSnippet(shipped, kEditModeObject, "toy_density_b", "lua to get value");
 
     Toy* toy = AddRoundToy(*mGame, 80.0f, VectorF(0, 0));
     ASSERT_NE(toy, nullptr);
     toy->SetName("crate");
     mGame->mToys.SetSelectedIndex(mGame->mToys.IndexOf(toy));
     struct Case {
+        float thickness;
         const char* sent;
         float density;    // what the toy has afterwards
         const char* says; // in the notice, "" for none
     };
+    // A density of 0 afterwards: the one the bounds give, which the notice names.
     const Case cases[] = {
-        {"50", 50.0f, ""},  {"1e30", 50.0f, "between 0.1 and 100"}, {"-3", 50.0f, "above 0"},
-        {"0.1", 0.1f, ""}, {"0.05", 0.1f, "between 0.1 and 100"},
+        {1.0f, "50", 50.0f, ""},
+        {1.0f, "1e30", 100.0f, "density 1e+30 is outside 0.1 to 100, what its thickness 1 allows"},
+        {1.0f, "-3", 0.1f, "density -3 is outside 0.1 to 100"},
+        {1.0f, "0.1", 0.1f, ""},
+        {0.85f, "0.1", 0.0f, "density 0.1 is outside 0.117647 to 117.647, what its thickness 0.85 allows"},
+        {0.85f, "1e30", 0.0f, "it takes density 117.647"},
+        {0.85f, "2", 2.0f, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.sent);
+        SCOPED_TRACE(std::string(c.sent) + " at thickness " + std::to_string(c.thickness));
+        toy->SetDensity(1.0f);
+        toy->SetVolumeZ(c.thickness);
+        const IntervalF allowed = toy->GetDensityBounds();
+        EXPECT_EQ(RunOnModePage(bounds), "update_label('toy_density_b','" + JsNumberText(allowed.mMinValue) + ".." +
+                                             JsNumberText(allowed.mMaxValue) + "');");
         std::string run = snippet;
         run.replace(run.find("$v"), 2, c.sent);
         const int32_t notices = Notices().GetReportedCount();
         RunOnModePage(run);
-        EXPECT_EQ(toy->GetDensity(), c.density);
+        if (c.density > 0.0f) EXPECT_FLOAT_EQ(toy->GetDensity(), c.density);
+        const float perArea = toy->GetDensity() * toy->GetVolumeZ();
+        EXPECT_TRUE(perArea >= Toy::kMinAreaWeight && perArea <= Toy::kMaxAreaWeight) << perArea;
         EXPECT_EQ(mGame->mToys.GetSelected(), toy);
         if (*c.says == '\0') {
             EXPECT_EQ(Notices().GetReportedCount(), notices);
