@@ -528,8 +528,13 @@ TEST_F(EditorPagesTest, ConsoleSendsWhatWasTypedAsOneChunkAndShowsEachResult)
     Js(view, "document.getElementById('console_in').value='local a = 2 -- two\\nreturn a * 21, \"x\"';"
              "document.getElementById('console_run').click();");
     EXPECT_EQ(RunLua(Probe(view)), "42");
+    // The game sends a chunk's values last first, in one go; the page shows
+    // them in the order the chunk returned them, and the next chunk's after.
+    Js(view, "write_lua_result('3');write_lua_result('2');write_lua_result('1');");
     Js(view, "write_lua_result('b');write_lua_result('a');");
-    EXPECT_EQ(Js(view, "document.getElementById('console_out').lastChild.textContent"), "a");
+    EXPECT_EQ(Js(view, "[].slice.call(document.querySelectorAll('#console_out .console-res'))"
+                       ".map(function(e){return e.textContent;}).join(',')"),
+              "1,2,3,a,b");
 }
 
 TEST_F(EditorPagesTest, LuaErrorsPageHoldsAHundredBoxPairsAndAsksByRevision)

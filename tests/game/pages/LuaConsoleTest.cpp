@@ -1,6 +1,8 @@
-// What the Lua console sets for the whole game.
+// The Lua console: what it sets for the whole game, and what it shows of the
+// values a chunk returns.
 #include <gtest/gtest.h>
 #include "base/Notices.h"
+#include "physics/toys/Toy.h"
 #include "physics/world/GameSettings.h"
 #include "support/PageMethodsFixture.h"
 #include "support/PlayerHands.h"
@@ -46,4 +48,38 @@ TEST_F(PageMethodsTest, TheLuaConsoleKeepsThePhysicsFrequencyWhereTheGameRuns)
     // The game goes on looking at the player's keys: every frame long enough for a step runs one.
     PlayerHands hands(g);
     for (int32_t i = 0; i < 5; ++i) EXPECT_TRUE(hands.Frame(40)) << i;
+}
+
+// Every value a chunk typed into the console returns comes back as text a
+// reader understands, the last first (the page shows them in the chunk's
+// order): numbers and strings as they are, true and false, nil, a name as
+// its text (the console's own example), another object by its class.
+TEST_F(PageMethodsTest, TheLuaConsoleShowsEveryValueAChunkReturns)
+{
+    KIVGame& g = *mGame;
+    Toy* toy = AddRoundToy(g, 20.0f, VectorF());
+    ASSERT_NE(toy, nullptr);
+    toy->SetName("crate");
+    g.mToys.SetSelectedIndex(g.mToys.IndexOf(toy));
+    EditWindow* console = PageBridge::FirstOfKind(g.mEditWindows, EditWindow::kLuaConsole);
+    console->Show();
+    console->TakePendingJavascript();
+    struct Case {
+        const char* typed;
+        const char* shown; // the calls the page gets
+    } const cases[] = {
+        {"return 1, 2, 3", "write_lua_result('3');write_lua_result('2');write_lua_result('1');"},
+        {"return 'a b'", "write_lua_result('a b');"},
+        {"return true, false", "write_lua_result('false');write_lua_result('true');"},
+        {"return nil", "write_lua_result('nil');"},
+        {"return scene:ST():GetName()", "write_lua_result('crate');"},
+        {"return scene:ST()", "write_lua_result('(Toy)');"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        mPages.mRun.clear();
+        mPages.mSnippets[console] = c.typed;
+        g.RunPageScripts();
+        EXPECT_EQ(Sent(EditWindow::kLuaConsole), c.shown);
+    }
 }
