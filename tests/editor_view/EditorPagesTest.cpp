@@ -382,14 +382,13 @@ TEST_F(EditorPagesTest, TheRobotLibraryShowsNamesAndSaysWhenADeleteWasNotConfirm
     Js(robots, "robotlib_cleanup();robotlib_add_dir('','',0,1);"
                "robotlib_add_file('my%20bot%3A2.robot','my%2520bot%253A2%2Erobot','0');"
                "robotlib_update_finish();robotlib_select_robot('my%2520bot%253A2%2Erobot');");
-    EXPECT_EQ(Js(robots, "document.querySelector('#robotlib_list .kiv-selected').textContent.trim()"),
-              "my bot:2.robot");
-    EXPECT_EQ(Js(robots, "document.getElementById('robotlib_name').textContent"), "my bot:2.robot");
+    EXPECT_EQ(Js(robots, "document.querySelector('#robotlib_list .kiv-selected').textContent.trim()"), "my bot:2");
+    EXPECT_EQ(Js(robots, "document.getElementById('robotlib_name').textContent"), "my bot:2");
     Js(robots, "robotlib_confirm_ms = 50;document.getElementById('robotlib_delete').click();");
     EXPECT_TRUE(PumpUntil([&] { return Js(robots, "document.getElementById('robotlib_status').textContent") != ""; },
                           5.0));
     EXPECT_EQ(Js(robots, "document.getElementById('robotlib_status').textContent"),
-              "Not deleted: my bot:2.robot stays (click Delete… twice to delete a robot)");
+              "Not deleted: my bot:2 stays (click Delete… twice to delete a robot)");
     EXPECT_EQ(Js(robots, "document.getElementById('robotlib_delete').textContent"), "Delete…");
     Js(robots, "robotlib_confirm_ms = 3000;document.getElementById('robotlib_delete').click();");
     EXPECT_EQ(Probe(robots), "undefined") << "a click after the wait is a first click again";
@@ -451,7 +450,7 @@ TEST_F(EditorPagesTest, TheRobotLibraryPageActsOnTheRobotTheGameSelected)
     // As the page asks when it is shown.
     Js(page, "show_window_event();");
     answer(Probe(page));
-    EXPECT_EQ(shown(), "a.robot|../Robots/a.robot.png|a.robot");
+    EXPECT_EQ(shown(), "a|../Robots/a.robot.png|a");
     click("robotlib_edit");
     EXPECT_EQ(Probe(page), "kiv:EdyLoadRobotDef('a%2Erobot')");
 
@@ -459,7 +458,7 @@ TEST_F(EditorPagesTest, TheRobotLibraryPageActsOnTheRobotTheGameSelected)
     // that robot's delete asks again.
     Js(page, "document.querySelectorAll('#robotlib_list [data-encoded]')[1].click();");
     answer(Probe(page));
-    EXPECT_EQ(shown(), "b.robot|../Robots/b.robot.png|b.robot");
+    EXPECT_EQ(shown(), "b|../Robots/b.robot.png|b");
     click("robotlib_delete");
     Js(page, "document.querySelectorAll('#robotlib_list [data-encoded]')[2].click();");
     answer(Probe(page));
@@ -475,8 +474,8 @@ TEST_F(EditorPagesTest, TheRobotLibraryPageActsOnTheRobotTheGameSelected)
         const char* edit;
     };
     const Step steps[] = {
-        {"b.robot|../Robots/b.robot.png|b.robot", "kiv:EdyLoadRobotDef('b%2Erobot')"}, // c gone: its neighbour
-        {"a.robot|../Robots/a.robot.png|a.robot", "kiv:EdyLoadRobotDef('a%2Erobot')"}, // b gone
+        {"b|../Robots/b.robot.png|b", "kiv:EdyLoadRobotDef('b%2Erobot')"}, // c gone: its neighbour
+        {"a|../Robots/a.robot.png|a", "kiv:EdyLoadRobotDef('a%2Erobot')"}, // b gone
         {"|no photo|", "undefined"},                                                   // a gone: none left
     };
     for (const Step& step : steps) {

@@ -27,7 +27,7 @@ TEST_F(PageMethodsTest, TheRobotLibraryIsListedSelectedAndDeletedFrom)
     EXPECT_EQ(Sent(EditWindow::kRobotLibrary), "");
     RunOnModePage("kiv:EdyDeleteSelectedRobotDef()");
     EXPECT_EQ(mGame->mRobotLibrary.GetSelected(), "a.robot");
-    EXPECT_EQ(Notices().GetLast(), "Robot \"b.robot\" deleted: a dated copy of its file is in Robots/backups");
+    EXPECT_EQ(Notices().GetLast(), "Robot \"b\" deleted: a dated copy of its file is in Robots/backups");
     EXPECT_EQ(RunOnModePage("return kiv:UnEscapeString('a%41b')"), "");
     EXPECT_EQ(mHost->GetResults().GetNewest(0)->mResult, "aAb");
 }
