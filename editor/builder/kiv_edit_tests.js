@@ -5,7 +5,7 @@ add_button("mt_add", "Add", "", "", "scene:AddDefaultMaterial() kiv:GoEditDefaul
 add_button("mt_del", "Delete", "", "", "scene:DelDefaultMaterial()", "", "", "mt", false, "", "", "", "");
 add_button("mt_copy", "Copy", "", "", "scene:CopySelectedMaterial()", "", "", "mt", false, "", "", "", "");
 add_button("mt_paste", "Paste", "", "", "scene:PasteMaterialToSelected()", "", "", "mt", true, "", "", "", "");
-add_button("mt_save", "Save materials", "", "", "scene:SaveMaterials()", "", "writes Scenes\\kiv_default_materials.kim (the old file is kept as a backup)", "mt", true, "", "", "", "");
+add_button("mt_save", "Save materials", "", "", "scene:SaveMaterials()", "", "writes Scenes/kiv_default_materials.kim (the old file is kept as a backup)", "mt", true, "", "", "", "");
 add_label("mt_where_l", "Editing", "", "", "mt", false, 96);
 add_label("mt_where", "", "kiv:EdyUpdateLabel('mt_where', scene:SM_GetWhere()) local n=scene:SM() and '' or 'No material to edit: choose one in the list, or select a toy with a material of its own.' kiv:EdyUpdateBlockSubject('mt_props', n) kiv:EdyUpdateBlockSubject('mt_dent', n) kiv:EdyUpdateBlockSubject('mt_entryhole', n) kiv:EdyUpdateBlockSubject('mt_exithole', n) kiv:EdyUpdateBlockSubject('mt_break', n)", "", "mt", true, "");
 add_block("mt_props", "Material", "", "", "", "", 0);

@@ -688,6 +688,31 @@ TEST_F(EditorPagesTest, AToyPageWithNoToySaysSoAndItsFieldsTakeNothing)
     EXPECT_NE(Probe(view).find("scene:ST_SetDensity(5)"), std::string::npos);
 }
 
+// The pages name files as the game's notices and README do, with slashes:
+// no text a page shows, and no tip, holds a backslash. The mode pages are
+// built as the game sends them; their values are the game's own to send.
+TEST_F(EditorPagesTest, NoShippedPageNamesAFileWithBackslashes)
+{
+    const std::string shown = "(function(){var t=[document.body.innerText];"
+                              "document.querySelectorAll('[title]').forEach(function(e){t.push(e.title);});"
+                              "return t.filter(function(x){return x.indexOf('\\\\')>=0;}).join(' | ');})()";
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(KIV_TEST_SOURCE) + "/editor/pages")) {
+        const std::string page = entry.path().filename().string();
+        if (entry.path().extension() != ".html") continue;
+        SCOPED_TRACE(page);
+        WebView* view = Open(page);
+        const std::string mode = page.substr(0, page.size() - 5) + ".js";
+        if (std::filesystem::exists(std::string(KIV_TEST_SOURCE) + "/editor/builder/" + mode))
+            Js(view, PageCall(ShippedModePage(mode)));
+        EXPECT_EQ(Js(view, shown), "");
+    }
+    // A picture's name the game sends, kept with backslashes, shows with slashes.
+    WebView* terrain = Open("kiv_edit_terrain.html");
+    Js(terrain, PageCall(ShippedModePage("kiv_edit_terrain.js")));
+    Js(terrain, "update_texture('sto_tex','Ground%5Cg%2Epng',1,1);");
+    EXPECT_EQ(Js(terrain, "document.querySelector('#block_sto .kiv-texture-name').textContent"), "Ground/g.png");
+}
+
 TEST_F(EditorPagesTest, EveryShippedModePageBuildsWithoutAFailedStatement)
 {
     const std::string folder = std::string(KIV_TEST_SOURCE) + "/editor/builder/";
