@@ -555,6 +555,8 @@ TEST_F(EditorPagesTest, ColourPickerAppliesPickedChannelsThroughTheControlsSnipp
     Js(view, "pick_color_start_rgba('fill','1','2','3','4','" + Encode("o:SetColor(ColorRGBA($r,$g,$b,$a))") + "','" +
                  Encode("undoStart()") + "','" + Encode("undoEnd()") + "');");
     EXPECT_EQ(Probe(view), "undoStart()");
+    // The control's id is the page's own: the picker's frame names the colour.
+    EXPECT_EQ(Js(view, "String(document.body.innerText.indexOf('fill'))"), "-1");
     Js(view, "document.querySelectorAll('#pick_table td')[5].click();");
     EXPECT_EQ(Probe(view), "o:SetColor(ColorRGBA(10,20,30,40))");
     Js(view, "document.getElementById('pick_store').click();");
@@ -711,6 +713,22 @@ TEST_F(EditorPagesTest, NoShippedPageNamesAFileWithBackslashes)
     Js(terrain, PageCall(ShippedModePage("kiv_edit_terrain.js")));
     Js(terrain, "update_texture('sto_tex','Ground%5Cg%2Epng',1,1);");
     EXPECT_EQ(Js(terrain, "document.querySelector('#block_sto .kiv-texture-name').textContent"), "Ground/g.png");
+}
+
+// Every button of the mode pages holds its caption: none runs out of it.
+TEST_F(EditorPagesTest, EveryButtonOfTheModePagesHoldsItsCaption)
+{
+    WebView* view = Open("kiv_edit_scene.html");
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(KIV_TEST_SOURCE) + "/editor/builder")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("kiv_edit_", 0) != 0) continue;
+        Js(view, PageCall(ShippedModePage(name)));
+        EXPECT_EQ(Js(view, "[].slice.call(document.querySelectorAll('button'))"
+                           ".filter(function(b){return b.scrollWidth>b.clientWidth;})"
+                           ".map(function(b){return b.id;}).join(',')"),
+                  "")
+            << name;
+    }
 }
 
 TEST_F(EditorPagesTest, EveryShippedModePageBuildsWithoutAFailedStatement)

@@ -7,6 +7,8 @@
 #include "game/loop/GameKeys.h"
 #include "game/pages/PageMethods.h"
 #include "support/PageMethodsFixture.h"
+#include "support/PlayerHands.h"
+#include "support/ShippedBuilder.h"
 
 using namespace KIV;
 
@@ -132,3 +134,33 @@ TEST_F(PageMethodsTest, LoadsLeaveTheShownModePageInPlace)
             EXPECT_EQ(windows.GetWindow(i)->IsVisible(), i == c.mMode) << "mode page " << i;
     }
 }
+
+#ifdef KIV_RUNTREE_DIR
+// Every mode button's tip that names a key names one that takes the editor to
+// that button's mode, pressed in edit mode with the mouse on no window.
+TEST_F(PageMethodsTest, EveryKeyAModeButtonsTipNamesTakesTheEditorToItsMode)
+{
+    EdyBuilder builder;
+    ASSERT_TRUE(ReadShippedBuilder(builder));
+    KIVGame& g = *mGame;
+    g.mGameMode = false;
+    PlayerHands hands(g);
+    hands.PointAt(5, g.mWindowHeight - 5);
+    int32_t named = 0;
+    for (int32_t mode = 0; mode < EditWindowManager::kModePageCount; ++mode) {
+        const std::string tip = GetShippedSnippet(builder, 0, "nav" + std::to_string(mode), "hint");
+        SCOPED_TRACE(tip);
+        ASSERT_EQ(tip.rfind("edit mode " + std::to_string(mode), 0), 0u) << "the button of mode " << mode;
+        const size_t at = tip.find("(key ");
+        if (at == std::string::npos) continue;
+        ++named;
+        for (int32_t i = 0; i < g.mEditWindows.GetWindowCount(); ++i)
+            if (g.mEditWindows.GetWindow(i)->IsVisible()) g.mEditWindows.GetWindow(i)->Hide(false);
+        g.mEditMode = mode == 0 ? 1 : 0;
+        hands.Tap(SDLKey(tip[at + 5]));
+        hands.Frame();
+        EXPECT_EQ(g.mEditMode, mode);
+    }
+    EXPECT_EQ(named, 10) << "the digits";
+}
+#endif
