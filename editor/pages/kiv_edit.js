@@ -550,6 +550,8 @@ function add_texture(id, tex_fn, max_show_width, max_show_height, lua_get, hint,
         img.style.visibility = file ? "visible" : "hidden";
     };
     show(tex_fn ? String(tex_fn) : "");
+    // A missing picture shows its name alone, not a broken image.
+    img.addEventListener("error", function () { img.style.visibility = "hidden"; });
     wrap.appendChild(img);
     wrap.appendChild(caption);
     kiv_register(id, {element: img, get: lua_get, setTexture: function (file) {
