@@ -45,6 +45,9 @@ public:
     // False on an empty stack; else takes the top value as text (empty for
     // anything but a string or a number) and pops it.
     bool PopScriptString(std::string& out);
+    // The same, with the top value as a reader of the Lua console sees it:
+    // true and false, nil, a name as its text, another object by its kind.
+    bool PopScriptValueText(std::string& out);
     void ClearScriptStack();
     // Names that never repeat in a run: "Pre1", "Pre2", ... and "Obj1", ...
     std::string MakePreScriptName();

@@ -330,7 +330,7 @@ public:
     void RobotUndoAutoSave(const std::string& caption);
     void RobotUndoAutoSaveStartSerie(const std::string& caption);
     void RobotUndoAutoSaveEndSerie();
-    bool IsEditingEditRobotPart() const;
+    bool IsEditingEditRobotPart();
     void EditRobotSetObjectPosByTexture();
     // The builder's toy (joint, particle-system) selection follows the
     // definition's selected object (joint entry, particle-system link).

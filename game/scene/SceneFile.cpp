@@ -73,6 +73,8 @@ bool KIVGame::SaveScene(const std::string& path)
         ReportNotice("Scene " + GetShownPath(path) + " could not be saved: " + reason);
         return false;
     }
+    // The refusals of earlier tries would go on telling of a scene that is now on disk.
+    Notices().Withdraw("Scene " + GetShownPath(path) + " could not be saved:");
     if (overDamaged)
         ReportNotice("Scene " + GetShownPath(path) + " was damaged: it is kept in " +
                      GetShownPath(GetPathDirectory(path)) + "backups and the scene was saved over it");

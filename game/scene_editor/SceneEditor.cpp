@@ -233,14 +233,14 @@ void SceneEditor::RunScenarioActions(const InputDevices& in)
 
 void SceneEditor::TraceWater(const VectorF& seed)
 {
-    // Traced apart first: where no pool forms, the pool there was stays, and
+    // Traced apart first: where no pool forms, the pool that was there stays, and
     // the designer is told why rather than left with nothing.
     if (!mWaterTrace) mWaterTrace = std::make_unique<Water>();
     if (!mWaterTrace->Rebuild(&mGame, seed)) {
         if (!mWaterFailureTold)
             ReportNotice("no pool traced from " + FloatToText(1, seed.mX, false) + ", " +
                          FloatToText(1, seed.mY, false) + ": " + mWaterTrace->GetFailure() +
-                         (mGame.mWaters.Count() > 0 ? "; the pool there was stays" : ""));
+                         (mGame.mWaters.Count() > 0 ? "; the pool that was there stays" : ""));
         mWaterFailureTold = true;
         return;
     }

@@ -52,6 +52,17 @@ void RefreshGeometry(Scene& scene)
 
 BendObject* STO(Scene& scene) { return scene.mTerrainObjects.GetSelected(); }
 
+void ST_SetDensity(Scene& scene, float density)
+{
+    if (Toy* toy = SelectedToy(static_cast<KIVGame&>(scene))) toy->SetDensityWithinBounds(density);
+}
+
+IntervalF ST_GetDensityBounds(Scene& scene)
+{
+    const Toy* toy = SelectedToy(static_cast<KIVGame&>(scene));
+    return toy ? toy->GetDensityBounds() : IntervalF();
+}
+
 int32_t STO_GetLayer(Scene& scene)
 {
     const BendObject* o = STO(scene);

@@ -1,6 +1,8 @@
 #include "physics/toys/Toy.h"
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include "base/MathUtil.h"
 #include "base/Notices.h"
@@ -23,8 +25,17 @@ constexpr float kPullTorque = 50.0f;
 
 float InverseOrZero(float v) { return v > 0.0f ? 1.0f / v : 0.0f; }
 
-// A density or thickness as a notice shows it: with the decimals the toy page shows.
-std::string MassFactorText(float v) { return FloatToText(4, v, false); }
+// A density or thickness as a notice shows it: to the decimals the toy page
+// shows, without the zeros that would end them.
+std::string MassFactorText(float v)
+{
+    std::string text = FloatToText(4, v, false);
+    if (text.find('.') != std::string::npos && text.find('e') == std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+    }
+    return text;
+}
 
 // One coordinate's share of the checksum: its fraction in 1/10000 units.
 uint32_t ChecksumTerm(float v)
@@ -118,6 +129,34 @@ void Toy::SetDensity(float density)
     const float ratio = density / mDensity;
     mDensity = density;
     ScaleMass(ratio);
+}
+
+IntervalF Toy::GetDensityBounds() const
+{
+    if (!(mVolumeZ > 0.0f) || !std::isfinite(mVolumeZ)) return IntervalF();
+    float lo = kMinAreaWeight / mVolumeZ;
+    float hi = kMaxAreaWeight / mVolumeZ;
+    // A rounded quotient times the thickness may fall just outside the
+    // bounds, where the toy would refuse it: the bounds are ones it takes.
+    while (lo * mVolumeZ < kMinAreaWeight) lo = std::nextafter(lo, std::numeric_limits<float>::infinity());
+    while (hi * mVolumeZ > kMaxAreaWeight) hi = std::nextafter(hi, 0.0f);
+    return IntervalF(lo, hi);
+}
+
+void Toy::SetDensityWithinBounds(float density)
+{
+    const IntervalF bounds = GetDensityBounds();
+    if (std::isnan(density) || !(bounds.mMaxValue > 0.0f)) {
+        SetDensity(density);
+        return;
+    }
+    const float taken = std::clamp(density, bounds.mMinValue, bounds.mMaxValue);
+    if (taken != density)
+        ReportNotice("toy \"" + mName.GetInString() + "\": density " + MassFactorText(density) + " is outside " +
+                     MassFactorText(bounds.mMinValue) + " to " + MassFactorText(bounds.mMaxValue) + ", what its thickness " +
+                     MassFactorText(mVolumeZ) + " allows (density x thickness from " + FloatToText(1, kMinAreaWeight, false) + " to " +
+                     FloatToText(1, kMaxAreaWeight, false) + "); it takes density " + MassFactorText(taken));
+    SetDensity(taken);
 }
 
 void Toy::SetVolumeZ(float volumeZ)

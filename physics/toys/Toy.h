@@ -4,6 +4,7 @@
 #include "base/Array.h"
 #include "base/FastName.h"
 #include "base/HandleTable.h"
+#include "base/Interval.h"
 #include "base/Random.h"
 #include "base/Rect.h"
 #include "base/Vector.h"
@@ -90,6 +91,13 @@ public:
     // A density (or volume Z) is refused, with a notice that says why, when
     // it is not above 0 or would take the toy outside those bounds.
     void SetDensity(float density);
+    // The densities the toy's own thickness allows under those bounds (none,
+    // 0 to 0, for a toy without a thickness).
+    IntervalF GetDensityBounds() const;
+    // A density typed into a field that keeps to those: one outside is
+    // brought to the nearest of them, and a notice says what was typed and
+    // what the toy took.
+    void SetDensityWithinBounds(float density);
     float GetVolumeZ() const { return mVolumeZ; }
     void SetVolumeZ(float volumeZ);
     float GetWeight() const { return mWeight; }

@@ -96,9 +96,9 @@ page_box=766,30,1016,570
 ground_patch=300x40+420+528   # the front piece of ground, below the toys
 ground_box=420,528,720,568
 frame_row=540                 # a row that crosses both sides of the picked piece's frame
-robot_name_box=773,243,916,260
-name_text_patch=50x11+776+246  # within the name field, where a name's text begins
-name_empty_patch=30x11+880+246 # its right end, empty for a short name
+robot_name_box=773,220,916,237
+name_text_patch=50x11+776+223  # within the name field, where a name's text begins
+name_empty_patch=30x11+880+223 # its right end, empty for a short name
 robot_editor_box=255,20,695,200
 console_output_box=160,160,840,470
 console_close=(843 55)        # the console's frame button, drawn by the game
@@ -108,7 +108,7 @@ hud_notice_box=40,548,400,570
 
 # The elements the test clicks, by the selectors the pages report them under.
 wanted='["#do_dorenderscene", "#nav1", "#nav2", "#nav_console", "#sto_bright", "#sto_fill", "#sto_sd", "#pick_r", "#pick_g",
-         "#pick_done", "#rb_name", "#rb_save", "#rb_new", "#rb_pose_angle", "#robotlib_list > [data-encoded]",
+         "#pick_done", "#rb_name", "#rb_save", "#rb_new", "#rb_pose_angle", "#rb_pose_mirror", "#robotlib_list > [data-encoded]",
          "#robotlib_list > [data-encoded^=mk]", "#robotlib_reload", "#robotlib_edit", "#console_in", "#texlib_list"]'
 
 # element_at <page> <selector> [centre|left|right]: the point of the game
@@ -332,8 +332,10 @@ done
 key F8
 poll robot-loaded "the shipped robot's name back" alike robot-page-named "$robot_name_box" 10
 
-# A pose angle typed into the robot page, then the robot editor's undo.
+# A pose angle typed into the robot page, then the robot editor's undo. The
+# button after the field is in view too, so Tab to it scrolls nothing.
 scroll_to kiv_edit_robot.html "#rb_pose_angle"
+scroll_to kiv_edit_robot.html "#rb_pose_mirror"
 poll pose-before "the poses on the page" differs robot-loaded "$page_box" 3000
 click_element kiv_edit_robot.html "#rb_pose_angle"
 # shellcheck disable=SC2046
@@ -366,7 +368,10 @@ done
 echo "pose-undone: the angle back as it was"
 
 # A robot named "mk:2" on the robot page is saved under that name encoded;
-# emptied, it comes back from the robot library under the same name.
+# emptied, it comes back from the robot library under the same name. The
+# Console button above it in view too keeps the field clear of the status
+# rows at the window's top, which the comparisons of screenshots leave out.
+scroll_to kiv_edit_robot.html "#nav_console"
 scroll_to kiv_edit_robot.html "#rb_name"
 # shellcheck disable=SC2046
 name_box=$(/usr/bin/python3 "$here/page_rects.py" box "$out/pages-stderr.txt" kiv_edit_robot.html \

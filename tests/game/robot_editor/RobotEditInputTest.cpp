@@ -694,11 +694,13 @@ TEST_F(RobotEditTest, TheParticlePageFollowsTheSelectedParticleLink)
     EXPECT_TRUE(mGame->SelectEditRobotParticles());
     EXPECT_EQ(SelectedParticleSystem(*mGame), systemOf(1));
 
-    // A link whose system was not built keeps the page where it was.
+    // A link whose system was not built leaves the page nothing to edit,
+    // rather than the system of the link chosen before; the page says why.
     robot->AddParticles();
     robot->SelectParticles(2);
     EXPECT_FALSE(mGame->SelectEditRobotParticles());
-    EXPECT_EQ(SelectedParticleSystem(*mGame), systemOf(1));
+    EXPECT_EQ(SelectedParticleSystem(*mGame), nullptr);
+    EXPECT_NE(WhyNoParticleSystem(*mGame).find("has no particle system"), std::string::npos);
 
     // A click in the scene takes the page back to the scene's systems.
     EXPECT_TRUE(mGame->mSceneEditor.SelectParticleSystemAt(sceneSystem->GetPosition()));
@@ -968,13 +970,14 @@ TEST_F(RobotEditTest, TheParticleSelectionFollowsTheSelectedLink)
         bool withoutRobot;
         bool found;
         int32_t selected;      // the builder list's index afterwards
+        bool turns;            // the page turns to the builder's systems (and says when the link has none)
     } cases[] = {
-        {"first link", 0, -2, 0, false, true, 0},
-        {"second link", 1, -2, 0, false, true, 1},
-        {"a link built nowhere", 1, -1, 0, false, false, 0},
-        {"an id no system has", 0, 12345, 0, false, false, 0},
-        {"the last twin wins", 0, -2, 2, false, true, 3},
-        {"no edit robot", 0, -2, 0, true, false, 0}, // last: it takes the robot away
+        {"first link", 0, -2, 0, false, true, 0, true},
+        {"second link", 1, -2, 0, false, true, 1, true},
+        {"a link built nowhere", 1, -1, 0, false, false, 0, true},
+        {"an id no system has", 0, 12345, 0, false, false, 0, true},
+        {"the last twin wins", 0, -2, 2, false, true, 3, true},
+        {"no edit robot", 0, -2, 0, true, false, 0, false}, // last: it takes the robot away
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1001,8 +1004,9 @@ TEST_F(RobotEditTest, TheParticleSelectionFollowsTheSelectedLink)
 
         EXPECT_EQ(mGame->SelectEditRobotParticles(), c.found);
         EXPECT_EQ(systems.GetSelectedIndex(), c.selected);
-        EXPECT_EQ(mGame->mSceneEditor.mParticlesInRobotBuilder, c.found);
-        EXPECT_EQ(mGame->mSceneEditor.mParticleMaterialMode, c.found ? 0 : 4);
+        EXPECT_EQ(mGame->mSceneEditor.mParticlesInRobotBuilder, c.turns);
+        EXPECT_EQ(mGame->mSceneEditor.mParticleMaterialMode, c.turns ? 0 : 4);
+        if (c.turns) EXPECT_EQ(SelectedParticleSystem(*mGame), c.found ? systems[c.selected] : nullptr);
         if (c.withoutRobot) break; // the last case: the robot and its links are gone
 
         link->mBuiltSystemId = ownId;
@@ -1027,6 +1031,7 @@ TEST_F(RobotEditTest, TheParticlePageRecordsOnlyForTheEditRobotsOwnSystem)
     ParticleSystem* stray = mGame->NewParticleSystem(mGame->mEditParticleSystems);
     ASSERT_NE(stray, nullptr);
     PtrArray<ParticleSystem>& systems = mGame->mEditParticleSystems.mSystems;
+    ParticlesDef* link = robot->ParticleLinks()[0];
     const struct {
         const char* name;
         int32_t mode;
@@ -1046,6 +1051,8 @@ TEST_F(RobotEditTest, TheParticlePageRecordsOnlyForTheEditRobotsOwnSystem)
         mGame->mEditMode = c.mode;
         mGame->mSceneEditor.mParticlesInRobotBuilder = c.inBuilder;
         mGame->mSceneEditor.mParticleMaterialMode = c.materialMode;
+        // The page shows what the chosen link built: here the system given.
+        link->mBuiltSystemId = c.selected->mPoolIndex;
         systems.SetSelectedIndex(systems.IndexOf(c.selected));
         EXPECT_EQ(mGame->IsEditingEditRobotPart(), c.records);
         const int32_t before = Steps();

@@ -1202,8 +1202,8 @@ TEST_F(SceneEditorTest, ADragOfTheBuiltRobotsParticleSystemIsAChangeOfThatRobot)
 }
 
 // Where the mouse finds no basin while the pool is placed (above the rim of
-// the basin: no ground to the right; within a block of ground), the pool there was
-// stays as it was and the designer is told why, once while the keys stay held.
+// the basin: no ground to the right; within a block of ground), the pool that was
+// there stays as it was and the designer is told why, once while the keys stay held.
 TEST_F(SceneEditorTest, AFailedWaterTraceKeepsThePoolAndSaysWhy)
 {
     VectorF seed;
@@ -1225,7 +1225,7 @@ TEST_F(SceneEditorTest, AFailedWaterTraceKeepsThePoolAndSaysWhy)
     EXPECT_EQ(pool->GetLevel(), level);
     EXPECT_EQ(pool->mSeed, VectorF(500, 100));
     EXPECT_EQ(Notices().GetReportedCount(), 1);
-    EXPECT_EQ(Notices().GetLast(), "no pool traced from 500, -50: no ground lies to its right; the pool there was stays");
+    EXPECT_EQ(Notices().GetLast(), "no pool traced from 500, -50: no ground lies to its right; the pool that was there stays");
 
     // Back over the basin the pool follows the mouse again.
     Frame({MouseTo(700, 200)});
