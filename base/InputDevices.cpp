@@ -76,6 +76,14 @@ void KeyboardDevice::ForgetHeldKey(int32_t key)
     mLastCombo.RemoveValue(key);
 }
 
+bool KeyboardDevice::IsAnyKeyDown() const
+{
+    if (mHeldKeys.Count() > 0) return true;
+    for (int32_t key : mFrameKeys)
+        if (mWentDown[key]) return true;
+    return false;
+}
+
 void KeyboardDevice::EndFrame()
 {
     for (int32_t i = 0; i < mFrameKeys.Count(); ++i) {
@@ -409,7 +417,7 @@ bool InputDevices::IsKeyPressedOrRepeated(int32_t index, int32_t key) const
 
 bool InputDevices::IsAnyKeyDown(int32_t index) const
 {
-    return AnyDevice(mKeyboards, index, [](const KeyboardDevice& k) { return k.HasAnyKeyActivity(); });
+    return AnyDevice(mKeyboards, index, [](const KeyboardDevice& k) { return k.IsAnyKeyDown(); });
 }
 
 bool InputDevices::IsComboPressed(int32_t index, int32_t key1, int32_t key2, int32_t key3) const

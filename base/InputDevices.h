@@ -41,7 +41,8 @@ public:
     bool WentDown(int32_t key) const { return IsValidKey(key) && mWentDown[key] != 0; }
     bool WentUp(int32_t key) const { return IsValidKey(key) && mWentUp[key] != 0; }
     bool Repeated(int32_t key) const { return IsValidKey(key) && mRepeated[key] != 0; }
-    bool HasAnyKeyActivity() const { return mHeldKeys.Count() > 0 || mFrameKeys.Count() > 0; }
+    // Some key held, or pressed this frame (a tap is down for its frame); a key only let go is not.
+    bool IsAnyKeyDown() const;
 
     bool MatchesPressedCombo(int32_t key1, int32_t key2, int32_t key3) const;
     bool MatchesHeldCombo(int32_t key1, int32_t key2, int32_t key3) const;

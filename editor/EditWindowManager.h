@@ -17,6 +17,10 @@ struct FrameMouse {
     VectorI mPosition;
     VectorI mPrevious;
     bool mAnyButtonActive = false; // some button held, pressed or released
+    // Some key held or pressed: the window that has the keys keeps them until
+    // every key is up, so a key let go over another window is heard where it
+    // was pressed.
+    bool mAnyKeyDown = false;
     bool mLeftDown = false;
     bool mLeftUp = false;
     // The left button went up where the game heard no release: a drag or a
@@ -141,6 +145,11 @@ private:
     EditWindow* FirstOfKind(int32_t kind) const;
     int32_t IndexOf(const EditWindow* window) const;
     bool AnyVisible() const;
+    // Shown, and in the game window rather than on the desktop: a window that can have the focus.
+    bool IsShownInGame(int32_t index) const;
+    // While the focus waits (a key or a button is busy) a window hidden or
+    // moved onto the desktop still gives it up.
+    void DropFocusIfGone();
     void ShowHideKind(int32_t kind, bool focus);
     // The help and the Lua errors: one window each, with its own shown state.
     void ShowHideSingle(bool& shown, int32_t kind, const std::function<void(EditWindow&)>& place);

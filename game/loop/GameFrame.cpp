@@ -155,7 +155,7 @@ void KIVGame::RunDueSteps()
     int32_t run = 0;
     for (; run < steps; ++run) {
         // In edit mode the controls are let go, so robots stop when the editor opens.
-        if (!mReplaying && pageCurrent) KeepInputFrame(mInputFrame);
+        if (!mReplaying && pageCurrent) KeepInputFrame(mInputFrame, mInput);
         else if (!mReplaying)
             SampleInputFrame(mInputFrame, mInput, mMouseWorld, !mGameMode && !mControlsInEditMode, run == 0);
         if (IsToyPullActive() && HandleToyPullInput()) StopRecordingForHandMovedToys();
