@@ -15,6 +15,8 @@ bool KIVGame::RunGameFrame(uint32_t ticks)
     if (mQuit) return true;
     if (!mFirstFrameDone) FirstFrameStartUp();
     mTiming.Update(ticks);
+    WatchEscapeHold(ticks);
+    if (mQuit) return true;
     // Captured frames each advance the world by a thirtieth of a second,
     // whatever the clock says.
     if (mFrameCapture) mTiming.mStepsDue = mTiming.GetMaxStepsPerFrame();
@@ -23,6 +25,21 @@ bool KIVGame::RunGameFrame(uint32_t ticks)
     if (mSavedNoticeCounter < kSavedNoticeFrames) ++mSavedNoticeCounter;
     Notices().AgeOneFrame();
     return handled;
+}
+
+void KIVGame::WatchEscapeHold(uint32_t ticks)
+{
+    // Timed by the clock, not by steps: a step count would make the hold a
+    // fifth of a second at the highest physics frequency and many seconds at
+    // the lowest, or in a slow frame, whose steps are capped.
+    if (!mInput.IsKeyDown(0, Key::kEscape) || mEditWindows.IsHelpShown()) {
+        mEscapeHeld = false;
+        return;
+    }
+    // The clock going backwards starts the hold afresh.
+    if (!mEscapeHeld || ticks < mEscapeHeldSince) mEscapeHeldSince = ticks;
+    mEscapeHeld = true;
+    if (ticks - mEscapeHeldSince >= kEscapeHoldMs) Quit();
 }
 
 void KIVGame::FirstFrameStartUp()
@@ -68,17 +85,6 @@ void KIVGame::HandleFrame()
     StatSetInt(kStatJointsEditCount, mEditJoints.mJoints.Count());
     StatSetInt(kStatRobotsCount, mRobots.GetRobots().Count());
     SampleMouse();
-
-    // Escape held long enough ends the game: about a second at 210 Hz.
-    if (mInput.IsKeyDown(0, Key::kEscape) && !mEditWindows.IsHelpShown()) {
-        mEscapeCounter += 10 * static_cast<int32_t>(mTiming.mStepsDue);
-        if (mEscapeCounter >= kEscapeHoldLimit) {
-            Quit();
-            return;
-        }
-    } else {
-        mEscapeCounter = 0;
-    }
 
     HandleKeyCommands();
     HandleEditWindowFrame();
