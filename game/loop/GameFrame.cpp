@@ -62,6 +62,11 @@ void KIVGame::FirstFrameStartUp()
 void KIVGame::SampleMouse()
 {
     mMousePosition = mInput.GetMousePosition(0);
+    // A window that opens beneath the pointer hears where it is before the
+    // first frame: that is the player's pointer, taken at once, not a move to
+    // wait out. Only a pointer the window has not heard of waits for moves.
+    if (!mMouseSampled && mInput.HasMouseMoved(0)) mMouseNotYetMoved = false;
+    mMouseSampled = true;
     if (mMousePosition != mLastMousePosition && mMouseNotYetMoved && --mMouseMoveCountdown <= 0)
         mMouseNotYetMoved = false;
     mLastMousePosition = mMousePosition;

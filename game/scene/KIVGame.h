@@ -388,6 +388,7 @@ public:
     VectorI mLastMousePosition;
     VectorI mPreviousFrameMouse; // where the edit-window frames last saw the mouse
     bool mMouseNotYetMoved = true;
+    bool mMouseSampled = false; // the first frame has looked at the mouse
     int32_t mMouseMoveCountdown = 5;
     uint8_t mFrameCapture = 0;
     SyncCheckList mLiveChecks;
