@@ -359,6 +359,18 @@ key F2
 key p
 key F1
 bracket_left() { field "$(robots "$1")" 2; }
+# fired_then_stopped <name> <what let go> <slack>: in the screenshots
+# <name>-before, -held and -after, the brackets reached far out while the gun
+# was held and came back (within the slack, as far as the view moved) after.
+fired_then_stopped() {
+  local before held after
+  before=$(bracket_left "$1-before")
+  held=$(bracket_left "$1-held")
+  after=$(bracket_left "$1-after")
+  echo "$1: the brackets' left edge at $before, held $held, then $after after $2"
+  [ "$held" -lt $((before - 200)) ] || fail "$1: no shots flew while the gun was held"
+  [ "$after" -ge $((before - $3)) ] || fail "$1: the gun fired on after $2"
+}
 fire_held() { # name, pointer x, pointer y: the brackets' left edge before and while held
   point_at "$2" "$3"
   sleep 2
@@ -401,12 +413,7 @@ kill -CONT "$game"
 point_at 100 60
 sleep 4
 shot lost-release-after
-echo "lost-release: the brackets' left edge at $(bracket_left lost-release-before), held $(bracket_left lost-release-held)," \
-  "then $(bracket_left lost-release-after) after the lost release"
-[ "$(bracket_left lost-release-held)" -lt $(($(bracket_left lost-release-before) - 200)) ] ||
-  fail "lost-release: no shots flew while the button was held"
-[ "$(bracket_left lost-release-after)" -ge $(($(bracket_left lost-release-before) - 20)) ] ||
-  fail "lost-release: the gun fired on after its button's release was lost"
+fired_then_stopped lost-release "its release was lost" 20
 
 # F11 moves the page under the mouse onto the desktop, whose window opens under
 # the pointer and takes F11's release; back in the game window, F1 still
@@ -474,12 +481,7 @@ shot focus-release-held
 up Return
 sleep 4
 shot focus-release-after
-echo "focus-release: the brackets' left edge at $(bracket_left focus-release-before), held $(bracket_left focus-release-held)," \
-  "then $(bracket_left focus-release-after) after Return was let go over the help"
-[ "$(bracket_left focus-release-held)" -lt $(($(bracket_left focus-release-before) - 200)) ] ||
-  fail "focus-release: no shots flew while Return was held"
-[ "$(bracket_left focus-release-after)" -ge $(($(bracket_left focus-release-before) - 60)) ] ||
-  fail "focus-release: the gun fired on after Return was let go over the help"
+fired_then_stopped focus-release "Return was let go over the help" 60
 fkey F1
 mouse_to 40 560
 poll focus-help-closed "the help closed" differs focus-release-after "$help_box" 30000
