@@ -171,10 +171,6 @@ void EditWindowManager::HideWindow(int32_t index) {
     if (!w)
         return;
     w->Hide(false);
-    if (w->GetKind() == EditWindow::kHelp)
-        mHelpShown = false;
-    else if (w->GetKind() == EditWindow::kLuaErrors)
-        mLuaErrorsShown = false;
     mAllHidden = !AnyVisible();
 }
 
@@ -209,17 +205,25 @@ void EditWindowManager::ShowHideKind(int32_t kind, bool focus) {
     mAllHidden = !AnyVisible();
 }
 
-void EditWindowManager::ShowHideSingle(bool& shown, int32_t kind, const std::function<void(EditWindow&)>& place) {
-    shown = !shown;
-    if (EditWindow* w = FirstOfKind(kind)) {
-        if (shown) {
-            if (place)
-                place(*w);
-            FocusWindow(w);
-            w->Show();
-        } else {
-            w->Hide(false);
-        }
+bool EditWindowManager::IsShown(int32_t kind) const {
+    const EditWindow* w = FirstOfKind(kind);
+    return w && w->IsVisible();
+}
+
+void EditWindowManager::ShowHideSingle(int32_t kind, const std::function<void(EditWindow&)>& place) {
+    EditWindow* w = FirstOfKind(kind);
+    if (!w)
+        return;
+    // Shown is what the player sees: a window that F3 or a replay hid with
+    // all the others comes at its key's first press.
+    const bool shown = !w->IsVisible();
+    if (shown) {
+        if (place)
+            place(*w);
+        FocusWindow(w);
+        w->Show();
+    } else {
+        w->Hide(false);
     }
     if (!shown && !mAllHidden)
         mAllHidden = !AnyVisible();
@@ -227,10 +231,10 @@ void EditWindowManager::ShowHideSingle(bool& shown, int32_t kind, const std::fun
         mAllHidden = false;
 }
 
-void EditWindowManager::ShowHideLuaErrors() { ShowHideSingle(mLuaErrorsShown, EditWindow::kLuaErrors, nullptr); }
+void EditWindowManager::ShowHideLuaErrors() { ShowHideSingle(EditWindow::kLuaErrors, nullptr); }
 
 void EditWindowManager::ShowHideHelp(VectorI screen) {
-    ShowHideSingle(mHelpShown, EditWindow::kHelp, [&](EditWindow& w) {
+    ShowHideSingle(EditWindow::kHelp, [&](EditWindow& w) {
         const VectorI size = w.GetSize();
         const VectorI corner{std::max(0, screen.mX / 2 - size.mX / 2), std::max(0, screen.mY / 2 - size.mY / 2)};
         w.Move(corner - w.GetPosition());

@@ -90,9 +90,9 @@ public:
     void HideAllWindows();
     void ShowMarkedWindows();
     // Hides the window without the show-again mark, as its close button, its
-    // desktop window's close or the colour picker's Done do; the help's and
-    // the Lua errors' shown state follow, and all-hidden is recomputed, so the
-    // next F3 brings back the hidden windows when none is left visible.
+    // desktop window's close or the colour picker's Done do; all-hidden is
+    // recomputed, so the next F3 brings back the hidden windows when none is
+    // left visible.
     void HideWindow(int32_t index);
     void HideWindow(const EditWindow* window) { HideWindow(IndexOf(window)); }
     // Shows the window and focuses it, as a script's colour picker opens: the
@@ -105,7 +105,7 @@ public:
     void ShowHideRobotEditor(bool focus) { ShowHideKind(EditWindow::kRobotEditor, focus); }
     void ShowHideLuaErrors();
     void ShowHideHelp(VectorI screen);
-    bool IsHelpShown() const { return mHelpShown; }
+    bool IsHelpShown() const { return IsShown(EditWindow::kHelp); }
     void ShowEditModePage(int32_t mode, bool objectFlag, bool jointFlag, bool particleFlag);
     void ReloadAllPages();
     // After the GL context was made again: every page picture is uploaded
@@ -151,8 +151,9 @@ private:
     // moved onto the desktop still gives it up.
     void DropFocusIfGone();
     void ShowHideKind(int32_t kind, bool focus);
-    // The help and the Lua errors: one window each, with its own shown state.
-    void ShowHideSingle(bool& shown, int32_t kind, const std::function<void(EditWindow&)>& place);
+    // The help and the Lua errors: one window each, shown and hidden by its own key.
+    bool IsShown(int32_t kind) const;
+    void ShowHideSingle(int32_t kind, const std::function<void(EditWindow&)>& place);
     // The mode pages share one place: an operation on one applies to all.
     template <typename Op> void ForGroup(int32_t index, Op op);
 
@@ -180,8 +181,6 @@ private:
     int32_t mDragWindow = -1;
     ResizeZone mResizeZone = ResizeZone::None;
     int32_t mResizeWindow = -1;
-    bool mHelpShown = false;
-    bool mLuaErrorsShown = false;
     ViewFactory mViewFactory;
     bool mDeferredViews = false;
     OwnWindowFactory mOwnWindowFactory;

@@ -63,7 +63,7 @@ bool RobotLibrary::DeleteSelected()
     }
     const std::string path = mFolder + "\\" + mSelected;
     const std::string photo = path + ".png";
-    const std::string backups = ShownPath(GetPathFileName(mFolder) + "\\backups");
+    const std::string backups = ToOsPath(GetPathFileName(mFolder) + "\\backups");
     // Deleting is undone only from the backups, the photo's as much as the
     // robot's: without both copies nothing goes.
     for (const std::string& file : {path, photo}) {

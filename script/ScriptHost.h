@@ -40,6 +40,8 @@ public:
     // again (the calls of an object that is gone): kept, such chunks would
     // fill the state's memory one removed object at a time.
     void ForgetRepeatedScriptText(const std::string& text);
+    // How many repeated texts are kept compiled.
+    int32_t GetCompiledChunkCount() const { return static_cast<int32_t>(mCompiled.size()); }
     // False on an empty stack; else takes the top value as text (empty for
     // anything but a string or a number) and pops it.
     bool PopScriptString(std::string& out);

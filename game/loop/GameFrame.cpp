@@ -163,13 +163,15 @@ void KIVGame::RunDueSteps()
     // A click or a key meant for a page is not the robot's: while a window
     // is current the controls are not sampled.
     const bool pageCurrent = mEditWindows.GetFocusedIndex() >= 0;
+    // Edited in scenario mode, where no step runs: told at once, not at the next step.
+    StopRecordingOnStartListEdit();
     int32_t run = 0;
     for (; run < steps; ++run) {
         // In edit mode the controls are let go, so robots stop when the editor opens.
         if (!mReplaying && pageCurrent) KeepInputFrame(mInputFrame, mInput);
         else if (!mReplaying)
             SampleInputFrame(mInputFrame, mInput, mMouseWorld, !mGameMode && !mControlsInEditMode, run == 0);
-        if (IsToyPullActive() && HandleToyPullInput()) StopRecordingForHandMovedToys();
+        if (IsToyPullActive() && HandleToyPullInput()) StopRecording("toys moved by hand are not recorded");
         // Robots wait at their start positions while the scenario is edited.
         if (mGameMode || mEditMode != kEditModeScenario) SimulateStep();
         // A checked replay stops where it first parts from the recording; resumed (P), it plays on.

@@ -85,9 +85,13 @@ void KIVGame::HandleEditWindowKey(int32_t functionKey)
     case 2:
         if (mGameMode)
             EnterEditMode();
-        else if (mEditWindows.IsAllHidden())
+        else if (mEditWindows.IsAllHidden()) {
             mEditWindows.ShowMarkedWindows();
-        else
+            // The last window closed on the desktop, or by the colour
+            // picker's Done, may leave none to bring back: the edit mode's
+            // page then comes, as the HUD's hint promises.
+            if (!mEditWindows.IsAnyShown()) ShowModePage(mEditMode);
+        } else
             mEditWindows.HideAllWindows();
         break;
     case 3:
@@ -130,6 +134,7 @@ void KIVGame::HandleEditWindowFrame()
     mEditWindows.HandleCloseRequests();
     mEditWindows.HandleMinimiseRequests();
 
+    NoteWhereLeftPressBegan();
     const FrameMouse mouse = SampleFrameMouse(in, mMousePosition, mPreviousFrameMouse);
     mPreviousFrameMouse = mMousePosition;
     const uint32_t elapsed = mTiming.mElapsedMs;

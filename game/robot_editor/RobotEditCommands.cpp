@@ -4,6 +4,7 @@
 #include "base/FileUtils.h"
 #include "base/MemoryStream.h"
 #include "base/Notices.h"
+#include "base/Platform.h"
 #include "base/TextFormat.h"
 #include "editor/PageCalls.h"
 #include "game/scene/KIVGame.h"
@@ -88,7 +89,7 @@ bool KIVGame::SaveRobot()
     }
     if (!SaveRobotFile(*robot)) return false;
     // The refusals of earlier tries would go on telling of a robot that is now on disk.
-    const std::string file = ShownPath("Robots\\" + robot->GetFileName() + ".robot");
+    const std::string file = ToOsPath("Robots\\" + robot->GetFileName() + ".robot");
     Notices().Withdraw(kNotSaved);
     Notices().Withdraw("could not save robot \"" + robot->GetName() + "\":");
     Notices().Withdraw("could not save robot file " + file + ":");

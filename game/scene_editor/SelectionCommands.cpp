@@ -39,7 +39,7 @@ void ChangeDrawing(Scene& scene, Change change)
 void RefreshCollisions(Scene& scene)
 {
     scene.RebuildTerrainCollisionEntries();
-    static_cast<KIVGame&>(scene).RebuildGridDisplay();
+    scene.RebuildGridDisplay();
 }
 
 void RefreshGeometry(Scene& scene)

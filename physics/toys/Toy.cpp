@@ -1,11 +1,11 @@
 #include "physics/toys/Toy.h"
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include "base/MathUtil.h"
 #include "base/Notices.h"
 #include "base/Statistics.h"
+#include "base/TextFormat.h"
 #include "physics/joints/Joint.h"
 #include "physics/materials/Material.h"
 #include "physics/grid/SpatialGrid.h"
@@ -23,13 +23,8 @@ constexpr float kPullTorque = 50.0f;
 
 float InverseOrZero(float v) { return v > 0.0f ? 1.0f / v : 0.0f; }
 
-// A value as a notice shows it: short, with an exponent for the huge and tiny ones.
-std::string Figure(float v)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
-    return text;
-}
+// A density or thickness as a notice shows it: with the decimals the toy page shows.
+std::string MassFactorText(float v) { return FloatToText(4, v, false); }
 
 // One coordinate's share of the checksum: its fraction in 1/10000 units.
 uint32_t ChecksumTerm(float v)
@@ -83,17 +78,18 @@ std::string Toy::RefuseMassFactors(float density, float volumeZ) const
     if (!(volumeZ > 0.0f) || !std::isfinite(volumeZ)) return "a thickness must be a number above 0";
     const float perArea = density * volumeZ;
     if (perArea >= kMinAreaWeight && perArea <= kMaxAreaWeight) return "";
-    return "density x thickness (" + Figure(density) + " x " + Figure(volumeZ) + ") must lie between " +
-           Figure(kMinAreaWeight) + " and " + Figure(kMaxAreaWeight) +
+    return "density x thickness (" + MassFactorText(density) + " x " + MassFactorText(volumeZ) +
+           ") must lie between " + FloatToText(1, kMinAreaWeight, false) + " and " +
+           FloatToText(1, kMaxAreaWeight, false) +
            ": a toy far heavier or lighter than its neighbours breaks them and pushes their pieces through the ground";
 }
 
-std::string Toy::MassFigure(const char* what, float value) { return std::string(what) + " " + Figure(value); }
+std::string Toy::MassFigure(const char* what, float value) { return std::string(what) + " " + MassFactorText(value); }
 
 void Toy::ReportRefusedMass(const std::string& asked, const std::string& reason) const
 {
     ReportNotice("toy \"" + mName.GetInString() + "\": " + asked + " refused, " + reason +
-                 "; it keeps density " + Figure(mDensity) + " and thickness " + Figure(mVolumeZ));
+                 "; it keeps density " + MassFactorText(mDensity) + " and thickness " + MassFactorText(mVolumeZ));
 }
 
 bool Toy::MayTakeMassFactors(const std::string& asked, float density, float volumeZ, float ratio) const

@@ -320,7 +320,7 @@ public:
     uint8_t mPairFlags[kMaxToys];  // 1: may collide with the toy in that scene slot
     uint8_t mDontBounceOffToys = 0;
     uint8_t mDontBounceOffRobotLinked = 1;
-    int32_t mSlotIndex = -1;
+    int32_t mSlotIndex = kNoSlot;
     int32_t mStoredSlotIndex = -1;
     FastName mName;
     Random mRandom;
@@ -525,11 +525,16 @@ public:
     // A particle's push on the mesh point nearest to a world point.
     void DentByParticle(const VectorF& worldPoint, const VectorF& push);
     // The toy's editable settings as a byte record (version 2, 108 bytes
-    // without an own material). Reading refuses (false, nothing read) a record
-    // of a later version; a density or volume that its setter would refuse
-    // keeps the toy's value.
+    // without an own material). Reading takes a record of a later version as
+    // far as version 2 goes; a density and thickness outside the bound on
+    // the weight per unit of area are brought to it, with a notice.
     bool WriteState(MemoryStream& stream) const;
     bool ReadState(MemoryStream& stream);
+    // Every state record opens with its version and the scene slot of the
+    // toy it was written from (kNoSlot for a toy in no scene list); ReadState
+    // reads them here. False when not even the version is there.
+    static bool ReadStateHead(MemoryStream& stream, uint8_t& version, int32_t& slot);
+    static constexpr int32_t kNoSlot = -1;
 
     // ---- damage decals (ToyDecals.cpp) ----
     // Whether the toy's own picture holds pixels that decals can go into.
@@ -589,6 +594,9 @@ private:
     bool MayTakeMassFactors(const std::string& asked, float density, float volumeZ, float ratio) const;
     // Reports that the asked values ("density 5") were refused and what the toy keeps.
     void ReportRefusedMass(const std::string& asked, const std::string& reason) const;
+    // A saved density and thickness, held to the bound of the weight per
+    // unit of area as near to what was saved as the bound allows.
+    void TakeSavedMassFactors(float density, float volumeZ);
     static std::string MassFigure(const char* what, float value);
     // Joints re-measure their mass-dependent values after a mass change.
     void RemeasureJoints();

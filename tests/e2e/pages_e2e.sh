@@ -14,7 +14,12 @@
 # page whose script throws leaves the game running and its error in the
 # results (the HUD's notice); in game mode a click held on the help page fires
 # no shot, and a held button whose release was lost stops firing; after F11 moved the editor's page onto the desktop, whose window
-# took F11's release, F1 still opens the help. Every step waits for what it
+# took F11's release, F1 still opens the help, and the terrain page closed there
+# comes back at F3. Between the terrain page and the
+# robot page: a Shift drag begun on the page moves nothing in the scene, text
+# dragged on the texture library starts no drag of the desktop's, the help
+# hidden by F3 opens at F1's first press, and a layout asking for an impossible game window is
+# refused. Every step waits for what it
 # needs by looking at the pixels, a bounded number of times; the screenshots
 # stay in the output folder for a person to look at.
 # usage: pages_e2e.sh <runnable tree> <output folder>
@@ -83,6 +88,7 @@ page_origin() {
     kiv_color_picker.html) echo 200 200 ;;
     kiv_lua_console.html) echo 150 64 ;;
     kiv_robot_lib.html) echo 50 50 ;;
+    kiv_texture_lib.html) echo 100 64 ;;
     *) return 1 ;;
   esac
 }
@@ -103,7 +109,7 @@ hud_notice_box=40,548,400,570
 # The elements the test clicks, by the selectors the pages report them under.
 wanted='["#do_dorenderscene", "#nav1", "#nav2", "#nav_console", "#sto_bright", "#sto_fill", "#sto_sd", "#pick_r", "#pick_g",
          "#pick_done", "#rb_name", "#rb_save", "#rb_new", "#rb_pose_angle", "#robotlib_list > [data-encoded]",
-         "#robotlib_list > [data-encoded^=mk]", "#robotlib_reload", "#robotlib_edit", "#console_in"]'
+         "#robotlib_list > [data-encoded^=mk]", "#robotlib_reload", "#robotlib_edit", "#console_in", "#texlib_list"]'
 
 # element_at <page> <selector> [centre|left|right]: the point of the game
 # window over the element, once its page has reported it (polled).
@@ -238,6 +244,76 @@ key F3
 poll f3-page-hidden "the terrain page hidden by the next F3" alike f3-hidden "$page_box" 300
 key F3
 poll f3-page-back "the terrain page back" differs f3-page-hidden "$page_box" 3000
+
+# ---- Presses begun on pages, the help hidden by F3, damaged layouts ----
+# Keys here go as a keyboard's do, to the window with the keyboard focus.
+focus_key() { step xdotool key "$@"; sleep 0.3; }
+frame_edges() { pixels frame "$out/$1.png" "$frame_row" 0 759; }
+# A press with Shift held on the terrain page, in its margin beside the
+# controls, dragged onto the open scene: the picked piece stays.
+sleep 1
+shot drag-before
+mouse_to 763 300
+step xdotool keydown shift
+step xdotool mousedown 1
+for x in 740 700 600 500 400 300; do mouse_to "$x" 300; done
+step xdotool mouseup 1
+step xdotool keyup shift
+mouse_to 40 560
+sleep 1
+shot drag-from-page
+[ "$(frame_edges drag-from-page)" = "$(frame_edges drag-before)" ] ||
+  fail "drag-from-page: a drag begun on the page moved the piece (frame $(frame_edges drag-before) -> $(frame_edges drag-from-page))"
+echo "drag-from-page: the piece's frame stays at $(frame_edges drag-from-page)"
+# Text of the texture library's list selected by a drag, then pressed again
+# and dragged: the page drags nothing out of itself, and GTK has nothing to
+# refuse on the game's stderr.
+focus_key F4
+poll texlib-open "the texture library" differs drag-from-page 110,80,790,560 20000
+element_at kiv_texture_lib.html "#texlib_list" >/dev/null || exit 1
+# shellcheck disable=SC2046
+IFS=, read -r lx ly lr _ <<<"$(/usr/bin/python3 "$here/page_rects.py" box "$out/pages-stderr.txt" kiv_texture_lib.html \
+  "#texlib_list" $(page_origin kiv_texture_lib.html))"
+row=$((ly + 8))
+mouse_to $((lx + 4)) "$row"
+step xdotool mousedown 1
+for dx in 40 120 200 $((lr - lx - 10)); do mouse_to $((lx + dx)) "$row"; done
+step xdotool mouseup 1
+mouse_to $((lx + 30)) "$row"
+step xdotool mousedown 1
+for dy in 10 30 60 100 150; do mouse_to $((lx + 30 + dy)) $((row + dy)); done
+step xdotool mouseup 1
+sleep 1
+grep -q "gtk_drag\|GdkOffscreenWindow\|Gtk-CRITICAL" "$out/pages-stderr.txt" &&
+  fail "texlib-drag: a drag from the page reached the window system: $(grep -m2 'gtk_drag\|GdkOffscreen\|Gtk-CRITICAL' "$out/pages-stderr.txt")"
+echo "texlib-drag: no drag of the desktop's from the page"
+mouse_to 40 560
+focus_key F4
+poll texlib-closed "the texture library closed" alike drag-from-page 110,80,790,560 3000
+# The help hidden with the page by F3 opens at F1's first press.
+focus_key F1
+poll hidden-help-open "the help" gained texlib-closed "$help_box" 32,64,192 30000
+focus_key F3
+poll hidden-help-hidden "the help hidden by F3" alike texlib-closed "$help_box" 3000
+focus_key F1
+poll hidden-help-again "the help at F1's first press" gained hidden-help-hidden "$help_box" 32,64,192 30000
+focus_key F1
+focus_key F3
+poll hidden-help-page-back "the terrain page back" alike drag-from-page "$page_box" 3000
+# A layout whose game window no window can have (random bytes after a first
+# byte of 5) is refused whole: the game window stays where it stands.
+/usr/bin/python3 -c 'import struct, sys; sys.stdout.buffer.write(struct.pack("<B4i", 5, 1180, 0, -746916567, -1757382820) + bytes(range(7, 250, 3)))' \
+  >"$work/tree/Editor/windows_layout_4.kiv" || fail "cannot write the damaged layout"
+place() { step xdotool getwindowgeometry "$(window_id)" | awk '/Position/ { print $2 }'; }
+placed=$(place)
+step xdotool keydown grave
+focus_key 4
+step xdotool keyup grave
+sleep 1
+grep -q "windows_layout_4.kiv asks for a game window of -746916567 x -1757382820" "$out/pages-stderr.txt" ||
+  fail "damaged-layout: the game did not say the layout was refused"
+[ "$(place)" = "$placed" ] || fail "damaged-layout: the refused layout moved the game window from $placed to $(place)"
+echo "damaged-layout: refused, the game window stays at $placed"
 scroll_to kiv_edit_terrain.html "#nav2"
 
 # Robot: "New robot" empties the robot being edited (its name goes); the
@@ -512,6 +588,38 @@ sleep 1
 fkey F12
 wait_desk gone "F12 in the desktop window did not bring the page back"
 echo "focus-desk: F12 in the desktop window acted"
+
+# ---- A page closed on the desktop ----
+# The terrain page alone (2 in place of the robot page, whose robot editor
+# goes with it) moved onto the desktop by F11 and its window closed there as a
+# window manager's close button closes it: F3 shows it again. The window is
+# known by its number, as its title becomes the page's own. (Last: the pages'
+# desktop views report their own places.)
+desktop_page() { step xdotool search --onlyvisible --name '^(EDITOR \(F2\)|TERRAIN)$' 2>/dev/null; }
+mouse_to 40 560
+focus_key 2
+poll desktop-terrain-page "the terrain page alone" differs f11-back "$page_box" 3000
+point_at 890 300
+sleep 0.5
+step xdotool keydown F11
+for _ in $(seq 80); do [ -n "$(desktop_page)" ] && break; sleep 0.1; done
+page_window=$(desktop_page | head -1)
+[ -n "$page_window" ] || fail "no desktop window for the terrain page"
+sleep 0.5
+step xdotool keyup F11
+viewable() { step xwininfo -id "$page_window" 2>/dev/null | grep -q IsViewable; }
+step /usr/bin/python3 "$here/wm_close.py" "$page_window"
+for _ in $(seq 80); do viewable || break; sleep 0.1; done
+viewable && fail "the terrain page's desktop window did not close"
+point_at 40 560
+sleep 0.5
+shot desktop-closed
+focus_key F3
+for _ in $(seq 80); do viewable && break; sleep 0.1; done
+viewable || fail "desktop-closed: F3 did not bring back the terrain page closed on the desktop"
+echo "desktop-closed: F3 brought the terrain page back"
+focus_key F12
+poll desktop-page-back "the terrain page back in the game window" differs desktop-closed "$page_box" 3000
 
 grep -q "did not load" "$out/pages-stderr.txt" && fail "a page did not load: $(grep -m3 'did not load' "$out/pages-stderr.txt")"
 kill -0 "$game" 2>/dev/null || fail "the game ended"

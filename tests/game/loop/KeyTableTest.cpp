@@ -374,6 +374,53 @@ TEST_F(KeyTableTest, WhicheverWayTheLastWindowGoesTheNextF3BringsTheHiddenOnesBa
     }
 }
 
+// F3, and a replay's F10, hide the help and the Lua errors with every other
+// window: each then opens at its key's first press, and goes at the next.
+TEST_F(KeyTableTest, AWindowHiddenWithEveryOtherOpensAtItsKeysFirstPress)
+{
+    KIVGame& g = *mGame;
+    struct Case {
+        const char* what;
+        SDLKey key;
+        int32_t window;
+        SDLKey hideAll;
+    };
+    const Case cases[] = {
+        {"the help, F3", SDLK_F1, EditWindowManager::kHelpIndex, SDLK_F3},
+        {"the Lua errors, F3", SDLK_F5, EditWindowManager::kLuaErrorsIndex, SDLK_F3},
+        {"the help, F10", SDLK_F1, EditWindowManager::kHelpIndex, SDLK_F10},
+    };
+    g.mGameMode = false;
+    g.EnterEditMode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const EditWindow& w = *g.mEditWindows.GetWindow(c.window);
+        Type({c.key});
+        ASSERT_TRUE(w.IsVisible());
+        Type({c.hideAll});
+        ASSERT_FALSE(w.IsVisible());
+        Type({c.key});
+        EXPECT_TRUE(w.IsVisible()) << "the first press";
+        Type({c.key});
+        EXPECT_FALSE(w.IsVisible()) << "the next";
+    }
+}
+
+// With the help hidden by F3, Escape held quits, as without the help: only a
+// help the player sees takes Escape for itself.
+TEST_F(KeyTableTest, EscapeHeldQuitsWhileF3HasTheHelpHidden)
+{
+    KIVGame& g = *mGame;
+    g.mGameMode = false;
+    g.EnterEditMode();
+    Type({SDLK_F1});
+    Type({SDLK_F3});
+    ASSERT_FALSE(g.mEditWindows.GetWindow(EditWindowManager::kHelpIndex)->IsVisible());
+    mHands->KeyDown(SDLK_ESCAPE);
+    for (int32_t i = 0; i < 500 && !g.mQuit; ++i) mHands->Frame();
+    EXPECT_TRUE(g.mQuit);
+}
+
 // F11 moves the page under the mouse onto the desktop, where its window may
 // open under the pointer and take F11's release. The game's own keys work
 // after it whichever window got the release, and F12 calls the page back.

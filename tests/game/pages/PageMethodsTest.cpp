@@ -13,6 +13,7 @@
 #include "base/Notices.h"
 #include "base/TextFormat.h"
 #include "editor/FakePageChannel.h"
+#include "editor/FakeWebPage.h"
 #include "editor/PageBridge.h"
 #include "editor/WindowsLayout.h"
 #include "game/drawing/ScenePass.h"
@@ -508,7 +509,8 @@ TEST_F(PageMethodsTest, AWindowsLayoutComesBackAsSaved)
 }
 
 // A layout file that is damaged, or asks for a game window no screen has, must
-// not wreck the window: the file is refused or its size left out, with a notice.
+// not wreck the window: the file is refused whole, with a notice, the game
+// window's place as well as the edit windows'.
 TEST_F(PageMethodsTest, ADamagedWindowsLayoutLeavesTheWindowsAndSaysSo)
 {
     KIVGame& g = *mGame;
@@ -519,13 +521,12 @@ TEST_F(PageMethodsTest, ADamagedWindowsLayoutLeavesTheWindowsAndSaysSo)
         const char* mWhat;
         size_t mAt;
         std::string mBytes;
-        bool mLoads;
         const char* mNotice;
     };
     const Case cases[] = {
-        {"an unknown version", 0, std::string(1, char(82)), false, "damaged or of an unknown version"},
-        {"a huge game window", 9, std::string("\x32\x30\xd8\x6c\x2a\x2a\xca\x1f", 8), true, "keeps its size"},
-        {"a game window of no width", 9, std::string(4, '\0'), true, "keeps its size"},
+        {"an unknown version", 0, std::string(1, char(82)), "damaged or of an unknown version"},
+        {"a huge game window", 9, std::string("\x32\x30\xd8\x6c\x2a\x2a\xca\x1f", 8), "asks for a game window"},
+        {"a game window of no width", 9, std::string(4, '\0'), "asks for a game window"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mWhat);
@@ -533,13 +534,15 @@ TEST_F(PageMethodsTest, ADamagedWindowsLayoutLeavesTheWindowsAndSaysSo)
         bytes.replace(c.mAt, c.mBytes.size(), c.mBytes);
         mFolder.WriteFile("Editor\\windows_layout_2.kiv", bytes);
         g.mResize = {};
+        g.mPlaceRequest = {};
         console->Move({25, 35});
         const VectorI moved = console->GetPosition();
         Notices().Clear();
-        EXPECT_EQ(PageMethods::LoadWindowsLayout(g, 2), c.mLoads);
+        EXPECT_FALSE(PageMethods::LoadWindowsLayout(g, 2));
         EXPECT_FALSE(g.mResize.mPending);
+        EXPECT_FALSE(g.mPlaceRequest.mRaised) << "the game window sent to the place the layout holds";
         EXPECT_NE(Notices().GetLast().find(c.mNotice), std::string::npos) << Notices().GetLast();
-        EXPECT_EQ(console->GetPosition() == moved, !c.mLoads);
+        EXPECT_EQ(console->GetPosition(), moved);
     }
 }
 
@@ -914,6 +917,62 @@ TEST_F(AllHiddenTest, WhenThePickersDoneLeavesNoWindowTheNextF3BringsBackTheHidd
     EXPECT_TRUE(g.mEditWindows.IsAllHidden());
     mHands->Type({SDLK_F3});
     EXPECT_TRUE(mMode->IsVisible()) << "F3 brings back the scene page";
+    EXPECT_EQ(mHost->GetResults().GetCount(), 0) << mHost->GetResults().GetNewest(0)->mResult;
+}
+
+// After F3, the digit 2 shows the terrain page alone, and F11 moves it onto
+// the desktop. Its desktop window closed (the window manager's close), and
+// with it the colour picker it opened closed by Done, the last window went
+// without a mark: the next F3 shows the terrain page all the same, as the
+// HUD's hint says, and the one after hides it.
+TEST_F(AllHiddenTest, TheLastWindowClosedOnTheDesktopLeavesF3TheEditModesPage)
+{
+    KIVGame& g = *mGame;
+    FakeOwnWindows desktop;
+    g.mEditWindows.SetOwnWindowFactory(desktop.Factory());
+    EditWindow* terrain = g.mEditWindows.GetWindow(kEditModeTerrain);
+    auto runOn = [&](EditWindow* page, const std::string& snippet) {
+        mPages.mSnippets[page] = snippet;
+        mHands->Frame();
+    };
+    auto closeOnDesktop = [&] {
+        static_cast<FakeWebPage*>(terrain->GetOwnWindow())->mCloseRequest = true;
+        mHands->Frame();
+    };
+    struct Case {
+        const char* mWhat;
+        std::function<void()> mClose;
+    };
+    const Case cases[] = {
+        {"its desktop window closed", closeOnDesktop},
+        {"the picker it opened closed by Done after it",
+         [&] {
+             runOn(terrain, "kiv:ColorPickStart('c', ColorRGB(1, 2, 3), '', '', '', '')");
+             ASSERT_TRUE(mPicker->IsVisible());
+             closeOnDesktop();
+             ASSERT_TRUE(mPicker->IsVisible());
+             runOn(mPicker, "kiv:HideColorPicker()");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        mHands->Type({SDLK_2});
+        ASSERT_TRUE(terrain->IsVisible());
+        mHands->PointAt(terrain->GetPosition().mX + 100, terrain->GetPosition().mY + 100);
+        mHands->Type({SDLK_F11});
+        ASSERT_TRUE(terrain->IsInOwnWindow());
+        mHands->PointAt(20, 30);
+        c.mClose();
+        ASSERT_FALSE(g.mEditWindows.IsAnyShown());
+        mHands->Type({SDLK_F3});
+        EXPECT_TRUE(terrain->IsVisible()) << "F3 brings back the terrain page";
+        mHands->Type({SDLK_F3});
+        EXPECT_FALSE(g.mEditWindows.IsAnyShown()) << "and the next F3 hides it";
+        // The next case starts from the scene's page.
+        mHands->Type({SDLK_F12});
+        mHands->Type({SDLK_1});
+        mHands->Type({SDLK_F3});
+    }
     EXPECT_EQ(mHost->GetResults().GetCount(), 0) << mHost->GetResults().GetNewest(0)->mResult;
 }
 

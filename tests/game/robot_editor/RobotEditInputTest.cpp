@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <vector>
 #include <string>
+#include "game/drawing/Hud.h"
 #include "game/loop/GameKeys.h"
 #include "game/scene/KIVGame.h"
 #include "game/pages/PageMethods.h"
@@ -104,6 +105,15 @@ protected:
         mGame->mInput.HandleEvent(e);
     }
     void MoveTo(VectorF world) { Send(InputEvent::kMouseMotion, 0, world); }
+    // The caption the robot-editing overlay shows over the robot.
+    std::string ShownUndoCaption() const
+    {
+        std::vector<HudText> texts;
+        BuildRobotEditInfoTexts(mGame->GetEditRobot(), 0, 1000.0f, texts);
+        for (const HudText& t : texts)
+            if (t.mAt == VectorF(500.0f, 45.0f)) return t.mText;
+        return "(none drawn)";
+    }
     void Press(VectorF world)
     {
         MoveTo(world);
@@ -196,27 +206,46 @@ TEST_F(RobotEditTest, AMouseDragIsOneUndoStepAndCtrlZTakesItBack)
     robot->ObjectSetName("hand");
     EXPECT_EQ(Steps(), 2);
 
+    EXPECT_EQ(ShownUndoCaption(), "robotdef: object name <arm>");
+
+    // The caption over the robot names the change Ctrl+Z would take back, and none once there is none.
     const struct {
         std::initializer_list<int32_t> keys;
         const char* name;
         VectorF armAt;
+        const char* caption;
     } presses[] = {
-        {{Key::kLCtrl, kZ}, "arm", {130, -20}},             // undoes the renaming
-        {{Key::kRCtrl, kZ}, "arm", {100, 0}},               // and the drag
-        {{Key::kLCtrl, Key::kLAlt, kZ}, "arm", {100, 0}},   // not an undo combination
-        {{Key::kLCtrl, Key::kLShift, kZ}, "arm", {130, -20}}, // redo
-        {{Key::kLCtrl, Key::kRShift, kZ}, "arm", {130, -20}}, // two sides: nothing
+        {{Key::kLCtrl, kZ}, "arm", {130, -20}, "object position"},           // undoes the renaming
+        {{Key::kRCtrl, kZ}, "arm", {100, 0}, ""},                            // and the drag
+        {{Key::kLCtrl, Key::kLAlt, kZ}, "arm", {100, 0}, ""},                // not an undo combination
+        {{Key::kLCtrl, Key::kLShift, kZ}, "arm", {130, -20}, "object position"}, // redo
+        {{Key::kLCtrl, Key::kRShift, kZ}, "arm", {130, -20}, "object position"}, // two sides: nothing
     };
     for (const auto& p : presses) {
         Keys(p.keys);
         ASSERT_EQ(robot, mGame->GetEditRobot());
         EXPECT_EQ(robot->Objects()[1]->mName.GetInString(), p.name);
         EXPECT_EQ(PositionOf(1), p.armAt);
+        EXPECT_EQ(ShownUndoCaption(), p.caption);
         ASSERT_EQ(robot->GetToyCount(), 2);
         EXPECT_EQ(robot->GetToy(1)->GetPosition(), p.armAt);
     }
     EXPECT_EQ(mGame->mEditToys.Count(), 2) << "undo and redo leave no parts behind in the builder";
     EXPECT_EQ(mGame->GetToys().Count(), 0) << "nor any among the simulated toys";
+}
+
+// A robot loaded for editing has nothing to take back, whatever change its
+// file's caption names (the last one made before it was saved).
+TEST_F(RobotEditTest, ALoadedRobotNamesNoStepToTakeBack)
+{
+    SaveBlockRobot("walker");
+    ASSERT_TRUE(mGame->LoadRobotForEditing("walker.robot", true));
+    robot = mGame->GetEditRobot();
+    Frame();
+    ASSERT_FALSE(robot->GetUndoCaption().empty());
+    EXPECT_EQ(ShownUndoCaption(), "");
+    Keys({Key::kLCtrl, kZ});
+    EXPECT_EQ(ShownUndoCaption(), "");
 }
 
 // Keys pressed and let go between two frames (a quick typist at a held frame rate, a test tool)
