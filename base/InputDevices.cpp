@@ -76,11 +76,10 @@ void KeyboardDevice::ForgetHeldKey(int32_t key)
     mLastCombo.RemoveValue(key);
 }
 
-bool KeyboardDevice::IsAnyKeyDown() const
+bool KeyboardDevice::IsAnyKeyHeldOn() const
 {
-    if (mHeldKeys.Count() > 0) return true;
-    for (int32_t key : mFrameKeys)
-        if (mWentDown[key]) return true;
+    for (int32_t key : mHeldKeys)
+        if (!mWentDown[key]) return true;
     return false;
 }
 
@@ -417,7 +416,12 @@ bool InputDevices::IsKeyPressedOrRepeated(int32_t index, int32_t key) const
 
 bool InputDevices::IsAnyKeyDown(int32_t index) const
 {
-    return AnyDevice(mKeyboards, index, [](const KeyboardDevice& k) { return k.IsAnyKeyDown(); });
+    return AnyDevice(mKeyboards, index, [](const KeyboardDevice& k) { return k.HasAnyKeyActivity(); });
+}
+
+bool InputDevices::IsAnyKeyHeldOn(int32_t index) const
+{
+    return AnyDevice(mKeyboards, index, [](const KeyboardDevice& k) { return k.IsAnyKeyHeldOn(); });
 }
 
 bool InputDevices::IsComboPressed(int32_t index, int32_t key1, int32_t key2, int32_t key3) const

@@ -476,7 +476,7 @@ int32_t EditWindowManager::HandleMinimiseRequests() {
 
 FrameOutcome EditWindowManager::HandleFrame(const FrameMouse& mouse, VectorI screen, uint32_t elapsed) {
     FrameOutcome outcome;
-    if (!mouse.mAnyButtonActive && !mouse.mAnyKeyDown && mouse.mWheel == 0)
+    if (!mouse.mAnyButtonActive && !mouse.mAnyKeyHeldOn && mouse.mWheel == 0)
         FocusWindowUnderMouse(mouse.mPosition);
     else
         DropFocusIfGone(); // a key that hid the window (F3) must not leave the keys with it

@@ -17,10 +17,11 @@ struct FrameMouse {
     VectorI mPosition;
     VectorI mPrevious;
     bool mAnyButtonActive = false; // some button held, pressed or released
-    // Some key held or pressed: the window that has the keys keeps them until
-    // every key is up, so a key let go over another window is heard where it
-    // was pressed.
-    bool mAnyKeyDown = false;
+    // Some key held since an earlier frame: the window that has the keys
+    // keeps them until every key is up, so a key let go over another window
+    // is heard where it was pressed. A key pressed with none held goes to the
+    // window under the mouse.
+    bool mAnyKeyHeldOn = false;
     bool mLeftDown = false;
     bool mLeftUp = false;
     // The left button went up where the game heard no release: a drag or a

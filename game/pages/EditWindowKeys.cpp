@@ -18,7 +18,7 @@ FrameMouse SampleFrameMouse(const InputDevices& in, VectorI position, VectorI pr
         if (in.IsMouseButtonDown(0, button) || in.IsMouseButtonPressed(0, button) ||
             in.IsMouseButtonReleased(0, button) || in.IsMouseButtonLetGoElsewhere(0, button))
             m.mAnyButtonActive = true;
-    m.mAnyKeyDown = in.IsAnyKeyDown(0);
+    m.mAnyKeyHeldOn = in.IsAnyKeyHeldOn(0);
     m.mLeftDown = in.IsMouseButtonPressed(0, 1);
     m.mLeftUp = in.IsMouseButtonReleased(0, 1);
     m.mLeftLetGoElsewhere = in.IsMouseButtonLetGoElsewhere(0, 1);
