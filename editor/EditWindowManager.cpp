@@ -120,11 +120,20 @@ bool EditWindowManager::FocusWindow(int32_t index) {
 
 bool EditWindowManager::FocusWindow(const EditWindow* window) { return FocusWindow(IndexOf(window)); }
 
+bool EditWindowManager::IsShownInGame(int32_t index) const {
+    const EditWindow* w = GetWindow(index);
+    return w && !w->IsInOwnWindow() && w->IsVisible();
+}
+
+void EditWindowManager::DropFocusIfGone() {
+    if (IsValid(mFocused) && !IsShownInGame(mFocused)) {
+        GetWindow(mFocused)->QueueBlurEvent();
+        mFocused = -1;
+    }
+}
+
 int32_t EditWindowManager::FocusWindowUnderMouse(VectorI point) {
-    auto accepts = [&](int32_t i) {
-        const EditWindow* w = GetWindow(i);
-        return w && !w->IsInOwnWindow() && w->IsVisible() && w->HitTest(point);
-    };
+    auto accepts = [&](int32_t i) { return IsShownInGame(i) && GetWindow(i)->HitTest(point); };
     if (accepts(mFocused))
         return mFocused;
     for (auto it = mZOrder.rbegin(); it != mZOrder.rend(); ++it) {
@@ -467,8 +476,10 @@ int32_t EditWindowManager::HandleMinimiseRequests() {
 
 FrameOutcome EditWindowManager::HandleFrame(const FrameMouse& mouse, VectorI screen, uint32_t elapsed) {
     FrameOutcome outcome;
-    if (!mouse.mAnyButtonActive && mouse.mWheel == 0)
+    if (!mouse.mAnyButtonActive && !mouse.mAnyKeyHeldOn && mouse.mWheel == 0)
         FocusWindowUnderMouse(mouse.mPosition);
+    else
+        DropFocusIfGone(); // a key that hid the window (F3) must not leave the keys with it
     PlaceMaximisedWindows(screen);
     for (auto& w : mWindows)
         w->AnimateRect(elapsed);

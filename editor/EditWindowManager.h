@@ -17,6 +17,11 @@ struct FrameMouse {
     VectorI mPosition;
     VectorI mPrevious;
     bool mAnyButtonActive = false; // some button held, pressed or released
+    // Some key held since an earlier frame: the window that has the keys
+    // keeps them until every key is up, so a key let go over another window
+    // is heard where it was pressed. A key pressed with none held goes to the
+    // window under the mouse.
+    bool mAnyKeyHeldOn = false;
     bool mLeftDown = false;
     bool mLeftUp = false;
     // The left button went up where the game heard no release: a drag or a
@@ -141,6 +146,11 @@ private:
     EditWindow* FirstOfKind(int32_t kind) const;
     int32_t IndexOf(const EditWindow* window) const;
     bool AnyVisible() const;
+    // Shown, and in the game window rather than on the desktop: a window that can have the focus.
+    bool IsShownInGame(int32_t index) const;
+    // While the focus waits (a key or a button is busy) a window hidden or
+    // moved onto the desktop still gives it up.
+    void DropFocusIfGone();
     void ShowHideKind(int32_t kind, bool focus);
     // The help and the Lua errors: one window each, shown and hidden by its own key.
     bool IsShown(int32_t kind) const;

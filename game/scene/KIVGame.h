@@ -65,7 +65,9 @@ struct WindowSizeRequest {
 // address is also the scene's: scripts see one object as "kiv" and "scene".
 class KIVGame : public Scene {
 public:
-    static constexpr int32_t kEscapeHoldLimit = 2000;
+    // How long Escape is held to quit, by the clock: the same second at any
+    // physics frequency and frame rate.
+    static constexpr uint32_t kEscapeHoldMs = 1000;
     static constexpr int32_t kResizeCountdown = 5;
     static constexpr int32_t kSavedNoticeFrames = 200;
     // How far from the steered robot towards the mouse the game camera looks.
@@ -94,6 +96,8 @@ public:
     // ending the input frame, or a key pressed in a quick frame would be lost.
     bool RunGameFrame(uint32_t ticks);
     void FirstFrameStartUp();
+    // Escape held for kEscapeHoldMs of the clock (the help not shown) quits.
+    void WatchEscapeHold(uint32_t ticks);
     // The per-frame handler that runs when steps are due: keys, step driver, camera.
     void HandleFrame();
     void HandleKeyCommands();
@@ -202,7 +206,10 @@ public:
     // what was asked; zero or below is refused.
     static constexpr int32_t kMinPhysicsFrequency = 30;
     static constexpr int32_t kMaxPhysicsFrequency = 1000;
-    void SetPhysicsFrequency(int32_t frequency);
+    // A script's number is taken whole (never cut to an integer first): any
+    // size, infinity too, is bounded, a fraction runs whole steps, and not a
+    // number is refused.
+    void SetPhysicsFrequency(double frequency);
     int32_t GetPhysicsFrequency() const { return mTiming.GetFrequency(); }
     void SetGravity(float g);
     float GetGravity() const { return mGravity.mY; }
@@ -388,7 +395,8 @@ public:
     bool mGameMode = true;
     bool mPaused = false;
     bool mSingleStep = false;
-    int32_t mEscapeCounter = 0;
+    bool mEscapeHeld = false;
+    uint32_t mEscapeHeldSince = 0; // the clock's tick when the hold began
     int32_t mFrameIndex = 0;
     int32_t mSavedNoticeCounter = kSavedNoticeFrames;
     int32_t mStepsRunLastFrame = 0;
@@ -397,6 +405,7 @@ public:
     VectorI mLastMousePosition;
     VectorI mPreviousFrameMouse; // where the edit-window frames last saw the mouse
     bool mMouseNotYetMoved = true;
+    bool mMouseSampled = false; // the first frame has looked at the mouse
     int32_t mMouseMoveCountdown = 5;
     uint8_t mFrameCapture = 0;
     SyncCheckList mLiveChecks;

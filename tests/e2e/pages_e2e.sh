@@ -156,7 +156,13 @@ cat >"$work/tree/Editor/kiv_help.html" <<'HTML'
 <body onclick="document.body.style.background = '#c000c0'; no_such_function();"></body></html>
 HTML
 
+# The pointer rests low at the right, where the game window opens beneath it,
+# and is not moved: the view leans towards it from the start, the ground
+# filling the middle of the window where the sky would be.
+step xdotool mousemove 1000 560
 start_game "$work/tree/Bin" "$out/pages-stderr.txt"
+ground_at() { local r g b; read -r r g b <<<"$(patch_rgb "$out/$2.png" "$1")"; [ "$b" -lt 120 ]; } # patch
+poll start-under-pointer "the view leaning towards the pointer it opened beneath" ground_at 200x60+400+180
 # The camera follows the robot, leaning the way the player points: pointed up
 # at the left, it shows the view the game opens on, where the pieces below lie.
 # The pointer rests there until edit mode holds the camera still.
@@ -434,6 +440,18 @@ key F2
 key p
 key F1
 bracket_left() { field "$(robots "$1")" 2; }
+# fired_then_stopped <name> <what let go> <slack>: in the screenshots
+# <name>-before, -held and -after, the brackets reached far out while the gun
+# was held and came back (within the slack, as far as the view moved) after.
+fired_then_stopped() {
+  local before held after
+  before=$(bracket_left "$1-before")
+  held=$(bracket_left "$1-held")
+  after=$(bracket_left "$1-after")
+  echo "$1: the brackets' left edge at $before, held $held, then $after after $2"
+  [ "$held" -lt $((before - 200)) ] || fail "$1: no shots flew while the gun was held"
+  [ "$after" -ge $((before - $3)) ] || fail "$1: the gun fired on after $2"
+}
 fire_held() { # name, pointer x, pointer y: the brackets' left edge before and while held
   point_at "$2" "$3"
   sleep 2
@@ -476,16 +494,21 @@ kill -CONT "$game"
 point_at 100 60
 sleep 4
 shot lost-release-after
-echo "lost-release: the brackets' left edge at $(bracket_left lost-release-before), held $(bracket_left lost-release-held)," \
-  "then $(bracket_left lost-release-after) after the lost release"
-[ "$(bracket_left lost-release-held)" -lt $(($(bracket_left lost-release-before) - 200)) ] ||
-  fail "lost-release: no shots flew while the button was held"
-[ "$(bracket_left lost-release-after)" -ge $(($(bracket_left lost-release-before) - 20)) ] ||
-  fail "lost-release: the gun fired on after its button's release was lost"
+fired_then_stopped lost-release "its release was lost" 20
 
 # F11 moves the page under the mouse onto the desktop, whose window opens under
 # the pointer and takes F11's release; back in the game window, F1 still
 # opens and closes the help, and F12 brings the page back.
+# The robot page's desktop window, as the window system lists those on show:
+# named as the game's window frame names it, then as its page names itself.
+desk_shown() { [ -n "$(step xdotool search --onlyvisible --name '^(EDITOR \(F2\)|ROBOT)$' 2>/dev/null)" ]; }
+wait_desk() { # shown|gone, what
+  for _ in $(seq 100); do
+    if [ "$1" = shown ]; then desk_shown && return 0; else desk_shown || return 0; fi
+    sleep 0.1
+  done
+  fail "$2"
+}
 key F1
 mouse_to 40 560
 poll help-gone "the help closed" differs fire-on-help-held "$help_box" 3000
@@ -494,11 +517,7 @@ poll f11-before "the editor's page" differs help-gone "$page_box" 3000
 point_at 890 300
 sleep 0.5
 step xdotool keydown F11
-for _ in $(seq 80); do
-  [ -n "$(step xdotool search --onlyvisible --name '^EDITOR \(F2\)$' 2>/dev/null)" ] && break
-  sleep 0.1
-done
-[ -n "$(step xdotool search --onlyvisible --name '^EDITOR \(F2\)$' 2>/dev/null)" ] || fail "no desktop window for the page"
+wait_desk shown "no desktop window for the page"
 sleep 0.5
 step xdotool keyup F11
 point_at 40 560
@@ -509,7 +528,71 @@ poll f11-help "the help opened by F1 after F11" differs f11-moved "$help_box" 30
 key F1
 poll f11-help-closed "the help closed again" differs f11-help "$help_box" 30000
 key F12
-poll f11-back "the page back in the game window" differs f11-moved "$page_box" 3000
+# The desktop window shows the same page where the game window does: gone
+# from the desktop, the page must be the game's own drawing over the scene.
+wait_desk gone "F12 did not bring the page back"
+poll f11-back "the page back in the game window" differs help-gone "$page_box" 3000
+
+# ---- Keys as a keyboard sends them: to the window that has the keyboard
+# focus, which without a window manager is the window under the pointer; a
+# press and its release apart.
+fkey() { step xdotool keydown "$1"; sleep 0.1; step xdotool keyup "$1"; }
+
+# In play with the help shown, Return held over the scene just left of the
+# help fires the gun; the pointer moves onto the help's edge, and Return let
+# go there stops the gun at once. (The aim moves a few pixels only, so the
+# view, which stops following once the help has the pointer, stays put.)
+mouse_to 40 560
+fkey F2
+sleep 1
+shot focus-play
+fkey F1
+poll focus-help "the help" differs focus-play "$help_box" 30000
+fkey F9
+sleep 1
+point_at 244 60
+sleep 2
+shot focus-release-before
+down Return
+sleep 1.5
+mouse_to 254 60
+mouse_to 264 60
+sleep 1
+shot focus-release-held
+up Return
+sleep 4
+shot focus-release-after
+fired_then_stopped focus-release "Return was let go over the help" 60
+fkey F1
+mouse_to 40 560
+poll focus-help-closed "the help closed" differs focus-release-after "$help_box" 30000
+
+# The editor's page on the desktop (F11 over it) has the keyboard while the
+# pointer is on its window: F1 there opens and closes the help in the game
+# window, F11 brings the page back, and F12 too.
+fkey F2
+poll focus-editor "the editor's page" differs focus-help-closed "$page_box" 3000
+point_at 890 300
+sleep 0.5
+fkey F11
+wait_desk shown "F11: no desktop window for the page"
+sleep 1
+shot focus-desk
+fkey F1
+poll focus-desk-help "the help opened by F1 in the desktop window" differs focus-desk "$help_box" 30000
+fkey F1
+poll focus-desk-help-closed "the help closed by F1 in the desktop window" alike focus-desk "$help_box" 3000
+fkey F11
+wait_desk gone "F11 in the desktop window did not bring the page back"
+poll focus-desk-back "the page back in the game window" differs focus-play "$page_box" 3000
+echo "focus-desk: F1 and F11 in the desktop window acted"
+sleep 0.5
+fkey F11
+wait_desk shown "F11 again: no desktop window for the page"
+sleep 1
+fkey F12
+wait_desk gone "F12 in the desktop window did not bring the page back"
+echo "focus-desk: F12 in the desktop window acted"
 
 # ---- A page closed on the desktop ----
 # The terrain page alone (2 in place of the robot page, whose robot editor

@@ -450,4 +450,75 @@ TEST_F(KeyTableTest, AfterF11TheGamesKeysWorkWhereverF11WasLetGo)
     }
 }
 
+// A page moved onto the desktop takes the keyboard there: its window hands
+// the window keys over, and they act as in the game. F11 there brings that
+// page back, F12 every page.
+TEST_F(KeyTableTest, TheWindowKeysActFromADesktopWindow)
+{
+    KIVGame& g = *mGame;
+    const EditWindow* page = g.mEditWindows.GetWindow(0);
+    const EditWindow* help = g.mEditWindows.GetWindow(EditWindowManager::kHelpIndex);
+    const EditWindow* errors = g.mEditWindows.GetWindow(EditWindowManager::kLuaErrorsIndex);
+    struct Case {
+        const char* what;
+        int32_t functionKey; // 0 = F1
+        std::function<bool()> acted;
+    };
+    const Case cases[] = {
+        {"F1 shows the help", 0, [&] { return help->IsVisible(); }},
+        {"F2 goes back to play", 1, [&] { return g.mGameMode; }},
+        {"F5 shows the Lua errors", 4, [&] { return errors->IsVisible(); }},
+        {"F11 brings the page back", 10, [&] { return !page->IsInOwnWindow() && page->IsVisible(); }},
+        {"F12 brings every page back", 11, [&] { return !page->IsInOwnWindow(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PointBeside();
+        Type({SDLK_F2});
+        if (g.mGameMode) Type({SDLK_F2});
+        Type({SDLK_1});
+        PointAtModePage();
+        Type({SDLK_F11});
+        ASSERT_TRUE(page->IsInOwnWindow());
+        PointBeside();
+        static_cast<FakeWebPage*>(page->GetOwnWindow())->mFunctionKey = c.functionKey;
+        mHands->Frame();
+        EXPECT_TRUE(c.acted());
+        if (help->IsVisible()) Type({SDLK_F1});
+        if (errors->IsVisible()) Type({SDLK_F5});
+        Type({SDLK_F12});
+        ASSERT_FALSE(page->IsInOwnWindow());
+    }
+}
+
+// Keys let go together over another window (a desktop window that opened
+// under the pointer took the keyboard) are all let go at the next frame, not
+// every other one: F1 then acts alone, as an exact combination must.
+TEST_F(KeyTableTest, KeysLetGoElsewhereTogetherAreAllLetGo)
+{
+    KIVGame& g = *mGame;
+    const EditWindow* help = g.mEditWindows.GetWindow(EditWindowManager::kHelpIndex);
+    struct Case {
+        const char* what;
+        std::vector<SDLKey> keys;
+    };
+    const Case cases[] = {
+        {"D and A", {SDLK_d, SDLK_a}},
+        {"Ctrl+Shift+F", {SDLK_LCTRL, SDLK_LSHIFT, SDLK_f}},
+        {"W, D, Return and space", {SDLK_w, SDLK_d, SDLK_RETURN, SDLK_SPACE}},
+    };
+    for (const auto& [what, keys] : cases) {
+        SCOPED_TRACE(what);
+        for (SDLKey key : keys) mHands->KeyDown(key);
+        mHands->Frames(3);
+        ASSERT_EQ(g.mInput.GetKeyboard(0)->GetHeldKeys().Count(), static_cast<int32_t>(keys.size()));
+        for (SDLKey key : keys) mHands->KeyUpElsewhere(key);
+        mHands->Frame();
+        EXPECT_EQ(g.mInput.GetKeyboard(0)->GetHeldKeys().Count(), 0);
+        Type({SDLK_F1});
+        EXPECT_TRUE(help->IsVisible()) << "F1";
+        Type({SDLK_F1});
+    }
+}
+
 } // namespace

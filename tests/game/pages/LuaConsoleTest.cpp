@@ -31,6 +31,16 @@ TEST_F(PageMethodsTest, TheLuaConsoleKeepsThePhysicsFrequencyWhereTheGameRuns)
         {"0", 1000, "the physics frequency 0 was refused; the physics keeps 1000 steps a second"},
         {"210", 210, nullptr},
         {"1", 30, "the physics frequency 1 is outside"},
+        // Numbers beyond the integers are taken whole, not wrapped or cut to nothing.
+        {"1e308", 1000, "the physics frequency 1e+308 is outside 30 to 1000; the physics runs 1000 steps a second"},
+        {"210", 210, nullptr},
+        {"math.huge", 1000, "the physics frequency inf is outside 30 to 1000; the physics runs 1000"},
+        {"3e9", 1000, "the physics frequency 3000000000 is outside 30 to 1000; the physics runs 1000"},
+        {"4294967346", 1000, "the physics frequency 4294967346 is outside 30 to 1000; the physics runs 1000"},
+        {"0/0", 1000, "a physics frequency that is not a number was refused; the physics keeps 1000 steps a second"},
+        {"-math.huge", 1000, "the physics frequency -inf was refused"},
+        {"0.5", 30, "the physics frequency 0.5 is outside 30 to 1000; the physics runs 30"},
+        {"100.5", 100, "the physics frequency 100.5 is not a whole number of steps; the physics runs 100 steps a second"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mTyped);

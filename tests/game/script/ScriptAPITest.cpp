@@ -124,6 +124,7 @@ std::string SampleArgument(std::string type)
     }
     static const std::map<std::string, std::string> samples = {
         {"custom [float]", "1"},
+        {"custom [double]", "1"},
         {"int", "1"},
         {"unsigned char", "1"},
         {"bool", "true"},
