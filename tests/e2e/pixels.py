@@ -31,9 +31,11 @@ import subprocess
 import sys
 
 STATUS_ROWS = 40
-# The HUD's notices are written in yellow along the window's foot, the colour
-# of the robots' eyes and brackets: the robots are looked for above them.
+# The HUD's notices are written in orange-yellow along the window's foot, and
+# their letters' blended edges pass for the robots' yellow eyes and brackets
+# there; a robot's brackets may reach down into those rows all the same.
 NOTICE_ROWS = 40
+NOTICE_COLOUR = (255, 210, 80)
 
 
 def read(path):
@@ -139,14 +141,25 @@ def appeared(before_path, after_path, box):
 def robots(path):
     """Where the steered robot's brackets are, and the eyes inside them and outside them."""
     width, height, px = read(path)
+
+    def by_a_notice(x, y):
+        if y < height - NOTICE_ROWS:
+            return False
+        for ny in range(max(0, y - 3), min(height, y + 4)):
+            for nx in range(max(0, x - 3), min(width, x + 4)):
+                i = 3 * (ny * width + nx)
+                if near(px[i:i + 3], NOTICE_COLOUR, 50):
+                    return True
+        return False
+
     left, top, right, bottom = width, height, -1, -1
     count = 0
-    rows = range(STATUS_ROWS, height - NOTICE_ROWS)
+    rows = range(STATUS_ROWS, height)
     for y in rows:
         row = y * width * 3
         for x in range(width):
             i = row + 3 * x
-            if is_bracket(px[i], px[i + 1], px[i + 2]):
+            if is_bracket(px[i], px[i + 1], px[i + 2]) and not by_a_notice(x, y):
                 count += 1
                 left, right = min(left, x), max(right, x)
                 top, bottom = min(top, y), max(bottom, y)
@@ -155,7 +168,7 @@ def robots(path):
         row = y * width * 3
         for x in range(width):
             i = row + 3 * x
-            if is_robot_eye(px[i], px[i + 1], px[i + 2]):
+            if is_robot_eye(px[i], px[i + 1], px[i + 2]) and not by_a_notice(x, y):
                 inside = left <= x <= right and top <= y <= bottom
                 eyes[inside][0] += 1
                 eyes[inside][1] += x
