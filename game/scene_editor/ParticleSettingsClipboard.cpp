@@ -5,9 +5,8 @@
 
 namespace KIV {
 
-void CopySelectedParticleSystemProps(Scene& scene)
+void CopySelectedParticleSystemProps(KIVGame& game)
 {
-    KIVGame& game = static_cast<KIVGame&>(scene);
     const ParticleSystem* system = SelectedParticleSystem(game);
     if (!system) return;
     MemoryStream& clipboard = game.mSceneEditor.mParticleClipboard;
@@ -16,9 +15,8 @@ void CopySelectedParticleSystemProps(Scene& scene)
     system->WriteProps(clipboard);
 }
 
-void PasteParticleSystemPropsToSelected(Scene& scene)
+void PasteParticleSystemPropsToSelected(KIVGame& game)
 {
-    KIVGame& game = static_cast<KIVGame&>(scene);
     ParticleSystem* system = SelectedParticleSystem(game);
     MemoryStream& clipboard = game.mSceneEditor.mParticleClipboard;
     if (!system || clipboard.GetSize() < 1 || !clipboard.SetPosition(0)) return;

@@ -52,14 +52,14 @@ void RefreshGeometry(Scene& scene)
 
 BendObject* STO(Scene& scene) { return scene.mTerrainObjects.GetSelected(); }
 
-void ST_SetDensity(Scene& scene, float density)
+void ST_SetDensity(KIVGame& game, float density)
 {
-    if (Toy* toy = SelectedToy(static_cast<KIVGame&>(scene))) toy->SetDensityWithinBounds(density);
+    if (Toy* toy = SelectedToy(game)) toy->SetDensityWithinBounds(density);
 }
 
-IntervalF ST_GetDensityBounds(Scene& scene)
+IntervalF ST_GetDensityBounds(KIVGame& game)
 {
-    const Toy* toy = SelectedToy(static_cast<KIVGame&>(scene));
+    const Toy* toy = SelectedToy(game);
     return toy ? toy->GetDensityBounds() : IntervalF();
 }
 
@@ -182,9 +182,9 @@ void STO_SetDefaultFragments(Scene& scene)
     RefreshGeometry(scene);
 }
 
-std::string SPS_GetWhere(Scene& scene)
+std::string SPS_GetWhere(KIVGame& game)
 {
-    const SceneEditor& editor = static_cast<KIVGame&>(scene).mSceneEditor;
+    const SceneEditor& editor = game.mSceneEditor;
     switch (editor.mParticleMaterialMode) {
     case 3: return "dent particles of selected material";
     case 4: return "entry hole particles of selected material";
@@ -196,21 +196,21 @@ std::string SPS_GetWhere(Scene& scene)
 }
 
 
-std::string SPS_GetLinkedToyName(Scene& scene)
+std::string SPS_GetLinkedToyName(KIVGame& game)
 {
-    const ParticleSystem* system = SelectedParticleSystem(static_cast<KIVGame&>(scene));
+    const ParticleSystem* system = SelectedParticleSystem(game);
     return system && system->mLinkedToy ? system->mLinkedToy->GetName().GetInString() : "";
 }
 
-std::string SPS_GetLinkedRobotName(Scene& scene)
+std::string SPS_GetLinkedRobotName(KIVGame& game)
 {
-    const ParticleSystem* system = SelectedParticleSystem(static_cast<KIVGame&>(scene));
+    const ParticleSystem* system = SelectedParticleSystem(game);
     return system && system->mLinkedRobot ? system->mLinkedRobot->GetName() : "";
 }
 
-void MakeNewPhotoForRobot(Scene& scene, Robot* robot)
+void MakeNewPhotoForRobot(KIVGame& game, Robot* robot)
 {
-    static_cast<KIVGame&>(scene).mSceneEditor.mPhotoRequest.Request(robot);
+    game.mSceneEditor.mPhotoRequest.Request(robot);
 }
 
 } // namespace KIV

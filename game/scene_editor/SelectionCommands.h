@@ -7,6 +7,7 @@
 namespace KIV {
 
 class BendObject;
+class KIVGame;
 class ParticleSystem;
 class Robot;
 class Scene;
@@ -47,17 +48,19 @@ void STO_SetDefaultFragments(Scene& scene);
 
 // The toy page's Density, kept within what the selected toy's thickness
 // allows: a value outside is brought to the nearest bound, with a notice.
-void ST_SetDensity(Scene& scene, float density);
-IntervalF ST_GetDensityBounds(Scene& scene);
+// These, and the particle-system commands below, read the editor's selection,
+// which only the game has: they take the game, not the scene.
+void ST_SetDensity(KIVGame& game, float density);
+IntervalF ST_GetDensityBounds(KIVGame& game);
 
 // The particle-system page's list ("particles in simulation" and the like).
-std::string SPS_GetWhere(Scene& scene);
-std::string SPS_GetLinkedToyName(Scene& scene);
-std::string SPS_GetLinkedRobotName(Scene& scene);
-void MakeNewPhotoForRobot(Scene& scene, Robot* robot);
+std::string SPS_GetWhere(KIVGame& game);
+std::string SPS_GetLinkedToyName(KIVGame& game);
+std::string SPS_GetLinkedRobotName(KIVGame& game);
+void MakeNewPhotoForRobot(KIVGame& game, Robot* robot);
 // The selected system's settings through the scene editor's clipboard; a
 // paste keeps the target's layer, place and link, and before any copy does nothing.
-void CopySelectedParticleSystemProps(Scene& scene);
-void PasteParticleSystemPropsToSelected(Scene& scene);
+void CopySelectedParticleSystemProps(KIVGame& game);
+void PasteParticleSystemPropsToSelected(KIVGame& game);
 
 } // namespace KIV
