@@ -9,8 +9,8 @@ build=${KIV_BUILD_DIR:-$root/build}
 cd "$build"
 jobs=${KIV_JOBS:-$(nproc)}
 
-# Every group runs whatever the one before it found: a failing unit test must
-# not hide whether the game itself still works end to end.
+# The end-to-end group runs whatever the unit group found: a failing unit test
+# must not hide whether the game itself still works end to end.
 failures=()
 run_group() {
   local group=$1
@@ -19,10 +19,18 @@ run_group() {
   if ctest --output-on-failure -j "$jobs" "$@"; then
     return
   fi
-  local named=0 line
+  local named=0 line name cases
   if [ -f Testing/Temporary/LastTestsFailed.log ]; then
     while IFS= read -r line; do
-      failures+=("$group: ${line#*:}")
+      name=${line#*:}
+      # A test program's suite runs as one test: name the cases in it that failed.
+      cases=$(grep -ohE "^\[  FAILED  \] $name\.[A-Za-z0-9_/]+" Testing/Temporary/LastTest.log 2>/dev/null |
+        sed 's/^\[  FAILED  \] //' | sort -u || true)
+      if [ -n "$cases" ]; then
+        while IFS= read -r line; do failures+=("$group: $line"); done <<<"$cases"
+      else
+        failures+=("$group: $name")
+      fi
       named=1
     done <Testing/Temporary/LastTestsFailed.log
   fi
