@@ -92,8 +92,6 @@ std::string ShownPath(const std::string& path, const std::string& dataRoot)
     return ToOsPath(inside ? path.substr(dataRoot.size()) : path);
 }
 
-std::string ShownPath(const std::string& path) { return ToOsPath(path); }
-
 void ListSubfolders(int32_t insertIndex, const std::string& folder, const std::string& mask, StringArray& list)
 {
     if (folder.empty()) return;
@@ -120,6 +118,22 @@ void ListDirectoryFilesWithTimes(const std::string& folder, const std::string& m
     }
 }
 
+namespace {
+
+// The folder a file's dated copies go to: "backups\" beside it, or, for a
+// file set aside in a backups folder already, that folder itself.
+std::string GetBackupsFolder(const std::string& path)
+{
+    const std::string folder = GetPathDirectory(path);
+    const std::string backups = "backups\\";
+    const size_t at = folder.size() >= backups.size() ? folder.size() - backups.size() : std::string::npos;
+    const bool inBackups = at != std::string::npos && folder.compare(at, backups.size(), backups) == 0 &&
+                           (at == 0 || folder[at - 1] == '\\');
+    return inBackups ? folder : folder + backups;
+}
+
+} // namespace
+
 std::string GetBackupFilePath(const std::string& path, const std::tm& time, int32_t copyNumber)
 {
     std::string fileName = GetPathFileName(path);
@@ -128,14 +142,14 @@ std::string GetBackupFilePath(const std::string& path, const std::tm& time, int3
                         + IntToPaddedText(time.tm_mday, 2) + "--" + IntToPaddedText(time.tm_hour, 2) + "-"
                         + IntToPaddedText(time.tm_min, 2) + "-" + IntToPaddedText(time.tm_sec, 2);
     if (copyNumber > 1) stamp += "_" + IntToPaddedText(copyNumber, 2);
-    std::string backup = GetPathDirectory(path) + "backups\\" + RemovePathExtension(fileName) + "." + stamp;
+    std::string backup = GetBackupsFolder(path) + RemovePathExtension(fileName) + "." + stamp;
     return extension.empty() ? backup : backup + "." + extension;
 }
 
 bool BackupFileBeforeSave(const std::string& path)
 {
     if (!IsExistingFile(path)) return false;
-    if (!CreateFolders(GetPathDirectory(path) + "backups")) return false;
+    if (!CreateFolders(GetBackupsFolder(path))) return false;
     std::tm now = GetLocalTime();
     for (int32_t copy = 1; copy <= kMaxCopiesPerSecond; ++copy) {
         CopyResult result = CopyFileNoOverwrite(path, GetBackupFilePath(path, now, copy));

@@ -35,10 +35,10 @@ std::string GetParentDirectory(const std::string& folder);
 // The data folders lie beside the program's folder, in its parent.
 std::string GetDataRootDirectory();
 // A path as the player reads it in a notice: with "/" between its folders,
-// as the README and the pages write the game's file names; a path inside the
-// data root is shown relative to it (the program's own root is
-// GetDataRootDirectory).
-std::string ShownPath(const std::string& path);
+// as the README and the pages write the game's file names (ToOsPath), and
+// relative to the data root when it lies inside it (the program's own root
+// is GetDataRootDirectory). A path already relative to the data root is
+// shown as ToOsPath gives it.
 std::string ShownPath(const std::string& path, const std::string& dataRoot);
 
 // Appends (insertIndex -1) or inserts, in listing order, the full paths of
@@ -49,7 +49,8 @@ void ListSubfolders(int32_t insertIndex, const std::string& folder, const std::s
 void ListDirectoryFilesWithTimes(const std::string& folder, const std::string& mask, StringArray& names,
                                  Array<uint64_t>* times);
 
-// The backup name of path for a local time: "backups\" in the file's folder,
+// The backup name of path for a local time: "backups\" in the file's folder
+// (or that folder itself, for a file kept in a backups folder already),
 // name + "." + YYYY-MM-DD--hh-mm-ss + "." + extension. copyNumber 1 is the
 // plain form; a later copy within the same second adds "_02", "_03"... to the
 // stamp, which sorts after the plain form so backups list oldest first.

@@ -76,6 +76,13 @@ void KeyboardDevice::ForgetHeldKey(int32_t key)
     mLastCombo.RemoveValue(key);
 }
 
+bool KeyboardDevice::IsAnyKeyHeldOn() const
+{
+    for (int32_t key : mHeldKeys)
+        if (!mWentDown[key]) return true;
+    return false;
+}
+
 void KeyboardDevice::EndFrame()
 {
     for (int32_t i = 0; i < mFrameKeys.Count(); ++i) {
@@ -410,6 +417,11 @@ bool InputDevices::IsKeyPressedOrRepeated(int32_t index, int32_t key) const
 bool InputDevices::IsAnyKeyDown(int32_t index) const
 {
     return AnyDevice(mKeyboards, index, [](const KeyboardDevice& k) { return k.HasAnyKeyActivity(); });
+}
+
+bool InputDevices::IsAnyKeyHeldOn(int32_t index) const
+{
+    return AnyDevice(mKeyboards, index, [](const KeyboardDevice& k) { return k.IsAnyKeyHeldOn(); });
 }
 
 bool InputDevices::IsComboPressed(int32_t index, int32_t key1, int32_t key2, int32_t key3) const

@@ -42,6 +42,8 @@ public:
     bool WentUp(int32_t key) const { return IsValidKey(key) && mWentUp[key] != 0; }
     bool Repeated(int32_t key) const { return IsValidKey(key) && mRepeated[key] != 0; }
     bool HasAnyKeyActivity() const { return mHeldKeys.Count() > 0 || mFrameKeys.Count() > 0; }
+    // Some key held since an earlier frame: one pressed this frame has only begun.
+    bool IsAnyKeyHeldOn() const;
 
     bool MatchesPressedCombo(int32_t key1, int32_t key2, int32_t key3) const;
     bool MatchesHeldCombo(int32_t key1, int32_t key2, int32_t key3) const;
@@ -183,6 +185,7 @@ public:
     bool IsKeyReleased(int32_t index, int32_t key) const;
     bool IsKeyPressedOrRepeated(int32_t index, int32_t key) const;
     bool IsAnyKeyDown(int32_t index) const;
+    bool IsAnyKeyHeldOn(int32_t index) const;
     bool IsComboPressed(int32_t index, int32_t key1, int32_t key2, int32_t key3) const;
     bool IsComboDown(int32_t index, int32_t key1, int32_t key2, int32_t key3) const;
     bool IsComboReleased(int32_t index, int32_t key1, int32_t key2, int32_t key3) const;

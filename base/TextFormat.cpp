@@ -32,8 +32,14 @@ std::string FloatToText(uint8_t decimals, float value, bool keepZeroFraction)
     // Ten digits of fraction would overflow the int that holds them.
     decimals = std::min(decimals, kMaxFractionDigits);
     if (value >= 2147483648.0f || value < -2147483648.0f) {
-        // So large a float is a whole number: its digits, and the zero fraction when asked for.
         char text[64];
+        // No float holds more than ten digits: beyond, the digits printed would be noise, and a
+        // notice reads better with the exponent.
+        if (value >= kExponentFrom || value <= -kExponentFrom) {
+            std::snprintf(text, sizeof text, "%g", double(value));
+            return text;
+        }
+        // So large a float is a whole number: its digits, and the zero fraction when asked for.
         std::snprintf(text, sizeof text, "%.0f", double(value));
         std::string result = text;
         if (keepZeroFraction && decimals > 0) result += "." + std::string(decimals, '0');

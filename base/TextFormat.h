@@ -9,9 +9,11 @@ std::string IntToPaddedText(int32_t value, uint8_t width);
 std::string IntToText(int32_t value);
 std::string BoolToYesNoText(bool flag);
 // The fraction is truncated, never rounded: 3.05f prints as 3.04 with 2 decimals. At most
-// kMaxFractionDigits decimals; a NaN prints "NaN", the infinities "inf" and "-inf", and a value beyond
-// the int range its whole digits.
+// kMaxFractionDigits decimals; a NaN prints "NaN", the infinities "inf" and "-inf", a value beyond
+// the int range its whole digits, and one of kExponentFrom or more six digits with an exponent
+// ("1e+38").
 inline constexpr uint8_t kMaxFractionDigits = 9;
+inline constexpr float kExponentFrom = 1e10f;
 std::string FloatToText(uint8_t decimals, float value, bool keepZeroFraction);
 std::string PercentEncodeText(const std::string& text);
 

@@ -186,6 +186,12 @@ void EditWindow::Queue(const char* script) {
 void EditWindow::Show() {
     EnsureView();
     mVisible = true;
+    if (mInOwnWindow && !mOwnWindow) {
+        // Where no desktop window can be made the page shows in the game window.
+        OwnWindowFactory maker = std::move(mOwnWindowMaker);
+        mOwnWindowMaker = nullptr;
+        mInOwnWindow = MakeOwnWindow(maker);
+    }
     if (mInOwnWindow && mOwnWindow)
         mOwnWindow->Show();
     else
@@ -196,32 +202,43 @@ void EditWindow::Show() {
 void EditWindow::Hide(bool markShowAgain) {
     mVisible = false;
     mShowAgain = markShowAgain;
-    if (mInOwnWindow && mOwnWindow)
-        mOwnWindow->Hide();
-    else
+    if (mInOwnWindow) {
+        if (mOwnWindow)
+            mOwnWindow->Hide();
+    } else {
         mHideFade.mDone = 0;
+    }
     Queue(kHideEvents);
+}
+
+bool EditWindow::MakeOwnWindow(const OwnWindowFactory& factory) {
+    if (mOwnWidth == 0 && mOwnHeight == 0) {
+        mOwnWidth = mWidth + 30;
+        mOwnHeight = mHeight + 40;
+        mOwnX = mX;
+        mOwnY = mY;
+    }
+    mOwnWindow = factory ? factory(mOwnWidth, mOwnHeight, mPagePath) : nullptr;
+    if (!mOwnWindow) {
+        // The page stays in the game window, where it still works.
+        ReportNotice("no desktop window could be made for \"" + mTitle + "\"; it stays in the game window");
+        return false;
+    }
+    mOwnWindow->SetRect(mOwnX, mOwnY, mOwnWidth, mOwnHeight);
+    mOwnWindow->SetTitle(mTitle);
+    return true;
 }
 
 bool EditWindow::MoveToOwnWindow(const OwnWindowFactory& factory) {
     if (mNative || mInOwnWindow)
         return mInOwnWindow;
-    if (!mOwnWindow) {
-        if (mOwnWidth == 0 && mOwnHeight == 0) {
-            mOwnWidth = mWidth + 30;
-            mOwnHeight = mHeight + 40;
-            mOwnX = mX;
-            mOwnY = mY;
-        }
-        mOwnWindow = factory ? factory(mOwnWidth, mOwnHeight, mPagePath) : nullptr;
-        if (!mOwnWindow) {
-            // The page stays in the game window, where it still works.
-            ReportNotice("no desktop window could be made for \"" + mTitle + "\"; it stays in the game window");
-            return false;
-        }
-        mOwnWindow->SetRect(mOwnX, mOwnY, mOwnWidth, mOwnHeight);
-        mOwnWindow->SetTitle(mTitle);
-    }
+    // Every page a desktop window loads competes with the others: the eleven
+    // mode pages made at once kept the one on show blank for seconds. A
+    // hidden page waits until it is shown.
+    if (!mOwnWindow && !mVisible)
+        mOwnWindowMaker = factory;
+    else if (!mOwnWindow && !MakeOwnWindow(factory))
+        return false;
     mInOwnWindow = true;
     if (mVisible) {
         mOwnWindow->Show();
@@ -236,6 +253,7 @@ void EditWindow::ReturnFromOwnWindow() {
         return;
     WebView* ownView = ScriptView();
     mInOwnWindow = false;
+    mOwnWindowMaker = nullptr;
     if (mOwnWindow) {
         mOwnWindow->Hide();
         RunNow(ownView, kHideEvents);

@@ -86,7 +86,8 @@ public:
     void QueueFocusEvent() { Queue(kFocusEvent); }
 
     // False, with a notice, when the desktop window cannot be made: the page
-    // then stays in the game window.
+    // then stays in the game window. A hidden page (one of the mode pages
+    // moved with the one on show) gets its desktop window when first shown.
     bool MoveToOwnWindow(const OwnWindowFactory& factory);
     void ReturnFromOwnWindow();
     void GetOwnWindowRect(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const;
@@ -163,12 +164,15 @@ private:
     void SizeContentTexture();
     void RunNow(WebView* view, const char* script);
     WebView* ScriptView() const;
+    // The desktop window at its own place, or false with a notice.
+    bool MakeOwnWindow(const OwnWindowFactory& factory);
     // Once per view: the window hears its own page's reports.
     void Listen();
 
     WebView* mView = nullptr;
     ViewMaker mViewMaker; // set until the deferred view is made
     std::unique_ptr<WebPage> mOwnWindow;
+    OwnWindowFactory mOwnWindowMaker; // set until a hidden page's desktop window is made
     bool mInOwnWindow = false;
     std::string mPagePath;
     bool mNative = false;

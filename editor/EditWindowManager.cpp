@@ -120,11 +120,20 @@ bool EditWindowManager::FocusWindow(int32_t index) {
 
 bool EditWindowManager::FocusWindow(const EditWindow* window) { return FocusWindow(IndexOf(window)); }
 
+bool EditWindowManager::IsShownInGame(int32_t index) const {
+    const EditWindow* w = GetWindow(index);
+    return w && !w->IsInOwnWindow() && w->IsVisible();
+}
+
+void EditWindowManager::DropFocusIfGone() {
+    if (IsValid(mFocused) && !IsShownInGame(mFocused)) {
+        GetWindow(mFocused)->QueueBlurEvent();
+        mFocused = -1;
+    }
+}
+
 int32_t EditWindowManager::FocusWindowUnderMouse(VectorI point) {
-    auto accepts = [&](int32_t i) {
-        const EditWindow* w = GetWindow(i);
-        return w && !w->IsInOwnWindow() && w->IsVisible() && w->HitTest(point);
-    };
+    auto accepts = [&](int32_t i) { return IsShownInGame(i) && GetWindow(i)->HitTest(point); };
     if (accepts(mFocused))
         return mFocused;
     for (auto it = mZOrder.rbegin(); it != mZOrder.rend(); ++it) {
@@ -162,10 +171,6 @@ void EditWindowManager::HideWindow(int32_t index) {
     if (!w)
         return;
     w->Hide(false);
-    if (w->GetKind() == EditWindow::kHelp)
-        mHelpShown = false;
-    else if (w->GetKind() == EditWindow::kLuaErrors)
-        mLuaErrorsShown = false;
     mAllHidden = !AnyVisible();
 }
 
@@ -200,17 +205,25 @@ void EditWindowManager::ShowHideKind(int32_t kind, bool focus) {
     mAllHidden = !AnyVisible();
 }
 
-void EditWindowManager::ShowHideSingle(bool& shown, int32_t kind, const std::function<void(EditWindow&)>& place) {
-    shown = !shown;
-    if (EditWindow* w = FirstOfKind(kind)) {
-        if (shown) {
-            if (place)
-                place(*w);
-            FocusWindow(w);
-            w->Show();
-        } else {
-            w->Hide(false);
-        }
+bool EditWindowManager::IsShown(int32_t kind) const {
+    const EditWindow* w = FirstOfKind(kind);
+    return w && w->IsVisible();
+}
+
+void EditWindowManager::ShowHideSingle(int32_t kind, const std::function<void(EditWindow&)>& place) {
+    EditWindow* w = FirstOfKind(kind);
+    if (!w)
+        return;
+    // Shown is what the player sees: a window that F3 or a replay hid with
+    // all the others comes at its key's first press.
+    const bool shown = !w->IsVisible();
+    if (shown) {
+        if (place)
+            place(*w);
+        FocusWindow(w);
+        w->Show();
+    } else {
+        w->Hide(false);
     }
     if (!shown && !mAllHidden)
         mAllHidden = !AnyVisible();
@@ -218,10 +231,10 @@ void EditWindowManager::ShowHideSingle(bool& shown, int32_t kind, const std::fun
         mAllHidden = false;
 }
 
-void EditWindowManager::ShowHideLuaErrors() { ShowHideSingle(mLuaErrorsShown, EditWindow::kLuaErrors, nullptr); }
+void EditWindowManager::ShowHideLuaErrors() { ShowHideSingle(EditWindow::kLuaErrors, nullptr); }
 
 void EditWindowManager::ShowHideHelp(VectorI screen) {
-    ShowHideSingle(mHelpShown, EditWindow::kHelp, [&](EditWindow& w) {
+    ShowHideSingle(EditWindow::kHelp, [&](EditWindow& w) {
         const VectorI size = w.GetSize();
         const VectorI corner{std::max(0, screen.mX / 2 - size.mX / 2), std::max(0, screen.mY / 2 - size.mY / 2)};
         w.Move(corner - w.GetPosition());
@@ -463,8 +476,10 @@ int32_t EditWindowManager::HandleMinimiseRequests() {
 
 FrameOutcome EditWindowManager::HandleFrame(const FrameMouse& mouse, VectorI screen, uint32_t elapsed) {
     FrameOutcome outcome;
-    if (!mouse.mAnyButtonActive && mouse.mWheel == 0)
+    if (!mouse.mAnyButtonActive && !mouse.mAnyKeyHeldOn && mouse.mWheel == 0)
         FocusWindowUnderMouse(mouse.mPosition);
+    else
+        DropFocusIfGone(); // a key that hid the window (F3) must not leave the keys with it
     PlaceMaximisedWindows(screen);
     for (auto& w : mWindows)
         w->AnimateRect(elapsed);

@@ -17,6 +17,11 @@ struct FrameMouse {
     VectorI mPosition;
     VectorI mPrevious;
     bool mAnyButtonActive = false; // some button held, pressed or released
+    // Some key held since an earlier frame: the window that has the keys
+    // keeps them until every key is up, so a key let go over another window
+    // is heard where it was pressed. A key pressed with none held goes to the
+    // window under the mouse.
+    bool mAnyKeyHeldOn = false;
     bool mLeftDown = false;
     bool mLeftUp = false;
     // The left button went up where the game heard no release: a drag or a
@@ -86,9 +91,9 @@ public:
     void HideAllWindows();
     void ShowMarkedWindows();
     // Hides the window without the show-again mark, as its close button, its
-    // desktop window's close or the colour picker's Done do; the help's and
-    // the Lua errors' shown state follow, and all-hidden is recomputed, so the
-    // next F3 brings back the hidden windows when none is left visible.
+    // desktop window's close or the colour picker's Done do; all-hidden is
+    // recomputed, so the next F3 brings back the hidden windows when none is
+    // left visible.
     void HideWindow(int32_t index);
     void HideWindow(const EditWindow* window) { HideWindow(IndexOf(window)); }
     // Shows the window and focuses it, as a script's colour picker opens: the
@@ -101,7 +106,7 @@ public:
     void ShowHideRobotEditor(bool focus) { ShowHideKind(EditWindow::kRobotEditor, focus); }
     void ShowHideLuaErrors();
     void ShowHideHelp(VectorI screen);
-    bool IsHelpShown() const { return mHelpShown; }
+    bool IsHelpShown() const { return IsShown(EditWindow::kHelp); }
     void ShowEditModePage(int32_t mode, bool objectFlag, bool jointFlag, bool particleFlag);
     void ReloadAllPages();
     // After the GL context was made again: every page picture is uploaded
@@ -141,9 +146,15 @@ private:
     EditWindow* FirstOfKind(int32_t kind) const;
     int32_t IndexOf(const EditWindow* window) const;
     bool AnyVisible() const;
+    // Shown, and in the game window rather than on the desktop: a window that can have the focus.
+    bool IsShownInGame(int32_t index) const;
+    // While the focus waits (a key or a button is busy) a window hidden or
+    // moved onto the desktop still gives it up.
+    void DropFocusIfGone();
     void ShowHideKind(int32_t kind, bool focus);
-    // The help and the Lua errors: one window each, with its own shown state.
-    void ShowHideSingle(bool& shown, int32_t kind, const std::function<void(EditWindow&)>& place);
+    // The help and the Lua errors: one window each, shown and hidden by its own key.
+    bool IsShown(int32_t kind) const;
+    void ShowHideSingle(int32_t kind, const std::function<void(EditWindow&)>& place);
     // The mode pages share one place: an operation on one applies to all.
     template <typename Op> void ForGroup(int32_t index, Op op);
 
@@ -171,8 +182,6 @@ private:
     int32_t mDragWindow = -1;
     ResizeZone mResizeZone = ResizeZone::None;
     int32_t mResizeWindow = -1;
-    bool mHelpShown = false;
-    bool mLuaErrorsShown = false;
     ViewFactory mViewFactory;
     bool mDeferredViews = false;
     OwnWindowFactory mOwnWindowFactory;

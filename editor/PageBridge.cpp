@@ -86,7 +86,7 @@ void PageBridge::RunPageScripts(EditWindowManager& windows, ScriptHost& host, Pa
         host.RunScriptText(text, true);
         if (w->GetKind() == EditWindow::kLuaConsole) {
             std::string value;
-            while (host.PopScriptString(value)) w->QueueJavascript(PageCalls::WriteLuaResult(value));
+            while (host.PopScriptValueText(value)) w->QueueJavascript(PageCalls::WriteLuaResult(value));
         } else {
             host.CollectLuaResults(text, kResultSource + w->GetTitle());
         }

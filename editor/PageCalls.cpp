@@ -78,6 +78,11 @@ std::string UpdateLuaBox(const std::string& id, const std::string& text)
 {
     return Call("update_luabox", id, PercentEncodeText(text));
 }
+
+std::string UpdateBlockSubject(const std::string& id, const std::string& note)
+{
+    return Call("update_block_subject", id, PercentEncodeText(note));
+}
 std::string UpdateListBox(const std::string& id, const std::string& items, int32_t selected)
 {
     return "update_listbox('" + id + "'," + items + "," + Int(selected) + ");";

@@ -32,6 +32,9 @@ std::string UpdateButton(const std::string& id, const std::string& text);
 std::string UpdateButtonVisibility(const std::string& id, bool shown);
 std::string UpdateTexture(const std::string& id, const std::string& file, VectorI size = VectorI(1, 1));
 std::string UpdateLuaBox(const std::string& id, const std::string& text);
+// A block of a page that edits a selected thing: an empty note while the
+// thing is there; otherwise the note the block shows in place of its fields.
+std::string UpdateBlockSubject(const std::string& id, const std::string& note);
 // items is an array text, inserted as it stands.
 std::string UpdateListBox(const std::string& id, const std::string& items, int32_t selected);
 std::string UpdateColor(const std::string& id, const ColorRGB& colour);

@@ -63,7 +63,7 @@ bool RobotLibrary::DeleteSelected()
     }
     const std::string path = mFolder + "\\" + mSelected;
     const std::string photo = path + ".png";
-    const std::string backups = ShownPath(GetPathFileName(mFolder) + "\\backups");
+    const std::string backups = ToOsPath(GetPathFileName(mFolder) + "\\backups");
     // Deleting is undone only from the backups, the photo's as much as the
     // robot's: without both copies nothing goes.
     for (const std::string& file : {path, photo}) {
@@ -81,8 +81,9 @@ bool RobotLibrary::DeleteSelected()
         return false;
     }
     // Named as the library lists it: the robot's name, not its escaped file name.
-    const std::string decoded = DecodePercentEscapes(mSelected);
-    ReportNotice("Robot \"" + (decoded.empty() ? mSelected : decoded) + "\" deleted: a dated copy of its file" +
+    const std::string name = RemovePathExtension(mSelected);
+    const std::string decoded = DecodePercentEscapes(name);
+    ReportNotice("Robot \"" + (decoded.empty() ? name : decoded) + "\" deleted: a dated copy of its file" +
                  (hadPhoto ? " and its photo" : "") + " is in " + backups);
     // The list shows what is on disk: the deleted file goes, its neighbour is selected.
     const int32_t index = IndexOf(mSelected);

@@ -5,6 +5,8 @@
 #include "editor/webview/WebCore.h"
 
 #include <gtk/gtk.h>
+#include <gdk/gdkx.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 
@@ -88,6 +90,22 @@ void ViewWin::Show()
 {
     if (mWindow != nullptr) {
         gtk_window_present(AsWindow(mWindow));
+        NoteFunctionKeysDown();
+    }
+}
+
+void ViewWin::NoteFunctionKeysDown()
+{
+    GdkDisplay* display = mWindow != nullptr ? gtk_widget_get_display(GTK_WIDGET(mWindow)) : nullptr;
+    if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) {
+        return;
+    }
+    Display* x = GDK_DISPLAY_XDISPLAY(display);
+    char keys[32] = {};
+    XQueryKeymap(x, keys);
+    for (size_t n = 0; n < mFunctionKeysDown.size(); ++n) {
+        const KeyCode code = XKeysymToKeycode(x, static_cast<KeySym>(XK_F1 + n));
+        mFunctionKeysDown[n] = code != 0 && (keys[code / 8] >> (code % 8) & 1) != 0;
     }
 }
 
@@ -223,9 +241,19 @@ int ViewWin::HandleEvent(GtkWidget* window, GdkEvent* event)
         }
         return FALSE;
     case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE:
         if (event->key.keyval >= GDK_KEY_F1 && event->key.keyval <= GDK_KEY_F12) {
-            self->mPendingFunctionKey = static_cast<int32_t>(event->key.keyval - GDK_KEY_F1);
+            const size_t n = event->key.keyval - GDK_KEY_F1;
+            if (event->type == GDK_KEY_PRESS && !self->mFunctionKeysDown[n]) {
+                self->mPendingFunctionKey = static_cast<int32_t>(n);
+            }
+            self->mFunctionKeysDown[n] = event->type == GDK_KEY_PRESS;
         }
+        return FALSE;
+    case GDK_ENTER_NOTIFY:
+    case GDK_FOCUS_CHANGE:
+        // A key let go while the pointer was elsewhere is pressed afresh here.
+        self->NoteFunctionKeysDown();
         return FALSE;
     default:
         return FALSE;

@@ -1,4 +1,5 @@
 #pragma once
+#include <bitset>
 #include "editor/WebPage.h"
 #include "editor/webview/WebView.h"
 #include "editor/webview/WebViewListener.h"
@@ -54,11 +55,18 @@ public:
 private:
     ViewWin() = default;
     void KeepMinimumSize(int32_t x, int32_t y, int32_t width, int32_t height);
+    // The function keys down on the keyboard now.
+    void NoteFunctionKeysDown();
 
     WebView* mView = nullptr;
     bool mLoaded = false;
     NativeWindowHandle mWindow = nullptr;
     int32_t mPendingFunctionKey = -1;
+    // F1 .. F12 down without a press this window may take: held as it
+    // opened or as the pointer came in (the key's repeats then land here, as
+    // F11's do when its window opens beneath the pointer), or taken here and
+    // not yet let go. A press of one is a repeat, not the player's.
+    std::bitset<12> mFunctionKeysDown;
     bool mCloseRequest = false;
     bool mMinimised = false;
     // Where the window was before the last change, to tell which edge moved.

@@ -28,7 +28,7 @@ std::set<std::string> sReportedFailures;
 void ReportPictureFailure(const std::string& name, const std::string& reason)
 {
     if (!sReportedFailures.insert(name).second) return;
-    ReportNotice("Picture " + ShownPath("Textures\\" + name) + " could not be loaded: " + reason);
+    ReportNotice("Picture " + ToOsPath("Textures\\" + name) + " could not be loaded: " + reason);
 }
 
 void InitDevIL()

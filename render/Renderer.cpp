@@ -54,6 +54,22 @@ void Renderer::SetView(const RectF& rect, float angle)
     mDrawBuffer.SetCamera(rect, angle);
 }
 
+void Renderer::SetPixelExactView(const RectF& rect)
+{
+    const float half = (rect.y2 - rect.y1) * 0.5f;
+    if (!(half > 1.0f)) {
+        SetView(rect, 0.0f);
+        return;
+    }
+    // The projection's w is the eye's height plus one: given a half height
+    // one unit less, it spreads the rect over the viewport exactly.
+    const float k = (half - 1.0f) / half;
+    const VectorF c = rect.GetCenter();
+    SetView(RectF(c.mX - (c.mX - rect.x1) * k, c.mY - (c.mY - rect.y1) * k, c.mX + (rect.x2 - c.mX) * k,
+                  c.mY + (rect.y2 - c.mY) * k),
+            0.0f);
+}
+
 void Renderer::SetScreenView()
 {
     SetView(RectF(0.0f, 0.0f, mWidthF, mHeightF), 0.0f);

@@ -92,6 +92,12 @@ public:
 
     // --- Drawing (Renderer.cpp)
     void SetView(const RectF& rect, float angle);
+    // A view in which each world unit of the rect falls on one pixel, for
+    // pictures drawn at their own size without filtering: the camera's
+    // projection sees one unit beyond the half height it is given, which
+    // shrinks what it shows by a pixel or so and drops a row of such a
+    // picture here and there.
+    void SetPixelExactView(const RectF& rect);
     const RectF& GetViewRect() const { return mViewRect; }
     float GetViewAngle() const { return mViewAngle; }
     bool IsInView(const RectF& rect) const;

@@ -1,9 +1,7 @@
 #include "robots/Robot.h"
 #include <algorithm>
-#include <cstring>
 #include <vector>
 #include "base/FileUtils.h"
-#include "base/MemoryStream.h"
 #include "base/TextFormat.h"
 #include "physics/joints/Joint.h"
 #include "physics/particles/ParticleSystem.h"
@@ -172,14 +170,6 @@ std::vector<Part*> MatchEntries(const Array<Part*>& parts, const PtrArray<Entry>
     return byEntry;
 }
 
-// Whether every part of the robot answers an entry: a robot built from its
-// definition, not one put together by hand or left from a break.
-template <typename Part>
-bool EveryPartMatched(const std::vector<Part*>& byEntry, const Array<Part*>& parts)
-{
-    return std::count_if(byEntry.begin(), byEntry.end(), [](const Part* p) { return p != nullptr; }) == parts.Count();
-}
-
 // The parts in the order of the entries that built them; parts no entry
 // built keep their order after them. An entry that built nothing takes no
 // place, so a missing part never makes the parts after it trade places.
@@ -222,147 +212,6 @@ void Robot::ReorderParts()
 }
 
 std::string Robot::GetFileName() const { return PercentEncodeText(GetName()); }
-
-namespace {
-
-// A part's place in the stream when its entry built none: a record of a
-// part that never was, its slot index -1 (no built part has one), so the
-// records after it stay with their own entries.
-bool WriteNoPartRecord(MemoryStream& s, const Toy*)
-{
-    Toy none;
-    return none.WriteState(s);
-}
-bool WriteNoPartRecord(MemoryStream& s, const Joint*)
-{
-    Joint none;
-    return none.WriteState(s);
-}
-// A particle-system record of version 0 holds nothing and is read as nothing.
-bool WriteNoPartRecord(MemoryStream& s, const ParticleSystem*) { return s.WriteByte(0); }
-
-bool WritePartRecord(MemoryStream& s, const Toy& toy) { return toy.WriteState(s); }
-bool WritePartRecord(MemoryStream& s, const Joint& joint) { return joint.WriteState(s); }
-bool WritePartRecord(MemoryStream& s, const ParticleSystem& system) { return system.WriteProps(s); }
-
-// Record i is entry i's part whenever the parts were built from the entries,
-// so a part missing at the save cannot hand its place to the next one. A
-// robot whose parts are no entries' writes them as listed.
-template <typename Part>
-bool WritePartRecords(MemoryStream& s, const Array<Part*>& parts, const std::vector<Part*>& byEntry)
-{
-    if (!EveryPartMatched(byEntry, parts)) {
-        bool ok = s.WriteInt(parts.Count());
-        for (const Part* p : parts) ok = ok && WritePartRecord(s, *p);
-        return ok;
-    }
-    bool ok = s.WriteInt(static_cast<int32_t>(byEntry.size()));
-    for (const Part* p : byEntry) ok = ok && (p ? WritePartRecord(s, *p) : WriteNoPartRecord(s, p));
-    return ok;
-}
-
-} // namespace
-
-bool Robot::WriteToStream(MemoryStream& s) const
-{
-    return s.WriteByte(kStreamVersion) && Write(s) && s.WriteString(mUndoCaption) && s.WriteByte(kStateVersion) &&
-           WritePartRecords(s, mToys, ToysByObject()) && WritePartRecords(s, mJoints, JointsByEntry()) &&
-           WritePartRecords(s, mParticleSystems, ParticleSystemsByLink());
-}
-
-RecordRead Robot::ReadFromStream(MemoryStream& s)
-{
-    const int32_t start = s.GetPosition();
-    uint8_t version = 0;
-    if (!s.ReadByte(version)) return RecordRead::EndedEarly;
-    if (version > kStreamVersion) {
-        s.SetPosition(start);
-        return RecordRead::Refused;
-    }
-    // The definition's reader changes nothing when it refuses, so a damaged
-    // file never costs the robot its definition.
-    RecordRead result = Read(s);
-    if (result == RecordRead::Refused) {
-        s.SetPosition(start);
-        return result;
-    }
-    if (version >= 3) {
-        std::string caption;
-        if (s.ReadString(caption)) mUndoCaption = caption;
-        else result = RecordRead::EndedEarly;
-    }
-    return result;
-}
-
-namespace {
-
-// Whether the record ahead stands for a part not built at the save. Toy and
-// joint records carry their part's slot index after the version byte, and
-// -1 marks that part; a system's record of version 0 reads as nothing anyway.
-bool IsNoPartRecord(const MemoryStream& s)
-{
-    int32_t slot = 0;
-    if (s.GetPosition() + 5 > s.GetSize()) return false;
-    std::memcpy(&slot, s.GetData() + s.GetPosition() + 1, 4);
-    return slot == -1;
-}
-bool IsNoPartRecord(const MemoryStream& s, const Toy*) { return IsNoPartRecord(s); }
-bool IsNoPartRecord(const MemoryStream& s, const Joint*) { return IsNoPartRecord(s); }
-bool IsNoPartRecord(const MemoryStream&, const ParticleSystem*) { return false; }
-
-void ReadPartRecord(MemoryStream& s, Toy& toy) { toy.ReadState(s); }
-void ReadPartRecord(MemoryStream& s, Joint& joint) { joint.ReadState(s); }
-// The system keeps its own place, its link to its toy and the gravity of the
-// scene it lives in: the record carries where it stood at the save (no
-// gravity at all from a robot made outside a scene).
-void ReadPartRecord(MemoryStream& s, ParticleSystem& system)
-{
-    const VectorF sceneGravity = system.mSceneGravity;
-    system.ReadProps(s, true);
-    system.mSceneGravity = sceneGravity;
-}
-
-// Passes over a record whose part is not built now (or was not at the save).
-template <typename Part>
-void SkipPartRecord(MemoryStream& s)
-{
-    Part scratch;
-    ReadPartRecord(s, scratch);
-}
-
-// Reads count records. Written one per entry, record i goes into entry i's
-// part, whichever parts are missing at the save or now; otherwise (a file of
-// fewer records than entries) into the parts in order. False when the
-// records cannot be placed: a count larger than the robot's own.
-template <typename Part>
-bool ReadPartRecords(MemoryStream& s, int32_t count, const Array<Part*>& parts, const std::vector<Part*>& byEntry)
-{
-    if (count < 0) return false;
-    if (count == static_cast<int32_t>(byEntry.size()) && EveryPartMatched(byEntry, parts)) {
-        for (Part* part : byEntry) {
-            if (part && !IsNoPartRecord(s, part)) ReadPartRecord(s, *part);
-            else SkipPartRecord<Part>(s);
-        }
-        return true;
-    }
-    if (count > parts.Count()) return false;
-    for (int32_t i = 0; i < count; ++i) ReadPartRecord(s, *parts[i]);
-    return true;
-}
-
-} // namespace
-
-void Robot::ReadStateFromStream(MemoryStream& s)
-{
-    uint8_t stateVersion = 0;
-    if (!s.ReadByte(stateVersion)) return;
-    int32_t count = 0;
-    if (!s.ReadInt(count) || !ReadPartRecords(s, count, mToys, ToysByObject())) return;
-    if (!s.ReadInt(count) || !ReadPartRecords(s, count, mJoints, JointsByEntry())) return;
-    for (Joint* joint : mJoints) ApplyGearCramp(*joint);
-    if (!s.ReadInt(count) || count < 1) return;
-    ReadPartRecords(s, count, mParticleSystems, ParticleSystemsByLink());
-}
 
 void Robot::RecordChange(const std::string& caption)
 {

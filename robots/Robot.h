@@ -151,18 +151,22 @@ public:
     // The name as its file is called: every byte but ASCII letters and digits percent-encoded.
     std::string GetFileName() const;
 
-    // ---- the robot stream: one format for robot files and undo snapshots ----
+    // ---- the robot stream: one format for robot files and undo snapshots (RobotStream.cpp) ----
     // A robot built from its definition writes one state record per entry,
-    // a stand-in where the entry built no part, so record i stays entry i's.
+    // so record i stays entry i's: where the entry built no part, the record
+    // it kept from the stream it was read from, else a stand-in.
     bool WriteToStream(MemoryStream& stream) const;
     // Clears the definition and reads it with the caption. A refused record
     // leaves the robot as it was (the definition is only cleared when the
     // record can be read).
     RecordRead ReadFromStream(MemoryStream& stream);
     // Restores the states of parts that already exist, each record into the
-    // part of its entry (a record of a part not built now is passed over);
-    // stops at a count larger than the robot's own.
+    // part of its entry; an entry that built no part now keeps its record
+    // for the next write. Stops at a count larger than the robot's own.
     void ReadStateFromStream(MemoryStream& stream);
+    // Each part built since its entry kept a record takes its settings from
+    // it; the record goes.
+    void ReadKeptPartRecords();
 
     // ---- editing state ----
     void SetRebuildNeeded() override { mRebuildNeeded = true; }
@@ -176,7 +180,11 @@ public:
     bool CanRedo() const { return mUndo.CanRedo(); }
     bool GetChanged() const { return mChanged; }
     void SetChanged(bool changed) { mChanged = changed; }
+    // The caption of the change recorded last, which the robot stream keeps.
     const std::string& GetUndoCaption() const { return mUndoCaption; }
+    // What Ctrl+Z would take back, "" when nothing: a loaded robot's caption
+    // names a change of an earlier session, and an undo steps past the last one.
+    const std::string& GetCaptionToUndo() const { return mUndo.GetCaptionToUndo(); }
     RobotUndoHistory& GetUndoHistory() { return mUndo; }
 
     // Puts a snapshot back: the definition and caption are read, `rebuild`

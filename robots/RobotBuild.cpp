@@ -263,6 +263,7 @@ bool BuildRobot(Scene& scene, Robot* robot, const RobotBuildOptions& options)
     }
     BuildParticleSystems(lists, *robot, options);
     robot->ReorderParts();
+    robot->ReadKeptPartRecords();
     return true;
 }
 

@@ -23,8 +23,9 @@ struct RobotBuildOptions {
 // between them, then every toy placed along the joints from the master
 // objects outwards at the definition's current pose angles, and last an
 // emitter for every particle-system link, fixed to its toy. Parts that cannot be made (a full
-// list, a missing picture, a joint naming no toy) are skipped. False only for
-// a null robot.
+// list, a missing picture, a joint naming no toy) are skipped; a part made for
+// an entry that kept its record from a robot stream takes its settings from
+// it. False only for a null robot.
 bool BuildRobot(Scene& scene, Robot* robot, const RobotBuildOptions& options);
 
 } // namespace KIV

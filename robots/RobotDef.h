@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 #include "base/Array.h"
 #include "base/FastName.h"
 #include "base/HandleTable.h"
@@ -23,6 +24,12 @@ enum class RecordRead : uint8_t {
     Refused,    // a newer version or an impossible count: nothing was changed
 };
 
+// The state record a robot stream held for an entry's part while the entry
+// built none (its picture missing, its first toy missing): written back in
+// the entry's place, byte for byte, and read into the part once it is built.
+// Never part of the definition record, and not taken by a copy of the entry.
+using KeptPartRecord = std::vector<uint8_t>;
+
 // One part of a robot: a textured picture that becomes a toy.
 struct ObjectDef {
     static constexpr uint8_t kVersion = 3;
@@ -39,6 +46,7 @@ struct ObjectDef {
     VectorF mScale{1.0f, 1.0f};
     bool mCircleShape = false;
     int32_t mBuiltToyId = -1; // runtime link, never stored
+    KeptPartRecord mKeptRecord;
 };
 
 struct JointDef {
@@ -61,6 +69,7 @@ struct JointDef {
     Array<PoseAngle> mPoses;
     int32_t mSelectedPose = -1;
     int32_t mBuiltJointId = -1; // runtime link, never stored
+    KeptPartRecord mKeptRecord;
 
     // Keeps the first pose named "basic" and holding the rest angle, as every
     // reader of a joint expects.
@@ -78,6 +87,7 @@ struct ParticlesDef {
     float mLinkOrientation = 0.0f;
     int32_t mLayer = 0;
     int32_t mBuiltSystemId = -1; // runtime link, never stored
+    KeptPartRecord mKeptRecord;
 };
 
 // Whoever keeps a definition's undo history and rebuilds the robot from it:

@@ -283,8 +283,10 @@ void RobotDef::CopySelectedObject()
     const ObjectDef* o = SelectedObject();
     if (!o) return;
     mObjectClipboard = *o;
-    // The copy becomes a toy of its own when built; sharing the original's toy would tie the two together.
+    // The copy becomes a toy of its own when built, with a new toy's
+    // settings; sharing the original's toy would tie the two together.
     mObjectClipboard.mBuiltToyId = -1;
+    mObjectClipboard.mKeptRecord.clear();
 }
 
 void RobotDef::PasteObject()
@@ -443,6 +445,7 @@ void RobotDef::CopySelectedJoint()
     if (!j) return;
     mJointClipboard = *j;
     mJointClipboard.mBuiltJointId = -1;
+    mJointClipboard.mKeptRecord.clear();
 }
 
 void RobotDef::PasteJoint()

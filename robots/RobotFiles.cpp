@@ -41,7 +41,7 @@ bool SaveRobotFile(Robot& robot)
     }
     CreateFolders(GetRobotsFolder(robot.GetDataRoot()));
     if (!SaveStreamWithBackup(stream, path)) {
-        ReportNotice("could not save robot file " + ShownPath("Robots\\" + robot.GetFileName() + ".robot") + ": " +
+        ReportNotice("could not save robot file " + ToOsPath("Robots\\" + robot.GetFileName() + ".robot") + ": " +
                      stream.GetFailReason());
         return false;
     }
@@ -58,7 +58,7 @@ bool ReadRobotFile(const std::string& dataRoot, const std::string& fileName, Mem
     const std::string path = GetRobotsFolder(dataRoot) + fileName;
     stream.SetGrowStep(1024);
     if (!stream.LoadFromFile(path)) {
-        ReportNotice("could not load robot file " + ShownPath("Robots\\" + fileName) + ": not found or not readable");
+        ReportNotice("could not load robot file " + ToOsPath("Robots\\" + fileName) + ": not found or not readable");
         return false;
     }
     // Try the definition on a scratch robot first: only a whole record may
@@ -67,7 +67,7 @@ bool ReadRobotFile(const std::string& dataRoot, const std::string& fileName, Mem
     RecordRead r = probe.ReadFromStream(stream);
     stream.SetPosition(0);
     if (r != RecordRead::Complete) {
-        ReportNotice("could not load robot file " + ShownPath("Robots\\" + fileName) + ": " +
+        ReportNotice("could not load robot file " + ToOsPath("Robots\\" + fileName) + ": " +
                      (r == RecordRead::Refused ? "damaged, or written by a newer version"
                                                : "the file ends early at byte " + std::to_string(stream.GetSize())));
         return false;

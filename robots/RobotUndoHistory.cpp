@@ -13,16 +13,17 @@ void RobotUndoHistory::Clear()
 bool RobotUndoHistory::Push(const Robot& robot)
 {
     for (int32_t i = mSteps.Count() - 1; i > mCurrent; --i) {
-        mBytes -= mSteps[i]->GetSize();
+        mBytes -= mSteps[i]->mStream.GetSize();
         mSteps.DeleteAt(i);
     }
     int32_t at = mCurrent + 1;
     if (mCurrent < 0 || mCurrent > mSteps.Count() || mSteps.Count() == 0) at = mSteps.Count();
-    MemoryStream* step = mSteps.InsertNew(at);
+    Step* step = mSteps.InsertNew(at);
     if (!step) return false;
     mCurrent = at;
-    robot.WriteToStream(*step);
-    mBytes += step->GetSize();
+    robot.WriteToStream(step->mStream);
+    step->mCaption = robot.GetUndoCaption();
+    mBytes += step->mStream.GetSize();
     DropOldestBeyondBounds();
     return true;
 }
@@ -31,7 +32,7 @@ void RobotUndoHistory::DropOldestBeyondBounds()
 {
     // The newest step is always kept, however large.
     while (mSteps.Count() > 1 && (mSteps.Count() > kMaxSteps || mBytes > kMaxBytes)) {
-        mBytes -= mSteps[0]->GetSize();
+        mBytes -= mSteps[0]->mStream.GetSize();
         mSteps.DeleteAt(0);
         --mCurrent;
     }
@@ -40,21 +41,27 @@ void RobotUndoHistory::DropOldestBeyondBounds()
 MemoryStream* RobotUndoHistory::TakeUndoStep(const Robot& robot)
 {
     if (!CanUndo()) return nullptr;
-    MemoryStream* target = mSteps[mCurrent];
+    Step* target = mSteps[mCurrent];
     if (mCurrent == mSteps.Count() - 1 && !Push(robot)) return nullptr;
     // The push may have dropped the oldest steps, so find the target again.
     int32_t restore = mSteps.IndexOf(target);
     if (restore < 0) return nullptr;
     mCurrent = restore - 1;
-    return target;
+    return &target->mStream;
 }
 
 MemoryStream* RobotUndoHistory::TakeRedoStep()
 {
     if (!CanRedo()) return nullptr;
-    MemoryStream* step = mSteps[mCurrent + 2];
+    Step* step = mSteps[mCurrent + 2];
     ++mCurrent;
-    return step;
+    return &step->mStream;
+}
+
+const std::string& RobotUndoHistory::GetCaptionToUndo() const
+{
+    static const std::string kNone;
+    return CanUndo() ? mSteps[mCurrent]->mCaption : kNone;
 }
 
 } // namespace KIV

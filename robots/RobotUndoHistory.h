@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include "base/Array.h"
 #include "base/MemoryStream.h"
 
@@ -27,15 +28,24 @@ public:
 
     bool CanUndo() const { return mCurrent >= 0 && mCurrent < mSteps.Count(); }
     bool CanRedo() const { return mCurrent < mSteps.Count() - 2; }
+    // The caption of the change an undo would take back, "" when there is
+    // none: the one stored with the step undo restores.
+    const std::string& GetCaptionToUndo() const;
     int32_t GetCount() const { return mSteps.Count(); }
     int32_t GetCurrentIndex() const { return mCurrent; }
     int64_t GetBytes() const { return mBytes; }
     void Clear();
 
 private:
+    // A snapshot, and the caption written into it (kept apart, so that
+    // showing it reads no snapshot).
+    struct Step {
+        MemoryStream mStream;
+        std::string mCaption;
+    };
     void DropOldestBeyondBounds();
 
-    PtrArray<MemoryStream> mSteps;
+    PtrArray<Step> mSteps;
     int32_t mCurrent = -1;
     int64_t mBytes = 0;
 };

@@ -77,6 +77,24 @@ void Scenario::DeleteSelectedRobot()
     MarkChanged();
 }
 
+std::vector<RobotStartEntry> Scenario::CopyEntries() const
+{
+    std::vector<RobotStartEntry> copy;
+    for (const RobotStartEntry* e : mEntries) copy.push_back(*e);
+    return copy;
+}
+
+bool Scenario::HasEntries(const std::vector<RobotStartEntry>& entries) const
+{
+    if (size_t(mEntries.Count()) != entries.size()) return false;
+    for (int32_t i = 0; i < mEntries.Count(); ++i) {
+        const RobotStartEntry& a = *mEntries[i];
+        const RobotStartEntry& b = entries[size_t(i)];
+        if (a.mRobotName != b.mRobotName || a.mStartX != b.mStartX || a.mStartY != b.mStartY) return false;
+    }
+    return true;
+}
+
 bool Scenario::Write(MemoryStream& s) const
 {
     bool ok = s.WriteByte(kBlockVersion) && s.WriteString(mText1) && s.WriteString(mText2) &&

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 #include "base/Array.h"
 #include "base/HandleTable.h"
 #include "base/Vector.h"
@@ -56,6 +57,11 @@ public:
 
     bool Write(MemoryStream& stream) const;
     void Read(MemoryStream& stream);
+
+    // The entries as they are now, serials included.
+    std::vector<RobotStartEntry> CopyEntries() const;
+    // Whether the entries name the same robots at the same places, in the same order.
+    bool HasEntries(const std::vector<RobotStartEntry>& entries) const;
 
     // The list storage: every change of the entries goes through these three.
     ObjectHandle mScriptHandle; // how scripts name the scenario

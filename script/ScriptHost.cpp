@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <luabind/detail/class_rep.hpp>
+#include <luabind/detail/object_rep.hpp>
+#include <luabind/object.hpp>
 #include <luabind/open.hpp>
+#include "base/FastName.h"
 #include "script/OperatorGuard.h"
 
 namespace KIV {
@@ -136,6 +140,40 @@ bool ScriptHost::PopScriptString(std::string& out)
         size_t length = 0;
         const char* text = lua_tolstring(mState, -1, &length);
         out = text ? std::string(text, length) : std::string();
+        lua_pop(mState, 1);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+bool ScriptHost::PopScriptValueText(std::string& out)
+{
+    if (!mState || lua_gettop(mState) <= Floor()) return false;
+    try {
+        switch (lua_type(mState, -1)) {
+        case LUA_TNIL: out = "nil"; break;
+        case LUA_TBOOLEAN: out = lua_toboolean(mState, -1) ? "true" : "false"; break;
+        case LUA_TNUMBER:
+        case LUA_TSTRING: {
+            size_t length = 0;
+            const char* text = lua_tolstring(mState, -1, &length);
+            out.assign(text, length);
+            break;
+        }
+        default: {
+            const luabind::object value(luabind::from_stack(mState, -1));
+            if (const boost::optional<FastName> name = luabind::object_cast_nothrow<FastName>(value)) {
+                out = name->GetInString();
+            } else if (const luabind::detail::object_rep* object = luabind::detail::get_instance(mState, -1);
+                       object && object->crep()) {
+                out = std::string("(") + object->crep()->name() + ")";
+            } else {
+                out = std::string("(") + luaL_typename(mState, -1) + ")";
+            }
+            break;
+        }
+        }
         lua_pop(mState, 1);
     } catch (const std::exception&) {
         return false;

@@ -40,9 +40,14 @@ public:
     // again (the calls of an object that is gone): kept, such chunks would
     // fill the state's memory one removed object at a time.
     void ForgetRepeatedScriptText(const std::string& text);
+    // How many repeated texts are kept compiled.
+    int32_t GetCompiledChunkCount() const { return static_cast<int32_t>(mCompiled.size()); }
     // False on an empty stack; else takes the top value as text (empty for
     // anything but a string or a number) and pops it.
     bool PopScriptString(std::string& out);
+    // The same, with the top value as a reader of the Lua console sees it:
+    // true and false, nil, a name as its text, another object by its kind.
+    bool PopScriptValueText(std::string& out);
     void ClearScriptStack();
     // Names that never repeat in a run: "Pre1", "Pre2", ... and "Obj1", ...
     std::string MakePreScriptName();

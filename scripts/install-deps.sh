@@ -12,7 +12,7 @@ packages=(
   libwebkit2gtk-4.1-dev
   clang libclang-rt-14-dev
   libx11-dev
-  xvfb xauth x11-utils xdotool imagemagick bc ccache python3
+  xvfb xauth x11-utils xdotool imagemagick bc ccache python3 python3-xlib
 )
 
 missing=()

@@ -1,10 +1,10 @@
 // Joint: the robot's joints and the selected joint
 add_block("jd", "Robot joints", "", "", "", "", 0);
 add_listbox("jd_list", 6, 236, "", "local o=scene:GetEditRobotDef() if o then o:SelectJoint($v) kiv:GoEditRobotJoint() end", "", "local o=scene:GetEditRobotDef() if o then kiv:EdyUpdateListBox('jd_list', o:GetJointsListArray(), o:GetJointSelectedIndex()) end", "", "", "jd", true, "", "");
-add_button("jd_add", "Add", "", "", "local d=scene:GetEditRobotDef() if d then d:AddJoint() end", "", "", "jd", false, "", "", "", "");
+add_button("jd_add", "Add", "", "", "local d=scene:GetEditRobotDef() if d then d:AddJoint() kiv:GoEditRobotJoint() end", "", "", "jd", false, "", "", "", "");
 add_button("jd_del", "Delete", "", "", "local d=scene:GetEditRobotDef() if d then d:DeleteSelectedJoint() end", "", "", "jd", false, "", "", "", "");
 add_button("jd_copy", "Copy", "", "", "local d=scene:GetEditRobotDef() if d then d:CopySelectedJoint() end", "", "", "jd", false, "", "", "", "");
-add_button("jd_paste", "Paste", "", "", "local d=scene:GetEditRobotDef() if d then d:PasteJoint() end", "", "", "jd", false, "", "", "", "");
+add_button("jd_paste", "Paste", "", "", "local d=scene:GetEditRobotDef() if d then d:PasteJoint() kiv:GoEditRobotJoint() end", "", "", "jd", false, "", "", "", "");
 add_new_line("jd_br", "jd");
 add_label("jd_name_l", "Name", "", "", "jd", false, 96);
 add_stringbox("jd_name", "", "local o=scene:GetEditRobotDef() if o then o:JointSetName($v) end", "local o=scene:GetEditRobotDef() if o then kiv:EdyUpdateStringBox('jd_name', o:JointGetName()) end", "", "jd", true, 140, "", "");
@@ -29,7 +29,7 @@ add_number("jd_angle", 0, "", "", 1, true, "local o=scene:GetEditRobotDef() if o
 add_checkbox("jd_world", "joined to the world", false, "local o=scene:GetEditRobotDef() if o then o:JointSetWorldJoint(true) end", "local o=scene:GetEditRobotDef() if o then o:JointSetWorldJoint(false) end", "local o=scene:GetEditRobotDef() if o then kiv:EdyUpdateCheckbox('jd_world', o:JointGetWorldJoint()) end", "", "jd", true);
 add_checkbox("jd_gear", "gear", false, "local o=scene:GetEditRobotDef() if o then o:JointSetGearJoint(true) end", "local o=scene:GetEditRobotDef() if o then o:JointSetGearJoint(false) end", "local o=scene:GetEditRobotDef() if o then kiv:EdyUpdateCheckbox('jd_gear', o:JointGetGearJoint()) end", "", "jd", true);
 add_block("sj", "Selected joint", "", "", "", "", 0);
-add_label("sj_h", "Click near a joint to select it.", "", "", "sj", true, "");
+add_label("sj_h", "Click near a joint to select it.", "kiv:EdyUpdateBlockSubject('sj', scene:SJ_GetWhyNone())", "", "sj", true, "");
 add_label("sj_name_l", "Name", "", "", "sj", false, 96);
 add_stringbox("sj_name", "", "scene:RobotUndoAutoSave('joint: name') local o=scene:SJ() if o then o:SetName($v) end", "local o=scene:SJ() if o then kiv:EdyUpdateStringBox('sj_name', o:GetName():GetInString()) end", "", "sj", true, 140, "", "");
 add_label("sj_spring_a_l", "Spring angle", "", "", "sj", false, 96);

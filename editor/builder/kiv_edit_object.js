@@ -1,6 +1,6 @@
 // Object: the selected toy (a click in the scene, or a part of the robot being edited) first, then the parts of the robot being edited, then more of the toy
 add_block("toy", "Selected toy", "", "", "", "", 0);
-add_label("toy_h", "Click a toy to select it; drag pulls it, Shift+drag pulls hard, i places it at the mouse, Insert adds the library's texture as a new toy.", "", "", "toy", true, "");
+add_label("toy_h", "Click a toy to select it; drag pulls it, Shift+drag pulls hard, i places it at the mouse, Insert adds the library's texture as a new toy.", "local n=scene:ST_GetWhyNone() kiv:EdyUpdateBlockSubject('toy', n) kiv:EdyUpdateBlockSubject('toy_dent', n) kiv:EdyUpdateBlockSubject('toy_elastic', n) kiv:EdyUpdateBlockSubject('toy_mat', n)", "", "toy", true, "");
 add_label("toy_name_l", "Name", "", "", "toy", false, 96);
 add_stringbox("toy_name", "", "scene:RobotUndoAutoSave('toy: name') local o=scene:ST() if o then o:SetName($v) end", "local o=scene:ST() if o then kiv:EdyUpdateStringBox('toy_name', o:GetName():GetInString()) end", "", "toy", true, 140, "", "");
 add_label("toy_weight_l", "Weight", "", "", "toy", false, 96);
@@ -10,7 +10,8 @@ add_label("toy_pos", "", "local o=scene:ST() if o then kiv:EdyUpdateLabel('toy_p
 add_label("toy_vel_l", "Velocity", "", "", "toy", false, 96);
 add_label("toy_vel", "", "local o=scene:ST() if o then kiv:EdyUpdateLabel('toy_vel', o:GetVelocity()) end", "", "toy", true, "");
 add_label("toy_density_l", "Density", "", "", "toy", false, 96);
-add_number("toy_density", 0, 0.1, 100, 0.1, true, "scene:RobotUndoAutoSave('toy: density') local o=scene:ST() if o then o:SetDensity($v) end", "local o=scene:ST() if o then kiv:EdyUpdateNumber('toy_density', o:GetDensity()) end", "0.1 to 100 (a value outside is brought to the nearest): density x thickness must lie between 0.1 and 100, or the toy breaks its neighbours and pushes their pieces through the ground; a refused value is named on the HUD", "toy", true, 80, "", "scene:RobotUndoAutoSaveStartSerie('toy: density')", "scene:RobotUndoAutoSaveEndSerie()");
+add_number("toy_density", 0, "", "", 0.1, true, "scene:RobotUndoAutoSave('toy: density') scene:ST_SetDensity($v)", "local o=scene:ST() if o then kiv:EdyUpdateNumber('toy_density', o:GetDensity()) end", "density x thickness must lie between 0.1 and 100, or the toy breaks its neighbours and pushes their pieces through the ground: the densities this toy's thickness allows stand beside the field, and a value outside is brought to the nearest of them, as the HUD then says", "toy", false, 80, "", "scene:RobotUndoAutoSaveStartSerie('toy: density')", "scene:RobotUndoAutoSaveEndSerie()");
+add_label("toy_density_b", "", "local o=scene:ST() if o then kiv:EdyUpdateLabel('toy_density_b', scene:ST_GetDensityBounds()) end", "the densities this toy's thickness allows", "toy", true, "");
 add_label("toy_rest_l", "Restitution", "", "", "toy", false, 96);
 add_number("toy_rest", 0, 0, 1, 0.05, true, "scene:RobotUndoAutoSave('toy: restitution') local o=scene:ST() if o then o:SetRestitution($v) end", "local o=scene:ST() if o then kiv:EdyUpdateNumber('toy_rest', o:GetRestitution()) end", "", "toy", true, 80, "", "scene:RobotUndoAutoSaveStartSerie('toy: restitution')", "scene:RobotUndoAutoSaveEndSerie()");
 add_label("toy_rest_t_l", "Bounce on terrain", "", "", "toy", false, 96);
@@ -26,16 +27,16 @@ add_checkbox("toy_nobounce", "passes through toys", false, "scene:RobotUndoAutoS
 // The robot being edited: its parts, for the robot editor (F7) beside this page
 add_block("ob_parts", "Parts of the robot being edited", "", "", "", "", 0);
 add_listbox("ob_list", 6, 236, "", "local o=scene:GetEditRobotDef() if o then o:SelectObject($v) scene:SelectEditRobotToy() end", "", "local o=scene:GetEditRobotDef() if o then kiv:EdyUpdateListBox('ob_list', o:GetObjectsListArray(), o:GetObjectSelectedIndex()) end", "", "", "ob_parts", true, "", "");
-add_button("ob_add", "Add", "", "", "local d=scene:GetEditRobotDef() if d then d:AddObject() end", "", "", "ob_parts", false, "", "", "", "");
+add_button("ob_add", "Add", "", "", "local d=scene:GetEditRobotDef() if d then d:AddObject() scene:SelectEditRobotToy() end", "", "", "ob_parts", false, "", "", "", "");
 add_button("ob_del", "Delete", "", "", "local d=scene:GetEditRobotDef() if d then d:DeleteSelectedObject() end", "", "", "ob_parts", false, "", "", "", "");
 add_button("ob_copy", "Copy", "", "", "local d=scene:GetEditRobotDef() if d then d:CopySelectedObject() end", "", "", "ob_parts", false, "", "", "", "");
-add_button("ob_paste", "Paste", "", "", "local d=scene:GetEditRobotDef() if d then d:PasteObject() end", "", "", "ob_parts", false, "", "", "", "");
+add_button("ob_paste", "Paste", "", "", "local d=scene:GetEditRobotDef() if d then d:PasteObject() scene:SelectEditRobotToy() end", "", "", "ob_parts", false, "", "", "", "");
 add_button("ob_up", "Up", "", "", "local d=scene:GetEditRobotDef() if d then d:ShiftSelectedObject(true) end", "", "", "ob_parts", false, "", "", "", "");
 add_button("ob_down", "Down", "", "", "local d=scene:GetEditRobotDef() if d then d:ShiftSelectedObject(false) end", "", "", "ob_parts", true, "", "", "", "");
 add_label("ob_name_l", "Name", "", "", "ob_parts", false, 96);
 add_stringbox("ob_name", "", "local o=scene:GetEditRobotDef() if o then o:ObjectSetName($v) end", "local o=scene:GetEditRobotDef() if o then kiv:EdyUpdateStringBox('ob_name', o:ObjectGetName()) end", "", "ob_parts", true, 140, "", "");
 add_label("ob_tex_l", "Texture", "", "", "ob_parts", false, 96);
-add_label("ob_tex", "", "local o=scene:GetEditRobotDef() if o then kiv:EdyUpdateLabel('ob_tex', o:ObjectGetTexture()) end", "", "ob_parts", true, "");
+add_texture("ob_tex", "", 96, 48, "local o=scene:GetEditRobotDef() if o then kiv:EdyUpdateTexture('ob_tex', o:ObjectGetTexture()) end", "", "ob_parts", true, "", "", "", "");
 add_button("ob_tex_lib", "Texture from library", "", "", "local d=scene:GetEditRobotDef() if d then d:ObjectSetTextureFromLib() end", "", "the texture selected in the texture library (F4)", "ob_parts", true, "", "", "", "");
 add_label("ob_x_l", "X", "", "", "ob_parts", false, 96);
 add_number("ob_x", 0, "", "", 1, true, "local o=scene:GetEditRobotDef() if o then o:ObjectSetPosX($v) end", "local o=scene:GetEditRobotDef() if o then kiv:EdyUpdateNumber('ob_x', o:ObjectGetPosX()) end", "", "ob_parts", true, 80, "", "", "");

@@ -1,7 +1,7 @@
 // Particle system: the robot's particle links and the selected system
 add_block("pl", "Robot particle links", "", "", "", "", 0);
 add_listbox("pl_list", 5, 236, "", "local o=scene:GetEditRobotDef() if o then o:SelectParticles($v) scene:SelectEditRobotParticles() end", "", "local o=scene:GetEditRobotDef() if o then kiv:EdyUpdateListBox('pl_list', o:GetParticlesListArray(), o:GetParticlesSelectedIndex()) end", "", "", "pl", true, "", "");
-add_button("pl_add", "Add", "", "", "local d=scene:GetEditRobotDef() if d then d:AddParticles() end", "", "", "pl", false, "", "", "", "");
+add_button("pl_add", "Add", "", "", "local d=scene:GetEditRobotDef() if d then d:AddParticles() scene:SelectEditRobotParticles() end", "", "", "pl", false, "", "", "", "");
 add_button("pl_del", "Delete", "", "", "local d=scene:GetEditRobotDef() if d then d:DeleteSelectedParticles() end", "", "", "pl", true, "", "", "", "");
 add_label("pl_name_l", "Name", "", "", "pl", false, 96);
 add_stringbox("pl_name", "", "local o=scene:GetEditRobotDef() if o then o:ParticlesSetName($v) end", "local o=scene:GetEditRobotDef() if o then kiv:EdyUpdateStringBox('pl_name', o:ParticlesGetName()) end", "", "pl", true, 140, "", "");
@@ -17,7 +17,7 @@ add_number("pl_angle", 0, "", "", 1, true, "local o=scene:GetEditRobotDef() if o
 add_label("pl_layer_l", "Layer", "", "", "pl", false, 96);
 add_number("pl_layer", 0, 0, "", 1, false, "local o=scene:GetEditRobotDef() if o then o:ParticlesSetLayer($v) end", "local o=scene:GetEditRobotDef() if o then kiv:EdyUpdateNumber('pl_layer', o:ParticlesGetLayer()) end", "", "pl", true, 80, "", "", "");
 add_block("ps", "Selected system", "", "", "", "", 0);
-add_label("ps_h", "Click selects; Shift+drag moves, Ctrl+drag aims, Ctrl+Shift+drag stretches the emitter line.", "", "", "ps", true, "");
+add_label("ps_h", "Click selects; Shift+drag moves, Ctrl+drag aims, Ctrl+Shift+drag stretches the emitter line.", "local n=scene:SPS_GetWhyNone() kiv:EdyUpdateBlockSubject('ps', n) kiv:EdyUpdateBlockSubject('ps_emit_b', n) kiv:EdyUpdateBlockSubject('ps_hits', n) kiv:EdyUpdateBlockSubject('ps_motion', n)", "", "ps", true, "");
 add_label("ps_name_l", "Name", "", "", "ps", false, 96);
 add_stringbox("ps_name", "", "scene:RobotUndoAutoSave('particle system: name') local o=scene:SPS() if o then o:SetName($v) end", "local o=scene:SPS() if o then kiv:EdyUpdateStringBox('ps_name', o:GetName()) end", "", "ps", true, 140, "", "");
 add_label("ps_count_l", "Particles", "", "", "ps", false, 96);

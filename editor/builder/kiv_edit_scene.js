@@ -16,7 +16,7 @@ add_checkbox("sleeping", "Toys may sleep", false, "local o=kiv if o then o:SetSl
 add_button("reset", "Reset level", "", "", "kiv:Reset()", "", "starts the level again (F9)", "world", false, "", "", "", "");
 add_button("replay", "Replay", "", "", "kiv:Replay()", "", "replays the recorded input from a reset (F10)", "world", true, "", "", "", "");
 add_block("scene_file", "Scene file (Ctrl+S)", "", "", "", "", 0);
-add_label("scene_file_h", "Ctrl+S keeps the terrain and the scenario's robot start list in Scenes\\Scene01.kis. Toys, water pools, particle systems and robots added by hand are not kept: the next start brings back the start-up toys, the pond and the scenario's robots.", "", "", "scene_file", true, "");
+add_label("scene_file_h", "Ctrl+S keeps the terrain and the scenario's robot start list in Scenes/Scene01.kis. Toys, water pools, particle systems and robots added by hand are not kept: the next start brings back the start-up toys, the pond and the scenario's robots.", "", "", "scene_file", true, "");
 add_block("layouts", "Windows layouts", "", "", "", "", 0);
 add_label("layouts_h", "Where the game window and every edit window stand; \"`\" held with 1 to 5 loads one too.", "", "", "layouts", true, "");
 add_label("layouts_keep_l", "Keep", "", "", "layouts", false, 40);

@@ -1,6 +1,6 @@
 // Terrain: the selected terrain object
 add_block("sto_help", "How", "", "", "", "", 1);
-add_label("sto_h1", "Click selects. Shift+drag moves, Ctrl+drag rotates, Ctrl+Shift+drag scales, Tab+drag pulls frame handles. Insert adds the library's texture, Delete removes, Home/End order, Ctrl+Home/End change layer, [ ] collisions.", "", "", "sto_help", true, "");
+add_label("sto_h1", "Click selects. Shift+drag moves, Ctrl+drag rotates, Ctrl+Shift+drag scales, Tab+drag pulls frame handles. Insert adds the library's texture, Delete removes, Home/End order, Ctrl+Home/End change layer, [ ] collisions.", "local n=scene:STO() and '' or 'No terrain piece selected: click one in the scene.' kiv:EdyUpdateBlockSubject('sto', n) kiv:EdyUpdateBlockSubject('sto_shape', n)", "", "sto_help", true, "");
 add_label("sto_h2", "Ctrl+Insert: a copy 100 to the right, with the picture, fragments, shape and layer; its colours (brightness 255), blending, lighting and collisions start anew.", "", "", "sto_help", true, "");
 add_label("sto_h3", "Page Up/Down: the next or previous picture, and the shape (turn, scale, bends) starts afresh.", "", "", "sto_help", true, "");
 add_block("sto", "Selected object", "", "", "", "", 0);
@@ -9,7 +9,7 @@ add_slider("sto_bright", 255, 0, 255, 1, "local c=scene:STO_GetFillColor() scene
 add_label("sto_layer_l", "Layer", "", "", "sto", false, 96);
 add_label("sto_layer", "", "kiv:EdyUpdateLabel('sto_layer', scene:STO_GetLayer())", "", "sto", true, "");
 add_label("sto_tex_l", "Texture", "", "", "sto", false, 96);
-add_label("sto_tex", "", "local o=scene:STO() if o then kiv:EdyUpdateLabel('sto_tex', o:GetOrigTextureFn()) end", "", "sto", true, "");
+add_texture("sto_tex", "", 96, 48, "local o=scene:STO() if o then kiv:EdyUpdateTexture('sto_tex', o:GetOrigTextureFn()) end", "", "sto", true, "", "", "", "");
 add_color("sto_fill", "Fill colour", 24, 16, "scene:STO_SetFillColor(ColorRGBA($r,$g,$b,$a))", "kiv:EdyUpdateColor('sto_fill', scene:STO_GetFillColor())", "", "sto", true, "", "", "Fill colour");
 add_color("sto_fog", "Fog colour", 24, 16, "scene:STO_SetFogColor(ColorRGBA($r,$g,$b,$a))", "kiv:EdyUpdateColor('sto_fog', scene:STO_GetFogColor())", "", "sto", true, "", "", "Fog colour");
 add_label("sto_blend_l", "Blending", "", "", "sto", true, "");

@@ -108,6 +108,11 @@ function get_lua_script() {
     return text;
 }
 
+// What a control hands the game, unless its block has nothing to edit.
+function kiv_queue_from(id, snippet) {
+    if (kiv_showing(id)) kiv_queue_lua(snippet);
+}
+
 function kiv_fill(snippet, id, value) {
     if (!snippet) return "";
     return String(snippet)
@@ -221,13 +226,17 @@ function add_block(id, label, append_to, width, height, align, color_index, icon
     var body = document.createElement("div");
     body.className = "kiv-block-body";
     if (align) body.style.textAlign = String(align);
+    // What the block says in place of its fields while it has nothing to edit.
+    var note = document.createElement("div");
+    note.className = "kiv-block-note";
     block.appendChild(head);
+    block.appendChild(note);
     block.appendChild(body);
     kiv_size(block, width, height);
     if (!forbid_minimize) {
         head.addEventListener("click", function () { block.classList.toggle("kiv-minimised"); });
     }
-    kiv_register(id, {container: body, element: block});
+    kiv_register(id, {container: body, element: block, note: note});
     kiv_place(block, append_to, false, "");
 }
 
@@ -247,14 +256,14 @@ function add_slider(id, value, min, max, step, lua_onchange, lua_get, hint, appe
     kiv_size(input, width, "");
     input.addEventListener("input", function () {
         shown.textContent = input.value;
-        kiv_queue_lua(kiv_fill(lua_onchange, id, Number(input.value)));
+        kiv_queue_from(id, kiv_fill(lua_onchange, id, Number(input.value)));
     });
     wrap.appendChild(input);
     wrap.appendChild(shown);
     kiv_register(id, {element: input, get: lua_get, set: function (v) {
         input.value = v;
         shown.textContent = input.value;
-    }});
+    }, clear: function () { shown.textContent = ""; }});
     kiv_place(wrap, append_to, end_with_new_line, hint);
 }
 
@@ -264,7 +273,10 @@ function add_label(id, label, lua_get, hint, append_to, end_with_new_line, label
     span.id = id;
     span.textContent = label || "";
     kiv_size(span, label_width, "");
-    kiv_register(id, {element: span, get: lua_get, set: function (v) { span.textContent = v; }});
+    // A label made with a text of its own (a heading, a hint) keeps it: only
+    // the values a getter put there go with the thing they told of.
+    kiv_register(id, {element: span, get: lua_get, set: function (v) { span.textContent = v; },
+                      clear: function () { if (!label) span.textContent = ""; }});
     kiv_place(span, append_to, end_with_new_line, hint);
 }
 
@@ -277,11 +289,12 @@ function add_checkbox(id, label, is_checked, lua_on_check, lua_on_uncheck, lua_g
     input.id = id;
     input.checked = is_checked === true || is_checked === "true" || is_checked === 1;
     input.addEventListener("change", function () {
-        kiv_queue_lua(kiv_fill(input.checked ? lua_on_check : lua_on_uncheck, id, input.checked));
+        kiv_queue_from(id, kiv_fill(input.checked ? lua_on_check : lua_on_uncheck, id, input.checked));
     });
     wrap.appendChild(input);
     wrap.appendChild(document.createTextNode(" " + (label || "")));
-    kiv_register(id, {element: input, get: lua_get, set: function (v) { input.checked = v === "true"; }});
+    kiv_register(id, {element: input, get: lua_get, set: function (v) { input.checked = v === "true"; },
+                      clear: function () { input.checked = false; }});
     kiv_place(wrap, append_to, end_with_new_line, hint);
 }
 
@@ -294,7 +307,7 @@ function add_radio(id, group, label, value, lua_on_click, lua_get, hint, append_
     input.name = String(group || id);
     input.value = String(value);
     input.addEventListener("change", function () {
-        if (input.checked) kiv_queue_lua(kiv_fill(lua_on_click, id, kiv_number(value, String(value))));
+        if (input.checked) kiv_queue_from(id, kiv_fill(lua_on_click, id, kiv_number(value, String(value))));
     });
     wrap.appendChild(input);
     wrap.appendChild(document.createTextNode(" " + (label || "")));
@@ -304,7 +317,7 @@ function add_radio(id, group, label, value, lua_on_click, lua_get, hint, append_
         var all = document.getElementsByName(input.name);
         for (var i = 0; i < all.length; ++i) all[i].checked = all[i].value === String(v);
     };
-    kiv_register(id, {element: input, get: lua_get, set: set});
+    kiv_register(id, {element: input, get: lua_get, set: set, clear: function () { input.checked = false; }});
     if (group && !(group in kiv_controls)) kiv_register(String(group), {element: input, set: set});
     kiv_place(wrap, append_to, end_with_new_line, hint);
 }
@@ -326,7 +339,7 @@ function add_button(id, label, width, height, lua_on_click, lua_get, hint, appen
         if (jscript_on_click) {
             try { (new Function(String(jscript_on_click)))(); } catch (e) { kiv_report_page_error(String(e)); }
         }
-        kiv_queue_lua(kiv_fill(lua_on_click, id));
+        kiv_queue_from(id, kiv_fill(lua_on_click, id));
     });
     kiv_register(id, {element: button, get: lua_get, visibility: lua_visibility,
                       set: function (v) { button.textContent = v; }});
@@ -360,13 +373,13 @@ function add_number(id, value, min, max, step, accept_float, lua_onchange, lua_g
     };
     var send = function () {
         var n = held();
-        if (n !== null) kiv_queue_lua(kiv_fill(lua_onchange, id, n));
+        if (n !== null) kiv_queue_from(id, kiv_fill(lua_onchange, id, n));
     };
     input.addEventListener("change", send);
     // A wheel turn is many small changes; the game keeps them as one undo step.
     var wheeling = null;
     input.addEventListener("wheel", function () {
-        if (wheeling === null) kiv_queue_lua(kiv_fill(wheel_undo_start, id));
+        if (wheeling === null) kiv_queue_from(id, kiv_fill(wheel_undo_start, id));
         else clearTimeout(wheeling);
         wheeling = setTimeout(function () {
             wheeling = null;
@@ -375,7 +388,7 @@ function add_number(id, value, min, max, step, accept_float, lua_onchange, lua_g
     });
     kiv_register(id, {element: input, get: lua_get, held: held, set: function (v) {
         if (document.activeElement !== input) input.value = v;
-    }});
+    }, clear: function () { input.value = ""; }});
     kiv_place(input, append_to, end_with_new_line, hint);
 }
 
@@ -396,10 +409,10 @@ function add_stringbox(id, value, lua_onchange, lua_get, hint, append_to, end_wi
     input.value = value === undefined ? "" : String(value);
     if (Number(max_string_length) > 0) input.maxLength = Number(max_string_length);
     kiv_size(input, width, height);
-    input.addEventListener("change", function () { kiv_queue_lua(kiv_fill(lua_onchange, id, input.value)); });
+    input.addEventListener("change", function () { kiv_queue_from(id, kiv_fill(lua_onchange, id, input.value)); });
     kiv_register(id, {element: input, get: lua_get, set: function (v) {
         if (document.activeElement !== input) input.value = kiv_percent_decode(v);
-    }});
+    }, clear: function () { input.value = ""; }});
     kiv_place(input, append_to, end_with_new_line, hint);
 }
 
@@ -419,6 +432,7 @@ function add_color(id, label, width, height, lua_onchange, lua_get, hint, append
     // told the whole colour by the control's own getter, turned to answer the
     // picker, when the pick begins: a pick keeps the colour's alpha.
     swatch.addEventListener("click", function () {
+        if (!kiv_showing(id)) return;
         var caption = edited_color_name || label || id;
         var getter = kiv_fill(lua_get, id).split("kiv:EdyUpdateColor(" + kiv_lua_quote(id) + ",");
         var begin = kiv_fill(lua_undo_start_series, id);
@@ -434,7 +448,7 @@ function add_color(id, label, width, height, lua_onchange, lua_get, hint, append
     kiv_register(id, {element: swatch, get: lua_get, setColor: function (r, g, b) {
         rgb = [Number(r), Number(g), Number(b)];
         swatch.style.background = "rgb(" + rgb.join(",") + ")";
-    }});
+    }, clear: function () { swatch.style.background = "transparent"; }});
     kiv_place(wrap, append_to, end_with_new_line, hint);
 }
 
@@ -446,10 +460,10 @@ function add_textbox(id, value, rows_count, box_width, lua_onchange, lua_get, hi
     area.rows = kiv_number(rows_count, 3);
     area.value = value === undefined ? "" : String(value);
     kiv_size(area, box_width, "");
-    area.addEventListener("change", function () { kiv_queue_lua(kiv_fill(lua_onchange, id, area.value)); });
+    area.addEventListener("change", function () { kiv_queue_from(id, kiv_fill(lua_onchange, id, area.value)); });
     kiv_register(id, {element: area, get: lua_get, set: function (v) {
         if (document.activeElement !== area) area.value = kiv_percent_decode(v);
-    }});
+    }, clear: function () { area.value = ""; }});
     kiv_place(area, append_to, end_with_new_line, hint);
 }
 
@@ -487,13 +501,13 @@ function add_listbox(id, lines_cnt, box_width, box_height, lua_onselect, get_sel
             select.selectedIndex = before;
             return;
         }
-        kiv_queue_lua(kiv_fill(lua_onselect, id, select.selectedIndex));
+        kiv_queue_from(id, kiv_fill(lua_onselect, id, select.selectedIndex));
     });
     select.addEventListener("click", function () { if (select.selectedIndex < 0) select.selectedIndex = before; });
     select.addEventListener("keydown", function (e) {
         if (!e.ctrlKey) return;
-        if (e.key === "c" && lua_copy) kiv_queue_lua(kiv_fill(lua_copy, id, select.selectedIndex));
-        if (e.key === "v" && lua_paste) kiv_queue_lua(kiv_fill(lua_paste, id, select.selectedIndex));
+        if (e.key === "c" && lua_copy) kiv_queue_from(id, kiv_fill(lua_copy, id, select.selectedIndex));
+        if (e.key === "v" && lua_paste) kiv_queue_from(id, kiv_fill(lua_paste, id, select.selectedIndex));
     });
     kiv_register(id, {element: select, get: lua_get, setList: function (items, selected) {
         var scroll = select.scrollTop;
@@ -510,7 +524,7 @@ function add_listbox(id, lines_cnt, box_width, box_height, lua_onselect, get_sel
         }
         if (kiv_pressed_listbox !== select) select.selectedIndex = selected >= 0 && selected < items.length ? selected : -1;
         select.scrollTop = scroll;
-    }});
+    }, clear: function () { select.selectedIndex = -1; }});
     kiv_place(select, append_to, end_with_new_line, hint);
 }
 
@@ -527,19 +541,23 @@ function add_texture(id, tex_fn, max_show_width, max_show_height, lua_get, hint,
     caption.className = "kiv-texture-name";
     if (hide_texture_label === true || hide_texture_label === "true") caption.style.display = "none";
     // Texture names are relative to the game's pictures folder beside the
-    // editor's, written with the game's backslashes.
+    // editor's, kept with the game's backslashes and shown with slashes, as
+    // the game's notices name files.
     var show = function (file) {
-        caption.textContent = file;
-        img.src = file ? "../Textures/" + String(file).split("\\").join("/") : "";
+        var path = String(file).split("\\").join("/");
+        caption.textContent = path;
+        img.src = file ? "../Textures/" + path : "";
         img.style.visibility = file ? "visible" : "hidden";
     };
     show(tex_fn ? String(tex_fn) : "");
+    // A missing picture shows its name alone, not a broken image.
+    img.addEventListener("error", function () { img.style.visibility = "hidden"; });
     wrap.appendChild(img);
     wrap.appendChild(caption);
     kiv_register(id, {element: img, get: lua_get, setTexture: function (file) {
         show(kiv_percent_decode(file));
         if (lua_update_rect) kiv_queue_lua(kiv_fill(lua_update_rect, id));
-    }});
+    }, clear: function () { show(""); }});
     kiv_place(wrap, append_to, end_with_new_line, hint);
 }
 
@@ -560,10 +578,10 @@ function add_luabox(id, value, box_width, box_height, lua_onchange, lua_get, hin
         area.value = area.value.substring(0, s) + "    " + area.value.substring(area.selectionEnd);
         area.selectionStart = area.selectionEnd = s + 4;
     });
-    area.addEventListener("change", function () { kiv_queue_lua(kiv_fill(lua_onchange, id, area.value)); });
+    area.addEventListener("change", function () { kiv_queue_from(id, kiv_fill(lua_onchange, id, area.value)); });
     kiv_register(id, {element: area, get: lua_get, set: function (v) {
         if (document.activeElement !== area) area.value = kiv_percent_decode(v);
-    }});
+    }, clear: function () { area.value = ""; }});
     kiv_place(area, append_to, end_with_new_line, hint);
 }
 
@@ -643,8 +661,36 @@ function kiv_control(id) {
     return kiv_controls[id] || null;
 }
 
+// A control of a block that has nothing to edit shows nothing, whatever a
+// getter that does not look for the thing sends it.
+function kiv_showing(id) {
+    var c = kiv_controls[id] || null;
+    return c && !(c.element && c.element.closest && c.element.closest(".kiv-no-subject")) ? c : null;
+}
+
+// A block that edits a selected thing (a toy, a terrain piece, ...) is told
+// by the game, before its fields' values, whether it has one: with a note it
+// shows the note, empties its fields and lets them take nothing, so a value
+// of something gone is never shown nor edited; an empty note brings the
+// fields back, and the values that follow fill them.
+function update_block_subject(id, note) {
+    var block = kiv_controls[id];
+    if (!block || !block.note) return;
+    var text = kiv_percent_decode(note);
+    var none = text !== "";
+    block.note.textContent = text;
+    block.element.classList.toggle("kiv-no-subject", none);
+    var fields = block.container.querySelectorAll("input, select, textarea, button");
+    for (var i = 0; i < fields.length; ++i) fields[i].disabled = none;
+    if (!none) return;
+    for (var k = 0; k < kiv_control_order.length; ++k) {
+        var c = kiv_controls[kiv_control_order[k]];
+        if (c && c.get && c !== block && c.element && block.container.contains(c.element) && c.clear) c.clear();
+    }
+}
+
 // Every control knows how to show the value text the game sends it.
-function kiv_set(id, value) { var c = kiv_control(id); if (c && c.set) c.set(value); }
+function kiv_set(id, value) { var c = kiv_showing(id); if (c && c.set) c.set(value); }
 var update_checkbox = kiv_set;
 var update_radio = kiv_set;
 var update_slider = kiv_set;
@@ -662,12 +708,12 @@ function update_textbox(id, text) {
 function update_luabox(id, text) { update_textbox(id, text); }
 function enable_button(id) { var c = kiv_control(id); if (c) c.element.style.display = ""; }
 function disable_button(id) { var c = kiv_control(id); if (c) c.element.style.display = "none"; }
-function update_texture(id, file, w, h) { var c = kiv_control(id); if (c && c.setTexture) c.setTexture(file, w, h); }
+function update_texture(id, file, w, h) { var c = kiv_showing(id); if (c && c.setTexture) c.setTexture(file, w, h); }
 function update_listbox(id, items, selected) {
-    var c = kiv_control(id);
+    var c = kiv_showing(id);
     if (c && c.setList) c.setList(items || [], Number(selected));
 }
-function update_color(id, r, g, b) { var c = kiv_control(id); if (c && c.setColor) c.setColor(r, g, b); }
+function update_color(id, r, g, b) { var c = kiv_showing(id); if (c && c.setColor) c.setColor(r, g, b); }
 
 // The game refused a command that would lose the player's work (a robot's
 // unsaved changes): a bar over the page asks, and only a click on its first

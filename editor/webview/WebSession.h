@@ -31,7 +31,12 @@ public:
     // For the views.
     WebKitWebContext* GetContext() const { return mContext; }
     WebKitSettings* GetSettings() const { return mSettings; }
-    WebKitUserContentManager* GetContentManager() const { return mContent; }
+    // An off-screen view's pages start no drag of their own: its window is
+    // none the desktop knows, and the window system refuses a drag from it.
+    WebKitUserContentManager* GetContentManager(bool offscreen) const
+    {
+        return offscreen ? mOffscreenContent : mContent;
+    }
     PageSource& GetPages() { return mPages; }
     // The views of this context share one web process: a new view is made
     // related to any view that lives (each process costs hundreds of
@@ -46,6 +51,7 @@ private:
     WebKitWebContext* mContext = nullptr;
     WebKitSettings* mSettings = nullptr;
     WebKitUserContentManager* mContent = nullptr;
+    WebKitUserContentManager* mOffscreenContent = nullptr;
     PageSource mPages;
     std::vector<WebKitWebView*> mViews;
 };

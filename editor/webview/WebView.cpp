@@ -209,14 +209,13 @@ struct WebViewSignals {
 WebView::WebView(WebCore& core, WebSession& session, int32_t width, int32_t height, WebViewType type)
     : mCore(core), mSession(session), mType(type), mWidth(width), mHeight(height)
 {
+    WebKitUserContentManager* content = session.GetContentManager(type == kWebViewType_Offscreen);
     if (WebKitWebView* related = session.GetLiveView()) {
         mView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
-                                             session.GetSettings(), "user-content-manager",
-                                             session.GetContentManager(), nullptr));
+                                             session.GetSettings(), "user-content-manager", content, nullptr));
     } else {
         mView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", session.GetContext(), "settings",
-                                             session.GetSettings(), "user-content-manager",
-                                             session.GetContentManager(), nullptr));
+                                             session.GetSettings(), "user-content-manager", content, nullptr));
     }
     session.AddView(mView);
     // The view is owned here, whichever container holds it for a while.

@@ -52,16 +52,15 @@ void DebugOverlays::PrepareGrid(KIVGame& game)
 {
     // The lines follow the view, which moves from frame to frame; the terrain's cells were
     // marked when the terrain last changed.
-    Array<GridDebugLine>& gridLines = game.mGridLines;
-    game.mGrid.BuildDebugLines(game.mDrawOptions.mViewRect, gridLines);
+    game.mGrid.BuildDebugLines(game.mDrawOptions.mViewRect, mGridLines);
     // Zoomed far out, more cell lines than a shape can hold fall on every pixel: keep every
     // k-th line, which at that density looks the same.
-    const int32_t lines = gridLines.Count();
+    const int32_t lines = mGridLines.Count();
     const int32_t stride = lines * 2 < kMaxShapePoints ? 1 : (lines * 2) / kMaxShapePoints + 1;
     mPoints.Clear();
     mPacked.Clear();
     for (int32_t i = 0; i < lines; i += stride) {
-        const GridDebugLine& line = gridLines[i];
+        const GridDebugLine& line = mGridLines[i];
         mPoints.PushBack(line.mFrom);
         mPoints.PushBack(line.mTo);
         mPacked.PushBack(line.mColor.Pack());

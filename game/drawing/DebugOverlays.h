@@ -50,6 +50,7 @@ private:
     Shape mGrid;
     Shape mMouseToyOutline;
     PtrArray<Shape> mRobotToyOutlines{8};
+    Array<GridDebugLine> mGridLines{1024};
     Array<VectorF> mPoints{1024};
     Array<ColorRGBA> mColours{1024};
     Array<uint32_t> mPacked{1024};

@@ -64,7 +64,7 @@ void EditWindowPass::Draw(Renderer& renderer, KIVGame& game)
         auto toScreen = [&](const VectorF& point) { return centre + (point - centre) * (1.0f / k); };
         const RectF scaledView(centre.mX - centre.mX * k, centre.mY - centre.mY * k, centre.mX + (w - centre.mX) * k,
                                centre.mY + (h - centre.mY) * k);
-        renderer.SetView(scaledView, 0.0f);
+        renderer.SetPixelExactView(scaledView);
         if (frameTexture &&
             BuildWindowFrameShapes(shapes.mFrame, frameTexture, 3.0f, 16.0f, window->HasButtons(), !window->IsNative(),
                                    true, s.mX, s.mY)) {
@@ -77,7 +77,7 @@ void EditWindowPass::Draw(Renderer& renderer, KIVGame& game)
             if (window->IsVisible())
                 game.mRobotPanel.Draw(renderer, *window, game.GetEditRobot(), game.mRobotEdit.mOverlay,
                                       game.mTextureLib, game.mRobotEdit.mMode, game.mDrawOptions);
-            renderer.SetView(scaledView, 0.0f);
+            renderer.SetPixelExactView(scaledView);
         } else if (!window->IsNative() && window->GetView()) {
             Texture& content = window->GetContentTexture();
             if (window->IsVisible()) window->CopySurfaceToTexture();

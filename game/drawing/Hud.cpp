@@ -244,7 +244,7 @@ void BuildRobotEditInfoTexts(const Robot* robot, int32_t mode, float w, std::vec
         Add(out, std::move(line), 174.0f, y, 8.0f, kWhite);
         y += 10.0f;
     }
-    Add(out, robot->GetUndoCaption(), w * 0.5f, 45.0f, 8.0f, kYellow, true);
+    Add(out, robot->GetCaptionToUndo(), w * 0.5f, 45.0f, 8.0f, kYellow, true);
     // What an undo or redo just put back, for the few seconds the robot keeps it.
     if (robot->IsNoticeVisible()) Add(out, robot->GetNotice(), w * 0.5f, 57.0f, 8.0f, kGreen, true);
 }

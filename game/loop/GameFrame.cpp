@@ -15,6 +15,8 @@ bool KIVGame::RunGameFrame(uint32_t ticks)
     if (mQuit) return true;
     if (!mFirstFrameDone) FirstFrameStartUp();
     mTiming.Update(ticks);
+    WatchEscapeHold(ticks);
+    if (mQuit) return true;
     // Captured frames each advance the world by a thirtieth of a second,
     // whatever the clock says.
     if (mFrameCapture) mTiming.mStepsDue = mTiming.GetMaxStepsPerFrame();
@@ -23,6 +25,21 @@ bool KIVGame::RunGameFrame(uint32_t ticks)
     if (mSavedNoticeCounter < kSavedNoticeFrames) ++mSavedNoticeCounter;
     Notices().AgeOneFrame();
     return handled;
+}
+
+void KIVGame::WatchEscapeHold(uint32_t ticks)
+{
+    // Timed by the clock, not by steps: a step count would make the hold a
+    // fifth of a second at the highest physics frequency and many seconds at
+    // the lowest, or in a slow frame, whose steps are capped.
+    if (!mInput.IsKeyDown(0, Key::kEscape) || mEditWindows.IsHelpShown()) {
+        mEscapeHeld = false;
+        return;
+    }
+    // The clock going backwards starts the hold afresh.
+    if (!mEscapeHeld || ticks < mEscapeHeldSince) mEscapeHeldSince = ticks;
+    mEscapeHeld = true;
+    if (ticks - mEscapeHeldSince >= kEscapeHoldMs) Quit();
 }
 
 void KIVGame::FirstFrameStartUp()
@@ -45,6 +62,11 @@ void KIVGame::FirstFrameStartUp()
 void KIVGame::SampleMouse()
 {
     mMousePosition = mInput.GetMousePosition(0);
+    // A window that opens beneath the pointer hears where it is before the
+    // first frame: that is the player's pointer, taken at once, not a move to
+    // wait out. Only a pointer the window has not heard of waits for moves.
+    if (!mMouseSampled && mInput.HasMouseMoved(0)) mMouseNotYetMoved = false;
+    mMouseSampled = true;
     if (mMousePosition != mLastMousePosition && mMouseNotYetMoved && --mMouseMoveCountdown <= 0)
         mMouseNotYetMoved = false;
     mLastMousePosition = mMousePosition;
@@ -68,17 +90,6 @@ void KIVGame::HandleFrame()
     StatSetInt(kStatJointsEditCount, mEditJoints.mJoints.Count());
     StatSetInt(kStatRobotsCount, mRobots.GetRobots().Count());
     SampleMouse();
-
-    // Escape held long enough ends the game: about a second at 210 Hz.
-    if (mInput.IsKeyDown(0, Key::kEscape) && !mEditWindows.IsHelpShown()) {
-        mEscapeCounter += 10 * static_cast<int32_t>(mTiming.mStepsDue);
-        if (mEscapeCounter >= kEscapeHoldLimit) {
-            Quit();
-            return;
-        }
-    } else {
-        mEscapeCounter = 0;
-    }
 
     HandleKeyCommands();
     HandleEditWindowFrame();
@@ -152,13 +163,15 @@ void KIVGame::RunDueSteps()
     // A click or a key meant for a page is not the robot's: while a window
     // is current the controls are not sampled.
     const bool pageCurrent = mEditWindows.GetFocusedIndex() >= 0;
+    // Edited in scenario mode, where no step runs: told at once, not at the next step.
+    StopRecordingOnStartListEdit();
     int32_t run = 0;
     for (; run < steps; ++run) {
         // In edit mode the controls are let go, so robots stop when the editor opens.
-        if (!mReplaying && pageCurrent) KeepInputFrame(mInputFrame);
+        if (!mReplaying && pageCurrent) KeepInputFrame(mInputFrame, mInput);
         else if (!mReplaying)
             SampleInputFrame(mInputFrame, mInput, mMouseWorld, !mGameMode && !mControlsInEditMode, run == 0);
-        if (IsToyPullActive() && HandleToyPullInput()) StopRecordingForHandMovedToys();
+        if (IsToyPullActive() && HandleToyPullInput()) StopRecording("toys moved by hand are not recorded");
         // Robots wait at their start positions while the scenario is edited.
         if (mGameMode || mEditMode != kEditModeScenario) SimulateStep();
         // A checked replay stops where it first parts from the recording; resumed (P), it plays on.

@@ -171,7 +171,7 @@ bool KIVGame::RunMainLoopPass(ScenePass& scene)
     FrameRequest frame;
     frame.mScene = &scene;
     // While Escape is held the frame says what holding it does, in place of the scene.
-    frame.mLoadingScreen = mEscapeCounter > 0 && captureName.empty();
+    frame.mLoadingScreen = mEscapeHeld && captureName.empty();
     frame.mEscapeHold = true;
     frame.mTextShape = &scene.mTextShape;
     frame.mHold = mResize.mPending;

@@ -82,20 +82,32 @@ void PumpSdlEvents(InputDevices& devices, PumpResult& result)
     // only where the X server told it of keys that changed elsewhere.
     int32_t keyCount = 0;
     const uint8_t* keyState = SDL_GetKeyState(&keyCount);
-    if (keyState) ForgetKeysReleasedElsewhere(devices, keyState, keyCount);
+    if (keyState && ForgetKeysReleasedElsewhere(devices, keyState, keyCount)) {
+        // SDL repeats the newest key until it hears its release: one let go
+        // over another window would come back as a new press every 30 ms.
+        // Setting the repeat again stops it.
+        int delay = 0, interval = 0;
+        SDL_GetKeyRepeat(&delay, &interval);
+        SDL_EnableKeyRepeat(delay, interval);
+    }
     ForgetMouseButtonsReleasedElsewhere(devices, SDL_GetMouseState(nullptr, nullptr));
 }
 
-void ForgetKeysReleasedElsewhere(InputDevices& devices, const uint8_t* keyState, int32_t keyCount)
+bool ForgetKeysReleasedElsewhere(InputDevices& devices, const uint8_t* keyState, int32_t keyCount)
 {
     KeyboardDevice* keyboard = devices.GetKeyboard(0);
-    if (!keyboard) return;
+    if (!keyboard) return false;
     // Walked from the end: forgetting a key takes it out of the list.
     const Array<int32_t>& held = keyboard->GetHeldKeys();
+    const int32_t newest = held.Count() > 0 ? held[held.Count() - 1] : -1;
+    bool newestForgotten = false;
     for (int32_t i = held.Count() - 1; i >= 0; --i) {
         const int32_t key = held[i];
-        if (key >= 0 && key < keyCount && !keyState[key]) keyboard->ForgetHeldKey(key);
+        if (key < 0 || key >= keyCount || keyState[key]) continue;
+        newestForgotten = newestForgotten || key == newest;
+        keyboard->ForgetHeldKey(key);
     }
+    return newestForgotten;
 }
 
 void ForgetMouseButtonsReleasedElsewhere(InputDevices& devices, uint32_t buttonState)

@@ -29,7 +29,9 @@ void PumpSdlEvents(InputDevices& devices, PumpResult& result);
 // symbol, as SDL keeps it) says are up: their release went to another window,
 // as F11's does when the page it moves onto the desktop opens under the
 // pointer. A key left held would spoil every exact combination after it.
-void ForgetKeysReleasedElsewhere(InputDevices& devices, const uint8_t* keyState, int32_t keyCount);
+// True when the newest of the held keys was among them: the key the window
+// system repeats while it thinks it held.
+bool ForgetKeysReleasedElsewhere(InputDevices& devices, const uint8_t* keyState, int32_t keyCount);
 
 // Mouse buttons the devices hold that the window system's button state (bit
 // b - 1 for button b, as SDL_GetMouseState gives it) says are up: their

@@ -18,6 +18,7 @@ FrameMouse SampleFrameMouse(const InputDevices& in, VectorI position, VectorI pr
         if (in.IsMouseButtonDown(0, button) || in.IsMouseButtonPressed(0, button) ||
             in.IsMouseButtonReleased(0, button) || in.IsMouseButtonLetGoElsewhere(0, button))
             m.mAnyButtonActive = true;
+    m.mAnyKeyHeldOn = in.IsAnyKeyHeldOn(0);
     m.mLeftDown = in.IsMouseButtonPressed(0, 1);
     m.mLeftUp = in.IsMouseButtonReleased(0, 1);
     m.mLeftLetGoElsewhere = in.IsMouseButtonLetGoElsewhere(0, 1);
@@ -84,9 +85,13 @@ void KIVGame::HandleEditWindowKey(int32_t functionKey)
     case 2:
         if (mGameMode)
             EnterEditMode();
-        else if (mEditWindows.IsAllHidden())
+        else if (mEditWindows.IsAllHidden()) {
             mEditWindows.ShowMarkedWindows();
-        else
+            // The last window closed on the desktop, or by the colour
+            // picker's Done, may leave none to bring back: the edit mode's
+            // page then comes, as the HUD's hint promises.
+            if (!mEditWindows.IsAnyShown()) ShowModePage(mEditMode);
+        } else
             mEditWindows.HideAllWindows();
         break;
     case 3:
@@ -120,12 +125,16 @@ void KIVGame::HandleEditWindowFrame()
     // Reloading pages under the mouse would drop what the player is doing there.
     if (mEditWindows.GetFocusedIndex() < 0 && IsCombo(in, ComboWhen::kPressed, kCtrl, Key::F(3)))
         mEditWindows.ReloadAllPages();
+    // A page on the desktop has the keyboard while it is the active window:
+    // the window keys act from there as in the game, F11 on that page itself.
     int32_t window = -1;
     const int32_t handedOver = mEditWindows.TakeFunctionKey(window);
-    if (handedOver >= 1 && handedOver <= 7) HandleEditWindowKey(handedOver);
+    if (handedOver == 10) mEditWindows.ToggleOwnWindow(window);
+    else if ((handedOver >= 0 && handedOver <= 7) || handedOver == 11) HandleEditWindowKey(handedOver);
     mEditWindows.HandleCloseRequests();
     mEditWindows.HandleMinimiseRequests();
 
+    NoteWhereLeftPressBegan();
     const FrameMouse mouse = SampleFrameMouse(in, mMousePosition, mPreviousFrameMouse);
     mPreviousFrameMouse = mMousePosition;
     const uint32_t elapsed = mTiming.mElapsedMs;

@@ -84,10 +84,14 @@ bool LoadWindowsLayout(KIVGame& game, int32_t number)
     const int32_t width = layout.mGameWindow[2], height = layout.mGameWindow[3];
     constexpr int32_t kMaxSide = WindowSizeRequest::kMaxSide;
     const bool possible = width >= 1 && width <= kMaxSide && height >= 1 && height <= kMaxSide;
-    if (layout.mGameFieldsRead == 4 && !possible)
+    // No game saves a size no window can have: the bytes beside it, the place
+    // and the edit windows' records, are damage as well.
+    if (layout.mGameFieldsRead == 4 && !possible) {
         ReportNotice("the windows layout " + game.GetShownPath(path) + " asks for a game window of " +
-                     IntToText(width) + " x " + IntToText(height) + "; the game window keeps its size");
-    else if (layout.mGameFieldsRead == 4 && (width != game.mWindowWidth || height != game.mWindowHeight))
+                     IntToText(width) + " x " + IntToText(height) + "; it is damaged, and the windows stay where they are");
+        return false;
+    }
+    if (layout.mGameFieldsRead == 4 && (width != game.mWindowWidth || height != game.mWindowHeight))
         game.RequestWindowResize(width, height);
     // The place goes with the game window's fields, whatever became of its size.
     if (layout.mGameFieldsRead >= 2) {

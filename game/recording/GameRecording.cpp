@@ -48,7 +48,8 @@ void KIVGame::ResetLevel(bool replay)
         mRecording = true;
         mReplaying = false;
     }
-    CreateScenarioRobots();
+    if (!replay || !mRecordingStartList) mRecordingStartList = mScenario.CopyEntries();
+    CreateScenarioRobots(*mRecordingStartList);
     CreateDefaultToys();
     // The dust rises where the shipped scene has room for it, in view.
     if (ParticleSystem* rock = AddDefaultRockParticles()) rock->mPosition = ShippedScene::kRockDebris;
@@ -107,12 +108,18 @@ bool KIVGame::CompareSyncChecks(const SyncCheckList& recorded)
     return false;
 }
 
-void KIVGame::StopRecordingForHandMovedToys()
+void KIVGame::StopRecording(const std::string& reason)
 {
     if (!mRecording) return;
     mRecording = false;
-    ReportNotice("the recording ends at step " + IntToText(mFrameIndex) +
-                 ": toys moved by hand are not recorded, and F10 replays the run up to here");
+    ReportNotice("the recording ends at step " + IntToText(mFrameIndex) + ": " + reason +
+                 ", and F10 replays the run up to here");
+}
+
+void KIVGame::StopRecordingOnStartListEdit()
+{
+    if (mRecording && mRecordingStartList && !mScenario.HasEntries(*mRecordingStartList))
+        StopRecording("edits of the robot start list are not recorded");
 }
 
 std::string KIVGame::GetRecordingFilePath() const { return mDataRoot + "Scenes\\recording01.kir"; }

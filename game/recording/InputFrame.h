@@ -70,8 +70,10 @@ void SampleInputFrame(InputFrame& frame, const InputDevices& devices, VectorF mo
                       bool firstStepOfFrame);
 
 // A step that samples nothing (a page has the mouse and the keys) keeps the
-// frame as it was: the keys held and the mouse stay, but a press or a release
-// was the step's that sampled it, and is not heard again at every later step.
-void KeepInputFrame(InputFrame& frame);
+// frame as it was: the keys still held and the mouse stay, but a press or a
+// release was the step's that sampled it, and is not heard again at every
+// later step. A key the devices let go is let go for the robot at once,
+// wherever the mouse is; a press over the page is the page's.
+void KeepInputFrame(InputFrame& frame, const InputDevices& devices);
 
 } // namespace KIV

@@ -28,7 +28,7 @@ bool KeepUnsavedEditRobot(KIVGame& game)
     MemoryStream stream;
     stream.SetGrowStep(1024);
     const std::string path = RecoveryPath(game);
-    const std::string shown = ShownPath(std::string("Robots\\") + kEditRobotRecoveryFile);
+    const std::string shown = ToOsPath(std::string("Robots\\") + kEditRobotRecoveryFile);
     const std::string lost = Named(*robot) + " had unsaved changes, and they could not be kept in " + shown + ": ";
     if (!robot->WriteToStream(stream)) {
         ReportNotice(lost + "out of memory");

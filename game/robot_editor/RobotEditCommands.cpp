@@ -4,9 +4,11 @@
 #include "base/FileUtils.h"
 #include "base/MemoryStream.h"
 #include "base/Notices.h"
+#include "base/Platform.h"
 #include "base/TextFormat.h"
 #include "editor/PageCalls.h"
 #include "game/scene/KIVGame.h"
+#include "game/scene_editor/SceneSelection.h"
 #include "physics/particles/ParticleSystem.h"
 #include "physics/toys/Toy.h"
 #include "robots/EditRobotReplaceGuard.h"
@@ -88,7 +90,7 @@ bool KIVGame::SaveRobot()
     }
     if (!SaveRobotFile(*robot)) return false;
     // The refusals of earlier tries would go on telling of a robot that is now on disk.
-    const std::string file = ShownPath("Robots\\" + robot->GetFileName() + ".robot");
+    const std::string file = ToOsPath("Robots\\" + robot->GetFileName() + ".robot");
     Notices().Withdraw(kNotSaved);
     Notices().Withdraw("could not save robot \"" + robot->GetName() + "\":");
     Notices().Withdraw("could not save robot file " + file + ":");
@@ -110,23 +112,23 @@ void KIVGame::RobotRedoNow()
     SelectEditRobotParts();
 }
 
-bool KIVGame::IsEditingEditRobotPart() const
+bool KIVGame::IsEditingEditRobotPart()
 {
     const Robot* robot = GetEditRobot();
     if (!robot) return false;
     // The pages edit the builder's part only while it is the pick: a toy or a
     // joint clicked in the scene since then is no part of the robot.
-    const Toy* pickedToy = mToyClickPick ? mEditToys.GetSelected() : nullptr;
+    const Toy* pickedToy = mToyClickPick ? SelectedToy(*this) : nullptr;
     switch (mEditMode) {
     case kEditModeObject: return pickedToy && pickedToy->mOwningRobot == robot;
     case kEditModeJoint: {
-        const Joint* joint = mJointClickPick ? mEditJoints.mJoints.GetSelected() : nullptr;
+        const Joint* joint = mJointClickPick ? SelectedJoint(*this) : nullptr;
         return joint && joint->mRobot == robot;
     }
     case kEditModeParticles: {
         // Only the builder's own pick: a material's templates are no part of the robot.
         if (!mSceneEditor.mParticlesInRobotBuilder || mSceneEditor.mParticleMaterialMode > 0) return false;
-        const ParticleSystem* system = mEditParticleSystems.mSystems.GetSelected();
+        const ParticleSystem* system = SelectedParticleSystem(*this);
         return system && system->mLinkedRobot == robot;
     }
     case kEditModeTests:
@@ -171,10 +173,13 @@ bool KIVGame::SelectEditRobotToy()
     const Robot* robot = GetEditRobot();
     const ObjectDef* object = robot ? robot->Objects().GetSelected() : nullptr;
     if (!object) return false;
+    // The pages turn to the chosen part even when it built nothing (its
+    // picture is missing, or it is new): they then say so and edit nothing,
+    // rather than go on editing the toy of the part chosen before.
+    mToyClickPick = 1;
     const int32_t i = FindLastWithId(mEditToys, object->mBuiltToyId, [](const Toy& t) { return t.mSlotIndex; });
     if (i < 0) return false;
     mEditToys.Select(i);
-    mToyClickPick = 1;
     return true;
 }
 
@@ -183,11 +188,11 @@ bool KIVGame::SelectEditRobotJoint()
     const Robot* robot = GetEditRobot();
     const JointDef* entry = robot ? robot->Joints().GetSelected() : nullptr;
     if (!entry) return false;
+    mJointClickPick = 1;
     const int32_t i =
         FindLastWithId(mEditJoints.mJoints, entry->mBuiltJointId, [](const Joint& j) { return j.mFirstIndex; });
     if (i < 0) return false;
     mEditJoints.mJoints.Select(i);
-    mJointClickPick = 1;
     return true;
 }
 
@@ -196,14 +201,14 @@ bool KIVGame::SelectEditRobotParticles()
     const Robot* robot = GetEditRobot();
     const ParticlesDef* link = robot ? robot->ParticleLinks().GetSelected() : nullptr;
     if (!link) return false;
-    const int32_t i = FindLastWithId(mEditParticleSystems.mSystems, link->mBuiltSystemId,
-                                     [](const ParticleSystem& s) { return s.mPoolIndex; });
-    if (i < 0) return false;
-    mEditParticleSystems.mSystems.Select(i);
     // The particle page shows the robot builder's system, not a material's template.
     mSceneEditor.mParticlesInRobotBuilder = true;
     mSceneEditor.mParticleMaterialMode = 0;
     mMaterialParticleEditNumber = 0;
+    const int32_t i = FindLastWithId(mEditParticleSystems.mSystems, link->mBuiltSystemId,
+                                     [](const ParticleSystem& s) { return s.mPoolIndex; });
+    if (i < 0) return false;
+    mEditParticleSystems.mSystems.Select(i);
     return true;
 }
 

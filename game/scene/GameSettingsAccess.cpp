@@ -1,5 +1,7 @@
 #include "game/scene/KIVGame.h"
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include "base/Notices.h"
 #include "base/TextFormat.h"
 #include "script/ScriptHost.h"
@@ -11,21 +13,30 @@ namespace KIV {
 void KIVGame::SetTextureMapping(int32_t v) { gSettings->SetTextureMapping(v); }
 int32_t KIVGame::GetTextureMapping() const { return gSettings->GetTextureMapping(); }
 
-void KIVGame::SetPhysicsFrequency(int32_t frequency)
+void KIVGame::SetPhysicsFrequency(double frequency)
 {
-    const std::string asked = "the physics frequency " + IntToText(frequency);
-    // Refused when not positive, so the setting and the working copy never disagree.
-    if (frequency <= 0) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%.15g", frequency);
+    const std::string asked = std::isnan(frequency) ? std::string("a physics frequency that is not a number")
+                                                     : std::string("the physics frequency ") + number;
+    // Refused when not positive or not a number, so the setting and the working copy never disagree.
+    if (!(frequency > 0.0)) {
         ReportNotice(asked + " was refused; the physics keeps " + IntToText(GetPhysicsFrequency()) +
                      " steps a second");
         return;
     }
     // A frame runs at most frequency / 30 steps: below 30 no step is ever due, so no key and
-    // no page is looked at again; far above, one slow frame runs thousands of steps.
-    const int32_t kept = std::clamp(frequency, kMinPhysicsFrequency, kMaxPhysicsFrequency);
-    if (kept != frequency)
+    // no page is looked at again; far above, one slow frame runs thousands of steps. Bounded
+    // before it becomes an integer, which a number beyond the integers' range would wrap.
+    const double bounded =
+        std::clamp(frequency, double(kMinPhysicsFrequency), double(kMaxPhysicsFrequency));
+    const int32_t kept = static_cast<int32_t>(bounded);
+    if (bounded != frequency)
         ReportNotice(asked + " is outside " + IntToText(kMinPhysicsFrequency) + " to " +
                      IntToText(kMaxPhysicsFrequency) + "; the physics runs " + IntToText(kept) + " steps a second");
+    else if (kept != frequency)
+        ReportNotice(asked + " is not a whole number of steps; the physics runs " + IntToText(kept) +
+                     " steps a second");
     gSettings->mPhysicsFrequency = kept;
     ApplyPhysicsFrequency(kept);
 }

@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 #include "base/Array.h"
 #include "base/InputDevices.h"
 #include "base/Random.h"
@@ -63,7 +65,9 @@ struct WindowSizeRequest {
 // address is also the scene's: scripts see one object as "kiv" and "scene".
 class KIVGame : public Scene {
 public:
-    static constexpr int32_t kEscapeHoldLimit = 2000;
+    // How long Escape is held to quit, by the clock: the same second at any
+    // physics frequency and frame rate.
+    static constexpr uint32_t kEscapeHoldMs = 1000;
     static constexpr int32_t kResizeCountdown = 5;
     static constexpr int32_t kSavedNoticeFrames = 200;
     // How far from the steered robot towards the mouse the game camera looks.
@@ -92,6 +96,8 @@ public:
     // ending the input frame, or a key pressed in a quick frame would be lost.
     bool RunGameFrame(uint32_t ticks);
     void FirstFrameStartUp();
+    // Escape held for kEscapeHoldMs of the clock (the help not shown) quits.
+    void WatchEscapeHold(uint32_t ticks);
     // The per-frame handler that runs when steps are due: keys, step driver, camera.
     void HandleFrame();
     void HandleKeyCommands();
@@ -153,8 +159,14 @@ public:
     // The recorded frame of this step replaces the live one while replaying;
     // while recording the live one is appended.
     void RecordOrReplayInput();
-    // A toy was moved by hand: no input frame holds that, so the recording ends before this step.
-    void StopRecordingForHandMovedToys();
+    // The world was changed where no input frame holds it: the recording ends before this step,
+    // and the notice gives the reason.
+    void StopRecording(const std::string& reason);
+    // The start list differs from the one the recording began with: the recording ends.
+    void StopRecordingOnStartListEdit();
+    // The start list the recording began with: a replay starts its robots from it, so that it
+    // begins as the recorded run did, whatever the scenario page did since.
+    std::optional<std::vector<RobotStartEntry>> mRecordingStartList;
     std::string GetRecordingFilePath() const;
     bool SaveRecording();
     bool LoadRecording();
@@ -194,7 +206,10 @@ public:
     // what was asked; zero or below is refused.
     static constexpr int32_t kMinPhysicsFrequency = 30;
     static constexpr int32_t kMaxPhysicsFrequency = 1000;
-    void SetPhysicsFrequency(int32_t frequency);
+    // A script's number is taken whole (never cut to an integer first): any
+    // size, infinity too, is bounded, a fraction runs whole steps, and not a
+    // number is refused.
+    void SetPhysicsFrequency(double frequency);
     int32_t GetPhysicsFrequency() const { return mTiming.GetFrequency(); }
     void SetGravity(float g);
     float GetGravity() const { return mGravity.mY; }
@@ -222,13 +237,13 @@ public:
     // Ctrl+S: saves, and once the file holds the scene reads it back, keeping what the editor had
     // selected. False, told to the player, when the scene could not be saved.
     bool SaveSceneAndReadItBack(const std::string& path);
-    // After a load or a reset: the terrain's pictures, its collision edges,
-    // the layers' terrain lists, the light grid and the lights of the terrain,
-    // a shard system for every piece's picture, and the grid's display.
+    // After a load or a reset: the terrain's pictures, its collision entries
+    // (the toys' grid entries and crossings made anew with them), the layers'
+    // terrain lists, the light grid and the lights of the terrain, a shard
+    // system for every piece's picture, and the grid's display.
     void RebuildDerivedState();
-    // The grid's display over the view the frame last drew (after a terrain edit too).
-    using Scene::RebuildGridDisplay;
-    void RebuildGridDisplay() { Scene::RebuildGridDisplay(mDrawOptions.mViewRect); }
+    // Every layer's terrain list anew, in the scene's order.
+    void SortTerrainObjectsIntoLayers();
 
     // ---- start-up content (StartUpContent.cpp) ----
     void LoadStartUpContent();
@@ -273,7 +288,7 @@ public:
     int32_t mEditSubMode = 0;
     int32_t mRobotEditTarget = 0;  // 0 toys, 1 joints, 2 particle systems
     int32_t mMaterialParticleEditNumber = 0;
-    // ---- the scene editor (SceneEditor*.cpp, ToyPull.cpp) ----
+    // ---- the scene editor (SceneEditor*.cpp, ToyPull.cpp, SceneMouse.cpp) ----
     // The edit mode's key and mouse actions, once per frame in edit mode.
     void SceneEditInput();
     // Pulling and placing the selected toy with the mouse; once per step. True when it moved a toy.
@@ -284,6 +299,13 @@ public:
     bool IsToyPullActive() const;
     // A visible edit window under the mouse takes the mouse from the scene.
     bool IsEditWindowUnderMouse() const;
+    // Each frame before the windows take the mouse (SceneMouse.cpp): a left
+    // press is the windows' when it begins on one, the scene's otherwise.
+    void NoteWhereLeftPressBegan();
+    bool mLeftPressOnWindow = false;
+    // The scene editor and the toy pull act on the mouse: during a left press,
+    // only one begun beside the windows; else with no window under the mouse.
+    bool DoesSceneHaveTheMouse() const;
     SceneEditor mSceneEditor{*this};
 
     // ---- state ----
@@ -315,7 +337,7 @@ public:
     void RobotUndoAutoSave(const std::string& caption);
     void RobotUndoAutoSaveStartSerie(const std::string& caption);
     void RobotUndoAutoSaveEndSerie();
-    bool IsEditingEditRobotPart() const;
+    bool IsEditingEditRobotPart();
     void EditRobotSetObjectPosByTexture();
     // The builder's toy (joint, particle-system) selection follows the
     // definition's selected object (joint entry, particle-system link).
@@ -342,8 +364,10 @@ public:
     // Steps in which a robot took the player's controls, held at its limit rather than wrapping.
     uint32_t mControlCounter = 0;
     Robot* GetEditRobot() const { return mEditRobots.GetCurrentRobot(); }
-    // The scenario's robots, each loaded from "Robots\" and built at its start position.
+    // The scenario's robots, each loaded from "Robots\" and built at its start position: those
+    // of the start list as it is, or of the list given.
     void CreateScenarioRobots();
+    void CreateScenarioRobots(const std::vector<RobotStartEntry>& entries);
     // The robot editor's state between frames (RobotEditInput.cpp).
     RobotEditState mRobotEdit;
     InputDevices mInput;
@@ -371,7 +395,8 @@ public:
     bool mGameMode = true;
     bool mPaused = false;
     bool mSingleStep = false;
-    int32_t mEscapeCounter = 0;
+    bool mEscapeHeld = false;
+    uint32_t mEscapeHeldSince = 0; // the clock's tick when the hold began
     int32_t mFrameIndex = 0;
     int32_t mSavedNoticeCounter = kSavedNoticeFrames;
     int32_t mStepsRunLastFrame = 0;
@@ -380,6 +405,7 @@ public:
     VectorI mLastMousePosition;
     VectorI mPreviousFrameMouse; // where the edit-window frames last saw the mouse
     bool mMouseNotYetMoved = true;
+    bool mMouseSampled = false; // the first frame has looked at the mouse
     int32_t mMouseMoveCountdown = 5;
     uint8_t mFrameCapture = 0;
     SyncCheckList mLiveChecks;

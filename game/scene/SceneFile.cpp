@@ -73,6 +73,8 @@ bool KIVGame::SaveScene(const std::string& path)
         ReportNotice("Scene " + GetShownPath(path) + " could not be saved: " + reason);
         return false;
     }
+    // The refusals of earlier tries would go on telling of a scene that is now on disk.
+    Notices().Withdraw("Scene " + GetShownPath(path) + " could not be saved:");
     if (overDamaged)
         ReportNotice("Scene " + GetShownPath(path) + " was damaged: it is kept in " +
                      GetShownPath(GetPathDirectory(path)) + "backups and the scene was saved over it");
@@ -129,7 +131,7 @@ bool KIVGame::LoadScene(const std::string& path)
         std::string what = "the robot start list";
         if (completed >= 0)
             what = "terrain object " + IntToText(completed + 1) + " (" +
-                   ShownPath("Textures\\" + mTerrainObjects[completed]->GetOrigTextureFn()) + ")";
+                   ToOsPath("Textures\\" + mTerrainObjects[completed]->GetOrigTextureFn()) + ")";
         ReportNotice("Scene " + shown + " ends early at byte " + IntToText(s.GetFirstShortReadPosition()) + ": " +
                      what + " was completed with defaults");
     }
@@ -140,18 +142,26 @@ bool KIVGame::SaveSceneAndReadItBack(const std::string& path)
 {
     // The file lists the terrain in drawing order, not in the order the pieces were added: the
     // selection is found again by its place in the file, so the pages go on showing the piece
-    // the designer was working on, not whichever piece took over its place in the list.
+    // the designer was working on, not whichever piece took over its place in the list. So is
+    // the state a file does not keep: where each piece's next shards are cut, which the run
+    // being recorded goes on with as though no save had been made.
     const Array<BendObject*> ordered = TerrainInFileOrder(mLayers, mTerrainObjects);
     const int32_t current = ordered.IndexOf(mTerrainObjects.GetSelected());
     std::vector<uint8_t> marked;
-    for (const BendObject* o : ordered) marked.push_back(o->mEditSelected);
+    std::vector<Random> shards;
+    for (const BendObject* o : ordered) {
+        marked.push_back(o->mEditSelected);
+        shards.push_back(o->mRandom);
+    }
     const int32_t robot = mScenario.GetRobotSelectedIndex();
     // Read back only once it is on disk: after a failed save the file holds the old scene, and
     // reading it would throw the edits away.
     if (!SaveScene(path)) return false;
     if (LoadScene(path)) {
-        for (int32_t i = 0; i < mTerrainObjects.Count() && i < int32_t(marked.size()); ++i)
+        for (int32_t i = 0; i < mTerrainObjects.Count() && i < int32_t(marked.size()); ++i) {
             mTerrainObjects[i]->mEditSelected = marked[size_t(i)];
+            mTerrainObjects[i]->mRandom = shards[size_t(i)];
+        }
         mTerrainObjects.SetSelectedIndex(current < mTerrainObjects.Count() ? current : -1);
         if (robot < mScenario.GetRobotsCount()) mScenario.SelectRobot(robot);
     }
@@ -159,14 +169,20 @@ bool KIVGame::SaveSceneAndReadItBack(const std::string& path)
     return true;
 }
 
+void KIVGame::SortTerrainObjectsIntoLayers()
+{
+    for (int32_t i = 0; i < mLayers.GetLayerCount(); ++i) mLayers.GetLayerAt(i)->mTerrainObjects.Clear();
+    mLayers.ReserveItemArrays(mTerrainObjects.Count(), -1);
+    for (BendObject* o : mTerrainObjects) mLayers.AddTerrainObject(o, o->GetLayer());
+}
+
 void KIVGame::RebuildDerivedState()
 {
     if (mTextureLib)
         for (BendObject* o : mTerrainObjects) o->ReloadTexture(*mTextureLib);
-    RebuildStaticGrid();
-    // Every layer's terrain list anew, in the scene's order.
-    mLayers.ReserveItemArrays(mTerrainObjects.Count(), -1);
-    for (BendObject* o : mTerrainObjects) mLayers.AddTerrainObject(o, o->GetLayer());
+    // The toys' crossings are made anew too: after a load none may name a piece that went.
+    RebuildTerrainCollisionEntries();
+    SortTerrainObjectsIntoLayers();
     RebuildLightGrid();
     AssignLightsToTerrain();
     // A loaded piece's picture throws shards where shots strike it, as every

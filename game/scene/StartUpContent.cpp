@@ -102,7 +102,7 @@ Toy* KIVGame::AddToy(const std::string& picture, const VectorF& position, float 
 {
     Toy* toy = NewToySlot();
     if (!toy) {
-        ReportNotice("no toy made from " + ShownPath("Textures\\" + picture) + ": the scene holds " +
+        ReportNotice("no toy made from " + ToOsPath("Textures\\" + picture) + ": the scene holds " +
                      IntToText(kMaxToys) + " toys already");
         return nullptr;
     }
@@ -112,7 +112,7 @@ Toy* KIVGame::AddToy(const std::string& picture, const VectorF& position, float 
         // it, and the player hears which toy is missing (the picture layer
         // has said why the picture would not load).
         RemoveToy(toy);
-        ReportNotice("Toy " + name + " was left out: its picture " + ShownPath("Textures\\" + picture) +
+        ReportNotice("Toy " + name + " was left out: its picture " + ToOsPath("Textures\\" + picture) +
                      " could not be used");
         return nullptr;
     }

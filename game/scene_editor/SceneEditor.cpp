@@ -9,6 +9,7 @@
 #include "physics/particles/ParticleSystem.h"
 #include "physics/toys/Toy.h"
 #include "render/TextureLib.h"
+#include "robots/Robot.h"
 
 namespace KIV {
 
@@ -121,6 +122,9 @@ void SceneEditor::RunObjectActions(const InputDevices& in)
 
 ParticleSystem* SceneEditor::GetSelectedParticleSystem() const
 {
+    // The robot editor's pick is the system the particle page shows, and so the one a drag moves.
+    if (mParticlesInRobotBuilder && mParticleMaterialMode <= 0)
+        if (ParticleSystem* picked = mGame.mEditParticleSystems.mSystems.GetSelected()) return picked;
     return mParticleSystems ? mParticleSystems->GetSelected() : nullptr;
 }
 
@@ -133,6 +137,40 @@ int32_t SceneEditor::GetParticleSystemLayer(const ParticleSystem* system) const
     return 0;
 }
 
+namespace {
+
+// What a particle-mode drag changes, as the robot's undo step names it.
+const char* ParticleDragCaption(int32_t tool)
+{
+    switch (tool) {
+    case kToolMove: return "particle system: position";
+    case kToolRotate: return "particle system: direction";
+    case kToolScale: return "particle system: line";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+// A part of the robot being built, edited while the robot editor's pick is
+// the part the page shows: its file keeps what the drag changes, so the drag
+// leaves the robot unsaved, and is one undo step taken before its first change.
+void SceneEditor::MarkRobotPartDrag(const char* caption)
+{
+    if (!caption || !mGame.IsEditingEditRobotPart()) return;
+    Robot* robot = mGame.GetEditRobot();
+    robot->StartUndoSerie(caption);
+    robot->RecordChange(caption);
+    mRobotPartDragged = true;
+}
+
+void SceneEditor::EndRobotPartDrag()
+{
+    if (!mRobotPartDragged) return;
+    mRobotPartDragged = false;
+    if (Robot* robot = mGame.GetEditRobot()) robot->EndUndoSerie();
+}
+
 void SceneEditor::RunParticleActions()
 {
     const SceneEditFrame& f = mFrame;
@@ -141,8 +179,10 @@ void SceneEditor::RunParticleActions()
         return;
     }
     ParticleSystem* system = GetSelectedParticleSystem();
+    if (!f.mHeld) EndRobotPartDrag();
     if (!system || !f.mHeld || !f.mMoved) return;
     const VectorF move = mGame.mLayers.ConvertVector(GetParticleSystemLayer(system), f.mMouseMove);
+    MarkRobotPartDrag(ParticleDragCaption(f.mTool));
     switch (f.mTool) {
     case kToolMove: {
         const VectorF p = system->GetPosition() + move;
@@ -193,14 +233,14 @@ void SceneEditor::RunScenarioActions(const InputDevices& in)
 
 void SceneEditor::TraceWater(const VectorF& seed)
 {
-    // Traced apart first: where no pool forms, the pool there was stays, and
+    // Traced apart first: where no pool forms, the pool that was there stays, and
     // the designer is told why rather than left with nothing.
     if (!mWaterTrace) mWaterTrace = std::make_unique<Water>();
     if (!mWaterTrace->Rebuild(&mGame, seed)) {
         if (!mWaterFailureTold)
             ReportNotice("no pool traced from " + FloatToText(1, seed.mX, false) + ", " +
                          FloatToText(1, seed.mY, false) + ": " + mWaterTrace->GetFailure() +
-                         (mGame.mWaters.Count() > 0 ? "; the pool there was stays" : ""));
+                         (mGame.mWaters.Count() > 0 ? "; the pool that was there stays" : ""));
         mWaterFailureTold = true;
         return;
     }
@@ -226,9 +266,10 @@ void SceneEditor::InsertEditRobotCopy()
 
 void KIVGame::SceneEditInput()
 {
-    // A window under the mouse takes the clicks and the keys; the scene gets them only beside the windows.
+    // A window under the mouse takes the clicks and the keys; the scene gets them only beside the windows,
+    // and a drag begun on a window is the window's however far it goes.
     mSceneEditor.SampleEditInput(mInput, mMousePosition, VectorI(mWindowWidth, mWindowHeight));
-    if (mEditMode == kEditModeTests || IsEditWindowUnderMouse()) return;
+    if (mEditMode == kEditModeTests || !DoesSceneHaveTheMouse()) return;
     mSceneEditor.RunEditActions(mInput);
 }
 

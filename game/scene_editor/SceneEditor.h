@@ -101,7 +101,6 @@ public:
     void RefreshAfterTerrainEdit();
     // After layer or light changes: the layer lists and the light grid first.
     void RefreshAfterLayerEdit();
-    void SortTerrainObjectsIntoLayers();
     // Moves are in each object's layer space, converted from a window fraction.
     void MoveSelectedTerrain(const VectorF& viewMove);
     void RotateSelectedTerrain(float angle);
@@ -131,6 +130,9 @@ private:
     void TraceWater(const VectorF& seed);
     ParticleSystem* GetSelectedParticleSystem() const;
     int32_t GetParticleSystemLayer(const ParticleSystem* system) const;
+    // A drag's change of a part of the robot being built, and the drag's end.
+    void MarkRobotPartDrag(const char* caption);
+    void EndRobotPartDrag();
 
     KIVGame& mGame;
     // The pool traced from the mouse, before it replaces the scene's first
@@ -138,6 +140,8 @@ private:
     std::unique_ptr<Water> mWaterTrace;
     // Said once while the keys stay held and the trace keeps failing.
     bool mWaterFailureTold = false;
+    // A drag has changed a part of the robot being built: its undo step ends with the button.
+    bool mRobotPartDragged = false;
     VectorI mLastMouse;
     bool mHasLastMouse = false;
 };

@@ -1,6 +1,6 @@
-#include "base/FileUtils.h"
 #include "base/InputDevices.h"
 #include "base/Notices.h"
+#include "base/Platform.h"
 #include "game/loop/GameKeys.h"
 #include "game/scene/KIVGame.h"
 #include "game/scene_editor/SceneEditor.h"
@@ -49,19 +49,9 @@ void SceneEditor::RefreshAfterTerrainEdit()
 
 void SceneEditor::RefreshAfterLayerEdit()
 {
-    mGame.RebuildTerrainCollisionEntries();
-    mGame.RebuildGridDisplay();
-    SortTerrainObjectsIntoLayers();
+    mGame.SortTerrainObjectsIntoLayers();
     mGame.RebuildLightGrid();
-    mGame.AssignLightsToTerrain();
-}
-
-void SceneEditor::SortTerrainObjectsIntoLayers()
-{
-    LayerList& layers = mGame.mLayers;
-    for (int32_t i = 0; i < layers.GetLayerCount(); ++i) layers.GetLayerAt(i)->mTerrainObjects.Clear();
-    layers.ReserveItemArrays(mGame.mTerrainObjects.Count(), -1);
-    for (BendObject* o : mGame.mTerrainObjects) layers.AddTerrainObject(o, o->GetLayer());
+    RefreshAfterTerrainEdit();
 }
 
 void SceneEditor::MoveSelectedTerrain(const VectorF& viewMove)
@@ -115,13 +105,11 @@ BendObject* SceneEditor::InsertTerrainObject(const VectorF& worldPoint)
     if (!o) return nullptr;
     if (!o->SetTexture(*library, library->mSelectedName)) {
         mGame.mTerrainObjects.DeleteAt(mGame.mTerrainObjects.Count() - 1);
-        ReportNotice("No terrain object made of " + ShownPath("Textures\\" + library->mSelectedName) +
+        ReportNotice("No terrain object made of " + ToOsPath("Textures\\" + library->mSelectedName) +
                      ": the picture could not be used");
         return nullptr;
     }
-    o->Move(worldPoint - o->mFrame.GetCentre());
-    // A level reset puts the object back where it was placed.
-    o->mSavedFrame.Assign(o->mFrame);
+    o->PlaceCentreAt(worldPoint);
     MakeCurrentTerrainObject(o);
     mGame.mLayers.AddTerrainObject(o, o->GetLayer());
     // Shots striking the new piece throw shards of its picture at once, not from the next reset on.

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace KIV {
 
@@ -9,8 +10,10 @@ class ParticleSystem;
 class Toy;
 
 // The selected toy, joint and particle system that the editor pages work
-// on. A pick in the robot builder wins while it still names a part of the
-// edit robot; a stale pick is dropped and the scene's own selection answers.
+// on. While the pages follow the robot builder, they work on what the edit
+// robot's chosen part (joint, particle link) built, and on nothing when it
+// built nothing: never on what another part built. Without an edit robot the
+// pick is dropped and the scene's own selection answers.
 
 Toy* SelectedToy(KIVGame& game);
 Joint* SelectedJoint(KIVGame& game);
@@ -20,5 +23,11 @@ ParticleSystem* SelectedParticleSystem(KIVGame& game);
 // The material the material pages edit: the selected default material, or
 // the selected toy's own one.
 Material* EditedMaterial(KIVGame& game);
+
+// Why the toy (joint, particle system) page has nothing to edit, as the page
+// says it; empty while it has something.
+std::string WhyNoToy(KIVGame& game);
+std::string WhyNoJoint(KIVGame& game);
+std::string WhyNoParticleSystem(KIVGame& game);
 
 } // namespace KIV

@@ -39,7 +39,7 @@ void ChangeDrawing(Scene& scene, Change change)
 void RefreshCollisions(Scene& scene)
 {
     scene.RebuildTerrainCollisionEntries();
-    static_cast<KIVGame&>(scene).RebuildGridDisplay();
+    scene.RebuildGridDisplay();
 }
 
 void RefreshGeometry(Scene& scene)
@@ -51,6 +51,17 @@ void RefreshGeometry(Scene& scene)
 } // namespace
 
 BendObject* STO(Scene& scene) { return scene.mTerrainObjects.GetSelected(); }
+
+void ST_SetDensity(Scene& scene, float density)
+{
+    if (Toy* toy = SelectedToy(static_cast<KIVGame&>(scene))) toy->SetDensityWithinBounds(density);
+}
+
+IntervalF ST_GetDensityBounds(Scene& scene)
+{
+    const Toy* toy = SelectedToy(static_cast<KIVGame&>(scene));
+    return toy ? toy->GetDensityBounds() : IntervalF();
+}
 
 int32_t STO_GetLayer(Scene& scene)
 {

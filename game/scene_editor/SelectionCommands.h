@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include "base/Color.h"
+#include "base/Interval.h"
 
 namespace KIV {
 
@@ -43,6 +44,11 @@ void STO_ScaleXY(Scene& scene, float percentX, float percentY);
 void STO_MoveXY(Scene& scene, float x, float y);
 void STO_SetFragments(Scene& scene, int32_t columns, int32_t rows);
 void STO_SetDefaultFragments(Scene& scene);
+
+// The toy page's Density, kept within what the selected toy's thickness
+// allows: a value outside is brought to the nearest bound, with a notice.
+void ST_SetDensity(Scene& scene, float density);
+IntervalF ST_GetDensityBounds(Scene& scene);
 
 // The particle-system page's list ("particles in simulation" and the like).
 std::string SPS_GetWhere(Scene& scene);

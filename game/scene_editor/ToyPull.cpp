@@ -33,28 +33,15 @@ void MoveRobotTo(Robot& robot, const VectorF& point, SpatialGrid& grid)
 
 } // namespace
 
-bool KIVGame::IsEditWindowUnderMouse() const
-{
-    // Whatever the last show or hide left of the all-hidden state, a page
-    // that is shown is there: a key or a click over it is its own.
-    for (int32_t i = 0; i < mEditWindows.GetWindowCount(); ++i) {
-        const EditWindow* w = mEditWindows.GetWindow(i);
-        if (w && w->IsVisible() && !w->IsInOwnWindow() && w->HitTest(mMousePosition)) return true;
-    }
-    return false;
-}
-
 // Pulling runs once per physics step, not once per drawn frame, so a pull
 // is as strong at 20 frames a second as at 200; and only in the modes whose
 // left button means nothing else, so a terrain drag does not also drag the
-// selected toy along. A press on a page is the page's for as long as the
-// button is held (the focus stays with it), and a pull begun beside the
-// pages goes on over them.
+// selected toy along.
 bool KIVGame::IsToyPullActive() const
 {
     if (mGameMode || mReplaying) return false;
     if (mEditMode != kEditModeScene && mEditMode != kEditModeObject && mEditMode != kEditModeTests) return false;
-    return mEditWindows.GetFocusedIndex() < 0;
+    return DoesSceneHaveTheMouse();
 }
 
 bool KIVGame::HandleToyPullInput()

@@ -80,7 +80,8 @@ void DefineKIVGamePageMethods(luabind::class_<KIVGame>& c)
         .def("GoEditMaterialParticles", &GoEditMaterialParticles)
         .def("GoEditDefaultMaterial", &GoEditDefaultMaterial)
         .def("GoEditObjectMaterial", &GoEditObjectMaterial)
-        .def("GetBlendersList", &PageMethods::GetBlendersList);
+        .def("GetBlendersList", &PageMethods::GetBlendersList)
+        .def("EdyUpdateBlockSubject", &QueueCall<&P::UpdateBlockSubject>::Run);
 }
 
 } // namespace KIV

@@ -132,12 +132,17 @@ public:
     // false, with the joint and the stream position unchanged, for a record
     // of a later version than this program writes.
     bool ReadState(MemoryStream& stream);
+    // Every state record opens with its version and the slot of the joint it
+    // was written from (kNoSlot for a joint in no joint list); ReadState
+    // reads them here. False when not even the version is there.
+    static bool ReadStateHead(MemoryStream& stream, uint8_t& version, int32_t& slot);
+    static constexpr int32_t kNoSlot = -1;
 
     // ---- fields, in the record's order ----
     Toy* mToyA = nullptr;
     Toy* mToyB = nullptr;
     FastName mName;
-    int32_t mFirstIndex = -1;   // the slot its joint list gave it
+    int32_t mFirstIndex = kNoSlot;  // the slot its joint list gave it
     int32_t mSecondIndex = -1;  // the slot a read record carried
     Array<PoseAngle> mPoseAngles{1};
     int32_t mThirdIndex = -1;

@@ -30,17 +30,23 @@ bool Joint::WriteState(MemoryStream& stream) const
     return ok;
 }
 
+bool Joint::ReadStateHead(MemoryStream& stream, uint8_t& version, int32_t& slot)
+{
+    if (!stream.ReadByte(version)) return false;
+    stream.ReadInt(slot);
+    return true;
+}
+
 bool Joint::ReadState(MemoryStream& stream)
 {
     // The version says nothing about the layout: a record of any version is
     // read as version 1. Refusing one would leave its 58 bytes to be read as
     // the next joint's record, and every record after it with them.
     uint8_t version = 0;
-    stream.ReadByte(version);
     // The slot index goes to the second index: the first is the slot this
     // joint was given when it was made, and the robot editor finds its live
     // joints by it. A cut record leaves the fields it lacks as they are.
-    stream.ReadInt(mSecondIndex);
+    ReadStateHead(stream, version, mSecondIndex);
     stream.ReadByte(mMotorEnabled);
     stream.ReadFloat(mMotorPower);
     stream.ReadFloat(mMotorMaxSpeed);

@@ -126,8 +126,9 @@ bool DefaultMaterials::Load(const std::string& path)
         return false;
     }
     if (Read(stream)) return true;
-    ReportNotice("Materials " + ShownPath(path, GetDataRootDirectory()) + " are damaged: " + IntToText(mList.Count()) +
-                 " materials were read as far as the file goes");
+    const int32_t read = mList.Count();
+    ReportNotice("Materials " + ShownPath(path, GetDataRootDirectory()) + " are damaged: " + IntToText(read) +
+                 (read == 1 ? " material was read" : " materials were read") + " as far as the file goes");
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include "base/FileUtils.h"
 #include "base/Notices.h"
+#include "base/Platform.h"
 #include "physics/particles/AngleTrackerTable.h"
 #include "render/Texture.h"
 #include "render/TextureLib.h"
@@ -105,7 +106,7 @@ void ParticleSystem::FetchTexture()
 {
     Texture* texture = gTextureLib ? gTextureLib->GetTexture(mTextureFileName) : nullptr;
     if (!texture && !mTextureFileName.empty() && gTextureLib)
-        ReportNotice("particle system \"" + GetName() + "\": picture " + ShownPath("Textures\\" + mTextureFileName) +
+        ReportNotice("particle system \"" + GetName() + "\": picture " + ToOsPath("Textures\\" + mTextureFileName) +
                      " could not be loaded; its particles are drawn untextured");
     // The texture's shards are no longer this system's to emit.
     if (mTexture && mTexture != texture) mTexture->mShardSystems.Remove(this);

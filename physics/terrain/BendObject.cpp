@@ -277,6 +277,13 @@ void BendObject::Move(const VectorF& offset)
     Rebuild();
 }
 
+void BendObject::PlaceCentreAt(const VectorF& centre)
+{
+    Move(centre - mFrame.GetCentre());
+    // A level reset puts the piece back where it was placed, not where its picture's rectangle began.
+    mSavedFrame.Assign(mFrame);
+}
+
 void BendObject::ScaleXY(float sx, float sy)
 {
     if (!(sx > 0.0f && sy > 0.0f)) return;
@@ -299,7 +306,7 @@ bool BendObject::CycleTexture(TextureLib& library, bool forward)
     const int32_t next = forward ? (index + 1) % count : (index + count - 1) % count;
     const VectorF before = mFrame.GetCentre();
     if (!SetTexture(library, files[next])) return false;
-    Move(before - mFrame.GetCentre());
+    PlaceCentreAt(before);
     return true;
 }
 
@@ -500,6 +507,7 @@ void BendObject::PrepareOutline()
 
 void BendObject::ResetToSavedFrame()
 {
+    mRandom = Random();
     mFrame.Assign(mSavedFrame);
     mCurrentTexture = mTexture;
     Rebuild();

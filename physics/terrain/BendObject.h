@@ -65,9 +65,12 @@ public:
     bool ReloadTexture(TextureLib& library);
     bool AssignFrom(const BendObject& other, const VectorF& offset);
     void Move(const VectorF& offset);
+    // Moves the frame's centre to the point and keeps that as the place a level reset restores.
+    void PlaceCentreAt(const VectorF& centre);
     void ScaleXY(float sx, float sy);
     void Rotate(float angle);
-    // Takes the next (or previous) picture of the library's file list, keeping the frame centre in place.
+    // Takes the next (or previous) picture of the library's file list, keeping the frame centre in
+    // place, also for the next level reset.
     bool CycleTexture(TextureLib& library, bool forward);
     bool SetFragments(int32_t columns, int32_t rows);
     bool SetDefaultFragments();
@@ -99,7 +102,7 @@ public:
     // Makes sure the texture's outline cache holds this object's outline, so
     // that steps running in parallel find it without tracing.
     void PrepareOutline();
-    // Level reset: back to the saved frame and the object's own texture.
+    // Level reset: back to the saved frame, the object's own texture and the first shards.
     void ResetToSavedFrame();
 
     // Places the vertices and rebuilds the outline and the debug shapes.
@@ -143,6 +146,8 @@ public:
     OutlineRecord mOutline;
     Shape mDebugShapes[kDebugShapeCount];
     int32_t mTextureListIndex;
+    // Where on the picture the shards struck from this piece are cut: started again by a level
+    // reset, so a replay's shards show what the run's showed.
     Random mRandom;
     int32_t mEditCounter;
     int32_t mEditCounterCap;

@@ -1,11 +1,13 @@
 #include "physics/toys/Toy.h"
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
 #include "base/MathUtil.h"
 #include "base/Notices.h"
 #include "base/Statistics.h"
+#include "base/TextFormat.h"
 #include "physics/joints/Joint.h"
 #include "physics/materials/Material.h"
 #include "physics/grid/SpatialGrid.h"
@@ -23,11 +25,15 @@ constexpr float kPullTorque = 50.0f;
 
 float InverseOrZero(float v) { return v > 0.0f ? 1.0f / v : 0.0f; }
 
-// A value as a notice shows it: short, with an exponent for the huge and tiny ones.
-std::string Figure(float v)
+// A density or thickness as a notice shows it: to the decimals the toy page
+// shows, without the zeros that would end them.
+std::string MassFactorText(float v)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    std::string text = FloatToText(4, v, false);
+    if (text.find('.') != std::string::npos && text.find('e') == std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+    }
     return text;
 }
 
@@ -83,17 +89,18 @@ std::string Toy::RefuseMassFactors(float density, float volumeZ) const
     if (!(volumeZ > 0.0f) || !std::isfinite(volumeZ)) return "a thickness must be a number above 0";
     const float perArea = density * volumeZ;
     if (perArea >= kMinAreaWeight && perArea <= kMaxAreaWeight) return "";
-    return "density x thickness (" + Figure(density) + " x " + Figure(volumeZ) + ") must lie between " +
-           Figure(kMinAreaWeight) + " and " + Figure(kMaxAreaWeight) +
+    return "density x thickness (" + MassFactorText(density) + " x " + MassFactorText(volumeZ) +
+           ") must lie between " + FloatToText(1, kMinAreaWeight, false) + " and " +
+           FloatToText(1, kMaxAreaWeight, false) +
            ": a toy far heavier or lighter than its neighbours breaks them and pushes their pieces through the ground";
 }
 
-std::string Toy::MassFigure(const char* what, float value) { return std::string(what) + " " + Figure(value); }
+std::string Toy::MassFigure(const char* what, float value) { return std::string(what) + " " + MassFactorText(value); }
 
 void Toy::ReportRefusedMass(const std::string& asked, const std::string& reason) const
 {
     ReportNotice("toy \"" + mName.GetInString() + "\": " + asked + " refused, " + reason +
-                 "; it keeps density " + Figure(mDensity) + " and thickness " + Figure(mVolumeZ));
+                 "; it keeps density " + MassFactorText(mDensity) + " and thickness " + MassFactorText(mVolumeZ));
 }
 
 bool Toy::MayTakeMassFactors(const std::string& asked, float density, float volumeZ, float ratio) const
@@ -122,6 +129,34 @@ void Toy::SetDensity(float density)
     const float ratio = density / mDensity;
     mDensity = density;
     ScaleMass(ratio);
+}
+
+IntervalF Toy::GetDensityBounds() const
+{
+    if (!(mVolumeZ > 0.0f) || !std::isfinite(mVolumeZ)) return IntervalF();
+    float lo = kMinAreaWeight / mVolumeZ;
+    float hi = kMaxAreaWeight / mVolumeZ;
+    // A rounded quotient times the thickness may fall just outside the
+    // bounds, where the toy would refuse it: the bounds are ones it takes.
+    while (lo * mVolumeZ < kMinAreaWeight) lo = std::nextafter(lo, std::numeric_limits<float>::infinity());
+    while (hi * mVolumeZ > kMaxAreaWeight) hi = std::nextafter(hi, 0.0f);
+    return IntervalF(lo, hi);
+}
+
+void Toy::SetDensityWithinBounds(float density)
+{
+    const IntervalF bounds = GetDensityBounds();
+    if (std::isnan(density) || !(bounds.mMaxValue > 0.0f)) {
+        SetDensity(density);
+        return;
+    }
+    const float taken = std::clamp(density, bounds.mMinValue, bounds.mMaxValue);
+    if (taken != density)
+        ReportNotice("toy \"" + mName.GetInString() + "\": density " + MassFactorText(density) + " is outside " +
+                     MassFactorText(bounds.mMinValue) + " to " + MassFactorText(bounds.mMaxValue) + ", what its thickness " +
+                     MassFactorText(mVolumeZ) + " allows (density x thickness from " + FloatToText(1, kMinAreaWeight, false) + " to " +
+                     FloatToText(1, kMaxAreaWeight, false) + "); it takes density " + MassFactorText(taken));
+    SetDensity(taken);
 }
 
 void Toy::SetVolumeZ(float volumeZ)

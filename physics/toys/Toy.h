@@ -4,6 +4,7 @@
 #include "base/Array.h"
 #include "base/FastName.h"
 #include "base/HandleTable.h"
+#include "base/Interval.h"
 #include "base/Random.h"
 #include "base/Rect.h"
 #include "base/Vector.h"
@@ -90,6 +91,13 @@ public:
     // A density (or volume Z) is refused, with a notice that says why, when
     // it is not above 0 or would take the toy outside those bounds.
     void SetDensity(float density);
+    // The densities the toy's own thickness allows under those bounds (none,
+    // 0 to 0, for a toy without a thickness).
+    IntervalF GetDensityBounds() const;
+    // A density typed into a field that keeps to those: one outside is
+    // brought to the nearest of them, and a notice says what was typed and
+    // what the toy took.
+    void SetDensityWithinBounds(float density);
     float GetVolumeZ() const { return mVolumeZ; }
     void SetVolumeZ(float volumeZ);
     float GetWeight() const { return mWeight; }
@@ -320,7 +328,7 @@ public:
     uint8_t mPairFlags[kMaxToys];  // 1: may collide with the toy in that scene slot
     uint8_t mDontBounceOffToys = 0;
     uint8_t mDontBounceOffRobotLinked = 1;
-    int32_t mSlotIndex = -1;
+    int32_t mSlotIndex = kNoSlot;
     int32_t mStoredSlotIndex = -1;
     FastName mName;
     Random mRandom;
@@ -525,11 +533,16 @@ public:
     // A particle's push on the mesh point nearest to a world point.
     void DentByParticle(const VectorF& worldPoint, const VectorF& push);
     // The toy's editable settings as a byte record (version 2, 108 bytes
-    // without an own material). Reading refuses (false, nothing read) a record
-    // of a later version; a density or volume that its setter would refuse
-    // keeps the toy's value.
+    // without an own material). Reading takes a record of a later version as
+    // far as version 2 goes; a density and thickness outside the bound on
+    // the weight per unit of area are brought to it, with a notice.
     bool WriteState(MemoryStream& stream) const;
     bool ReadState(MemoryStream& stream);
+    // Every state record opens with its version and the scene slot of the
+    // toy it was written from (kNoSlot for a toy in no scene list); ReadState
+    // reads them here. False when not even the version is there.
+    static bool ReadStateHead(MemoryStream& stream, uint8_t& version, int32_t& slot);
+    static constexpr int32_t kNoSlot = -1;
 
     // ---- damage decals (ToyDecals.cpp) ----
     // Whether the toy's own picture holds pixels that decals can go into.
@@ -589,6 +602,9 @@ private:
     bool MayTakeMassFactors(const std::string& asked, float density, float volumeZ, float ratio) const;
     // Reports that the asked values ("density 5") were refused and what the toy keeps.
     void ReportRefusedMass(const std::string& asked, const std::string& reason) const;
+    // A saved density and thickness, held to the bound of the weight per
+    // unit of area as near to what was saved as the bound allows.
+    void TakeSavedMassFactors(float density, float volumeZ);
     static std::string MassFigure(const char* what, float value);
     // Joints re-measure their mass-dependent values after a mass change.
     void RemeasureJoints();

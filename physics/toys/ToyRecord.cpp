@@ -1,5 +1,8 @@
+#include <algorithm>
+#include <cmath>
 #include <new>
 #include "base/MemoryStream.h"
+#include "base/Notices.h"
 #include "physics/materials/Material.h"
 #include "physics/toys/Toy.h"
 
@@ -36,6 +39,47 @@ bool Toy::WriteState(MemoryStream& stream) const
     return ok;
 }
 
+bool Toy::ReadStateHead(MemoryStream& stream, uint8_t& version, int32_t& slot)
+{
+    if (!stream.ReadByte(version)) return false;
+    stream.ReadInt(slot);
+    return true;
+}
+
+namespace {
+
+// The density nearest to the one asked for whose weight per unit of area,
+// with the thickness, lies within the bound. The quotients round, so the
+// product is checked as the setters check it.
+float BoundedDensity(float density, float volumeZ)
+{
+    float bounded = std::clamp(density, Toy::kMinAreaWeight / volumeZ, Toy::kMaxAreaWeight / volumeZ);
+    while (bounded * volumeZ > Toy::kMaxAreaWeight) bounded = std::nextafter(bounded, 0.0f);
+    while (bounded * volumeZ < Toy::kMinAreaWeight) bounded = std::nextafter(bounded, Toy::kMaxAreaWeight / volumeZ);
+    return bounded;
+}
+
+} // namespace
+
+void Toy::TakeSavedMassFactors(float density, float volumeZ)
+{
+    const std::string refused = RefuseMassFactors(density, volumeZ);
+    if (refused.empty()) {
+        mDensity = density;
+        mVolumeZ = volumeZ;
+        return;
+    }
+    // An older, damaged or hand-edited file keeps as close to what it says
+    // as the bound allows: the thickness brought within the bound's range,
+    // then the density to the nearest that keeps the weight per unit of area
+    // within it (a value that is no number at all: the toy's own).
+    mVolumeZ = std::isnan(volumeZ) ? mVolumeZ : std::clamp(volumeZ, kMinAreaWeight, kMaxAreaWeight);
+    mDensity = BoundedDensity(std::isnan(density) ? mDensity : density, mVolumeZ);
+    ReportNotice("toy \"" + mName.GetInString() + "\": " + MassFigure("saved density", density) +
+                 MassFigure(" and thickness", volumeZ) + " out of bounds, " + refused + "; it takes " +
+                 MassFigure("density", mDensity) + MassFigure(" and thickness", mVolumeZ));
+}
+
 bool Toy::ReadState(MemoryStream& stream)
 {
     MemoryStream& s = stream;
@@ -43,22 +87,13 @@ bool Toy::ReadState(MemoryStream& stream)
     // the material settings follow. Refusing the record would leave its
     // bytes to be read as the next part's.
     uint8_t version = 0;
-    if (!s.ReadByte(version)) return false;
-    s.ReadInt(mStoredSlotIndex);
+    if (!ReadStateHead(s, version, mStoredSlotIndex)) return false;
     s.ReadByte(mDontBounceOffToys);
     s.ReadByte(mDontBounceOffRobotLinked);
-    // A damaged or hand-edited file is held to the setters' bounds: a toy
-    // the step cannot carry keeps its own density and thickness.
     float density = mDensity, volumeZ = mVolumeZ;
     s.ReadFloat(density);
     s.ReadFloat(volumeZ);
-    const std::string refused = RefuseMassFactors(density, volumeZ);
-    if (refused.empty()) {
-        mDensity = density;
-        mVolumeZ = volumeZ;
-    } else {
-        ReportRefusedMass(MassFigure("saved density", density) + MassFigure(" and thickness", volumeZ), refused);
-    }
+    TakeSavedMassFactors(density, volumeZ);
     // Weight and inertia follow the density and thickness; the reference
     // weight stays the one the toy was built with.
     ComputeMass();

@@ -14,6 +14,7 @@ constexpr float kNudge = 0.01f;
 
 // Why a trace found no pool, as the player is told.
 const char kOutsideWorld[] = "the point lies outside the world";
+const char kInsideGround[] = "the point lies inside the ground, where no water stands";
 const char kNoGround[] = "no ground lies to its right";
 const char kOpenBehind[] = "the ground to its right is open behind it, the water would run out";
 const char kNoBasin[] = "the ground there rises above the point: no basin holds water at it";
@@ -93,6 +94,32 @@ struct Tracer {
     const StaticSegment& HitSegment() const { return mGrid.GetStaticSegment(mHit.mStaticSegment); }
 };
 
+// Whether the point lies inside a terrain outline, not on it: a line from it to the right crosses
+// that outline's edges an odd number of times. Pieces overlap, so each outline is counted on its own.
+bool IsInsideTerrain(const SpatialGrid& grid, GridQueryContext& context, const VectorF& p)
+{
+    Array<int32_t> segments(64);
+    grid.QueryRect(RectF(p.mX, p.mY, float(grid.GetBounds().mP2.mX), p.mY), context, &segments, nullptr);
+    Array<int32_t> oddSlots(8);
+    for (const int32_t node : segments) {
+        const StaticSegment& s = grid.GetStaticSegment(node);
+        if (s.mDisabled) continue;
+        // On the outline itself the point is at the ground's face, as the trace's casts see it.
+        const bool onLine = Cross(s.mEnd - s.mStart, p - s.mStart) == 0.0f;
+        if (onLine && s.mBox.Overlaps(RectF(p.mX, p.mY, p.mX, p.mY))) return false;
+        // Half-open in y: a vertex on the line belongs to one of its two edges.
+        if ((s.mStart.mY > p.mY) == (s.mEnd.mY > p.mY)) continue;
+        const float t = (p.mY - s.mStart.mY) / (s.mEnd.mY - s.mStart.mY);
+        if (s.mStart.mX + t * (s.mEnd.mX - s.mStart.mX) <= p.mX) continue;
+        const int32_t at = oddSlots.IndexOf(s.mSlot);
+        if (at >= 0)
+            oddSlots.RemoveAt(at);
+        else
+            oddSlots.PushBack(s.mSlot);
+    }
+    return oddSlots.Count() > 0;
+}
+
 uint32_t PointSlot(uint64_t key, int32_t slots)
 {
     return uint32_t((key * 0x9E3779B97F4A7C15ull) >> 32) & uint32_t(slots - 1);
@@ -161,6 +188,9 @@ bool Water::Trace(SpatialGrid& grid, const VectorF& seed)
         return fail(kOutsideWorld);
 
     grid.ReserveQueryContexts(1);
+    // From within the ground the cast would pass its edges from behind and level a pool at the
+    // point beyond it.
+    if (IsInsideTerrain(grid, grid.GetQueryContext(0), seed)) return fail(kInsideGround);
     Tracer tracer{grid, grid.GetQueryContext(0), {}};
     TraceObject object;
     const float level = seed.mY;

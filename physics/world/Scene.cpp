@@ -66,7 +66,7 @@ Toy* Scene::TakeToySlot(int32_t listIndex)
         return nullptr;
     }
     // The first toy of an empty list becomes the selected one; later toys
-    // select nothing, so a toy that left with the selection leaves none.
+    // leave the selection as the designer made it, none included.
     if (mToys.Count() == 1 && mToys.GetSelectedIndex() < 0) mToys.Select(0);
     toy->mSlotIndex = slot;
     GiveStepLength(*toy);
@@ -119,7 +119,6 @@ bool Scene::RemoveToy(Toy* toy)
     if (!toy) return false;
     const int32_t index = mToys.IndexOf(toy);
     if (index < 0) return false;
-    const bool wasSelected = mToys.GetSelectedIndex() == index;
     ReleaseToySlot(toy);
     ForgetToy(toy);
     mToySlots.Release(toy->mSlotIndex);
@@ -127,10 +126,6 @@ bool Scene::RemoveToy(Toy* toy)
     // shard system that holds the picture too can say the picture lives.
     ParticleSystem* shards = HeldShardParticleSystem(toy->mMainTexture);
     if (!mToys.DeleteAt(index)) return false;
-    // The pages edit the selected toy: one that breaks or crumbles away takes
-    // the selection with it, rather than handing it to a neighbour nobody
-    // chose, where the next edit on the page would land unseen.
-    if (wasSelected) mToys.SetSelectedIndex(-1);
     RetireShardParticleSystem(shards);
     return true;
 }

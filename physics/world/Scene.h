@@ -187,11 +187,10 @@ public:
     void AssignLightsToTerrain();
     // The static grid anew, then the grid's tables rebuilt for the toys.
     void RebuildTerrainCollisionEntries();
-    // The grid's display: its cell lines over the view, and the squares of
-    // the cells that hold terrain. Built after a load, a reset and a terrain
-    // edit; the debug drawing of the grid shows them.
-    void RebuildGridDisplay(const RectF& view);
-    Array<GridDebugLine> mGridLines{1024};
+    // The grid's display: the squares of the cells that hold terrain, built
+    // after a load, a reset and a terrain edit. The debug drawing of the grid
+    // shows them under its cell lines, which follow the view frame by frame.
+    void RebuildGridDisplay();
     PtrArray<Shape> mGridCellShapes{4};
     uint8_t mToyClickPick = 0;
     uint8_t mJointClickPick = 0;

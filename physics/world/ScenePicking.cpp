@@ -104,10 +104,6 @@ void Scene::RebuildTerrainCollisionEntries()
     mGrid.Rebuild(mToys.begin(), mToys.Count());
 }
 
-void Scene::RebuildGridDisplay(const RectF& view)
-{
-    mGrid.BuildDebugLines(view, mGridLines);
-    mGrid.BuildCellShapes(mGridCellShapes);
-}
+void Scene::RebuildGridDisplay() { mGrid.BuildCellShapes(mGridCellShapes); }
 
 } // namespace KIV

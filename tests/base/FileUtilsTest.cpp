@@ -197,6 +197,12 @@ TEST(FileUtilsBackup, NamesCarryTheDatedStamp)
          "Robots\\backups\\Walker.2024-03-05--14-07-09_02.robot"},
         {"Notes", MakeTime(2000, 1, 1, 0, 0, 0), 1, "backups\\Notes.2000-01-01--00-00-00"},
         {"a.b\\c", MakeTime(2000, 1, 1, 0, 0, 0), 1, "a.b\\backups\\c.2000-01-01--00-00-00"},
+        // A file set aside in a backups folder has its dated copies beside it.
+        {"Robots\\backups\\unsaved.robot", MakeTime(2024, 3, 5, 14, 7, 9), 1,
+         "Robots\\backups\\unsaved.2024-03-05--14-07-09.robot"},
+        {"backups\\unsaved.robot", MakeTime(2024, 3, 5, 14, 7, 9), 1, "backups\\unsaved.2024-03-05--14-07-09.robot"},
+        {"Robots\\oldbackups\\unsaved.robot", MakeTime(2024, 3, 5, 14, 7, 9), 1,
+         "Robots\\oldbackups\\backups\\unsaved.2024-03-05--14-07-09.robot"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);

@@ -27,8 +27,9 @@ TEST(TextFormat, FloatsTruncateTheirFraction)
     for (auto& c : cases) EXPECT_EQ(FloatToText(c.d, c.v, c.keep), c.expected) << c.v;
 }
 
-// A value with no int form (a lost mouse's NaN, a flung toy's speed) still prints, and a long
-// fraction never overflows the int its digits are held in.
+// A value with no int form (a lost mouse's NaN, a flung toy's speed) still prints, with an
+// exponent where its digits would outnumber a float's, and a long fraction never overflows the
+// int its digits are held in.
 TEST(TextFormat, FloatsBeyondTheIntRangePrintWithoutConverting)
 {
     const float inf = std::numeric_limits<float>::infinity();
@@ -36,7 +37,8 @@ TEST(TextFormat, FloatsBeyondTheIntRangePrintWithoutConverting)
         {4, std::nanf(""), true, "NaN"},      {4, inf, true, "inf"},          {4, -inf, false, "-inf"},
         {2, 3.0e9f, false, "3000000000"},     {2, -3.0e9f, true, "-3000000000.00"},
         {0, 2147483648.0f, false, "2147483648"}, {1, -2147483648.0f, true, "-2147483648.0"},
-        {12, 0.5f, false, "0.500000000"},     {255, -1.25f, false, "-1.250000000"}};
+        {12, 0.5f, false, "0.500000000"},     {255, -1.25f, false, "-1.250000000"},
+        {4, 1e38f, false, "1e+38"},           {2, -2.5e12f, true, "-2.5e+12"}};
     for (auto& c : cases) EXPECT_EQ(FloatToText(c.d, c.v, c.keep), c.expected) << c.v;
 }
 

@@ -113,7 +113,7 @@ toy_box() { # the toys' place in a picture, with a margin
 # block, right of the Console button).
 key F2
 key 1
-wait_for_patch scene-page 150x14+845+175 43 47 53
+wait_for_patch scene-page 150x14+845+152 43 47 53
 sleep 0.3
 shot flight-base
 key m

@@ -14,7 +14,12 @@
 # page whose script throws leaves the game running and its error in the
 # results (the HUD's notice); in game mode a click held on the help page fires
 # no shot, and a held button whose release was lost stops firing; after F11 moved the editor's page onto the desktop, whose window
-# took F11's release, F1 still opens the help. Every step waits for what it
+# took F11's release, F1 still opens the help, and the terrain page closed there
+# comes back at F3. Between the terrain page and the
+# robot page: a Shift drag begun on the page moves nothing in the scene, text
+# dragged on the texture library starts no drag of the desktop's, the help
+# hidden by F3 opens at F1's first press, and a layout asking for an impossible game window is
+# refused. Every step waits for what it
 # needs by looking at the pixels, a bounded number of times; the screenshots
 # stay in the output folder for a person to look at.
 # usage: pages_e2e.sh <runnable tree> <output folder>
@@ -83,6 +88,7 @@ page_origin() {
     kiv_color_picker.html) echo 200 200 ;;
     kiv_lua_console.html) echo 150 64 ;;
     kiv_robot_lib.html) echo 50 50 ;;
+    kiv_texture_lib.html) echo 100 64 ;;
     *) return 1 ;;
   esac
 }
@@ -90,9 +96,9 @@ page_box=766,30,1016,570
 ground_patch=300x40+420+528   # the front piece of ground, below the toys
 ground_box=420,528,720,568
 frame_row=540                 # a row that crosses both sides of the picked piece's frame
-robot_name_box=773,243,916,260
-name_text_patch=50x11+776+246  # within the name field, where a name's text begins
-name_empty_patch=30x11+880+246 # its right end, empty for a short name
+robot_name_box=773,220,916,237
+name_text_patch=50x11+776+223  # within the name field, where a name's text begins
+name_empty_patch=30x11+880+223 # its right end, empty for a short name
 robot_editor_box=255,20,695,200
 console_output_box=160,160,840,470
 console_close=(843 55)        # the console's frame button, drawn by the game
@@ -102,8 +108,8 @@ hud_notice_box=40,548,400,570
 
 # The elements the test clicks, by the selectors the pages report them under.
 wanted='["#do_dorenderscene", "#nav1", "#nav2", "#nav_console", "#sto_bright", "#sto_fill", "#sto_sd", "#pick_r", "#pick_g",
-         "#pick_done", "#rb_name", "#rb_save", "#rb_new", "#rb_pose_angle", "#robotlib_list > [data-encoded]",
-         "#robotlib_list > [data-encoded^=mk]", "#robotlib_reload", "#robotlib_edit", "#console_in"]'
+         "#pick_done", "#rb_name", "#rb_save", "#rb_new", "#rb_pose_angle", "#rb_pose_mirror", "#robotlib_list > [data-encoded]",
+         "#robotlib_list > [data-encoded^=mk]", "#robotlib_reload", "#robotlib_edit", "#console_in", "#texlib_list"]'
 
 # element_at <page> <selector> [centre|left|right]: the point of the game
 # window over the element, once its page has reported it (polled).
@@ -150,7 +156,13 @@ cat >"$work/tree/Editor/kiv_help.html" <<'HTML'
 <body onclick="document.body.style.background = '#c000c0'; no_such_function();"></body></html>
 HTML
 
+# The pointer rests low at the right, where the game window opens beneath it,
+# and is not moved: the view leans towards it from the start, the ground
+# filling the middle of the window where the sky would be.
+step xdotool mousemove 1000 560
 start_game "$work/tree/Bin" "$out/pages-stderr.txt"
+ground_at() { local r g b; read -r r g b <<<"$(patch_rgb "$out/$2.png" "$1")"; [ "$b" -lt 120 ]; } # patch
+poll start-under-pointer "the view leaning towards the pointer it opened beneath" ground_at 200x60+400+180
 # The camera follows the robot, leaning the way the player points: pointed up
 # at the left, it shows the view the game opens on, where the pieces below lie.
 # The pointer rests there until edit mode holds the camera still.
@@ -232,6 +244,76 @@ key F3
 poll f3-page-hidden "the terrain page hidden by the next F3" alike f3-hidden "$page_box" 300
 key F3
 poll f3-page-back "the terrain page back" differs f3-page-hidden "$page_box" 3000
+
+# ---- Presses begun on pages, the help hidden by F3, damaged layouts ----
+# Keys here go as a keyboard's do, to the window with the keyboard focus.
+focus_key() { step xdotool key "$@"; sleep 0.3; }
+frame_edges() { pixels frame "$out/$1.png" "$frame_row" 0 759; }
+# A press with Shift held on the terrain page, in its margin beside the
+# controls, dragged onto the open scene: the picked piece stays.
+sleep 1
+shot drag-before
+mouse_to 763 300
+step xdotool keydown shift
+step xdotool mousedown 1
+for x in 740 700 600 500 400 300; do mouse_to "$x" 300; done
+step xdotool mouseup 1
+step xdotool keyup shift
+mouse_to 40 560
+sleep 1
+shot drag-from-page
+[ "$(frame_edges drag-from-page)" = "$(frame_edges drag-before)" ] ||
+  fail "drag-from-page: a drag begun on the page moved the piece (frame $(frame_edges drag-before) -> $(frame_edges drag-from-page))"
+echo "drag-from-page: the piece's frame stays at $(frame_edges drag-from-page)"
+# Text of the texture library's list selected by a drag, then pressed again
+# and dragged: the page drags nothing out of itself, and GTK has nothing to
+# refuse on the game's stderr.
+focus_key F4
+poll texlib-open "the texture library" differs drag-from-page 110,80,790,560 20000
+element_at kiv_texture_lib.html "#texlib_list" >/dev/null || exit 1
+# shellcheck disable=SC2046
+IFS=, read -r lx ly lr _ <<<"$(/usr/bin/python3 "$here/page_rects.py" box "$out/pages-stderr.txt" kiv_texture_lib.html \
+  "#texlib_list" $(page_origin kiv_texture_lib.html))"
+row=$((ly + 8))
+mouse_to $((lx + 4)) "$row"
+step xdotool mousedown 1
+for dx in 40 120 200 $((lr - lx - 10)); do mouse_to $((lx + dx)) "$row"; done
+step xdotool mouseup 1
+mouse_to $((lx + 30)) "$row"
+step xdotool mousedown 1
+for dy in 10 30 60 100 150; do mouse_to $((lx + 30 + dy)) $((row + dy)); done
+step xdotool mouseup 1
+sleep 1
+grep -q "gtk_drag\|GdkOffscreenWindow\|Gtk-CRITICAL" "$out/pages-stderr.txt" &&
+  fail "texlib-drag: a drag from the page reached the window system: $(grep -m2 'gtk_drag\|GdkOffscreen\|Gtk-CRITICAL' "$out/pages-stderr.txt")"
+echo "texlib-drag: no drag of the desktop's from the page"
+mouse_to 40 560
+focus_key F4
+poll texlib-closed "the texture library closed" alike drag-from-page 110,80,790,560 3000
+# The help hidden with the page by F3 opens at F1's first press.
+focus_key F1
+poll hidden-help-open "the help" gained texlib-closed "$help_box" 32,64,192 30000
+focus_key F3
+poll hidden-help-hidden "the help hidden by F3" alike texlib-closed "$help_box" 3000
+focus_key F1
+poll hidden-help-again "the help at F1's first press" gained hidden-help-hidden "$help_box" 32,64,192 30000
+focus_key F1
+focus_key F3
+poll hidden-help-page-back "the terrain page back" alike drag-from-page "$page_box" 3000
+# A layout whose game window no window can have (random bytes after a first
+# byte of 5) is refused whole: the game window stays where it stands.
+/usr/bin/python3 -c 'import struct, sys; sys.stdout.buffer.write(struct.pack("<B4i", 5, 1180, 0, -746916567, -1757382820) + bytes(range(7, 250, 3)))' \
+  >"$work/tree/Editor/windows_layout_4.kiv" || fail "cannot write the damaged layout"
+place() { step xdotool getwindowgeometry "$(window_id)" | awk '/Position/ { print $2 }'; }
+placed=$(place)
+step xdotool keydown grave
+focus_key 4
+step xdotool keyup grave
+sleep 1
+grep -q "windows_layout_4.kiv asks for a game window of -746916567 x -1757382820" "$out/pages-stderr.txt" ||
+  fail "damaged-layout: the game did not say the layout was refused"
+[ "$(place)" = "$placed" ] || fail "damaged-layout: the refused layout moved the game window from $placed to $(place)"
+echo "damaged-layout: refused, the game window stays at $placed"
 scroll_to kiv_edit_terrain.html "#nav2"
 
 # Robot: "New robot" empties the robot being edited (its name goes); the
@@ -256,8 +338,10 @@ done
 key F8
 poll robot-loaded "the shipped robot's name back" alike robot-page-named "$robot_name_box" 10
 
-# A pose angle typed into the robot page, then the robot editor's undo.
+# A pose angle typed into the robot page, then the robot editor's undo. The
+# button after the field is in view too, so Tab to it scrolls nothing.
 scroll_to kiv_edit_robot.html "#rb_pose_angle"
+scroll_to kiv_edit_robot.html "#rb_pose_mirror"
 poll pose-before "the poses on the page" differs robot-loaded "$page_box" 3000
 click_element kiv_edit_robot.html "#rb_pose_angle"
 # shellcheck disable=SC2046
@@ -290,7 +374,10 @@ done
 echo "pose-undone: the angle back as it was"
 
 # A robot named "mk:2" on the robot page is saved under that name encoded;
-# emptied, it comes back from the robot library under the same name.
+# emptied, it comes back from the robot library under the same name. The
+# Console button above it in view too keeps the field clear of the status
+# rows at the window's top, which the comparisons of screenshots leave out.
+scroll_to kiv_edit_robot.html "#nav_console"
 scroll_to kiv_edit_robot.html "#rb_name"
 # shellcheck disable=SC2046
 name_box=$(/usr/bin/python3 "$here/page_rects.py" box "$out/pages-stderr.txt" kiv_edit_robot.html \
@@ -353,6 +440,18 @@ key F2
 key p
 key F1
 bracket_left() { field "$(robots "$1")" 2; }
+# fired_then_stopped <name> <what let go> <slack>: in the screenshots
+# <name>-before, -held and -after, the brackets reached far out while the gun
+# was held and came back (within the slack, as far as the view moved) after.
+fired_then_stopped() {
+  local before held after
+  before=$(bracket_left "$1-before")
+  held=$(bracket_left "$1-held")
+  after=$(bracket_left "$1-after")
+  echo "$1: the brackets' left edge at $before, held $held, then $after after $2"
+  [ "$held" -lt $((before - 200)) ] || fail "$1: no shots flew while the gun was held"
+  [ "$after" -ge $((before - $3)) ] || fail "$1: the gun fired on after $2"
+}
 fire_held() { # name, pointer x, pointer y: the brackets' left edge before and while held
   point_at "$2" "$3"
   sleep 2
@@ -395,16 +494,21 @@ kill -CONT "$game"
 point_at 100 60
 sleep 4
 shot lost-release-after
-echo "lost-release: the brackets' left edge at $(bracket_left lost-release-before), held $(bracket_left lost-release-held)," \
-  "then $(bracket_left lost-release-after) after the lost release"
-[ "$(bracket_left lost-release-held)" -lt $(($(bracket_left lost-release-before) - 200)) ] ||
-  fail "lost-release: no shots flew while the button was held"
-[ "$(bracket_left lost-release-after)" -ge $(($(bracket_left lost-release-before) - 20)) ] ||
-  fail "lost-release: the gun fired on after its button's release was lost"
+fired_then_stopped lost-release "its release was lost" 20
 
 # F11 moves the page under the mouse onto the desktop, whose window opens under
 # the pointer and takes F11's release; back in the game window, F1 still
 # opens and closes the help, and F12 brings the page back.
+# The robot page's desktop window, as the window system lists those on show:
+# named as the game's window frame names it, then as its page names itself.
+desk_shown() { [ -n "$(step xdotool search --onlyvisible --name '^(EDITOR \(F2\)|ROBOT)$' 2>/dev/null)" ]; }
+wait_desk() { # shown|gone, what
+  for _ in $(seq 100); do
+    if [ "$1" = shown ]; then desk_shown && return 0; else desk_shown || return 0; fi
+    sleep 0.1
+  done
+  fail "$2"
+}
 key F1
 mouse_to 40 560
 poll help-gone "the help closed" differs fire-on-help-held "$help_box" 3000
@@ -413,11 +517,7 @@ poll f11-before "the editor's page" differs help-gone "$page_box" 3000
 point_at 890 300
 sleep 0.5
 step xdotool keydown F11
-for _ in $(seq 80); do
-  [ -n "$(step xdotool search --onlyvisible --name '^EDITOR \(F2\)$' 2>/dev/null)" ] && break
-  sleep 0.1
-done
-[ -n "$(step xdotool search --onlyvisible --name '^EDITOR \(F2\)$' 2>/dev/null)" ] || fail "no desktop window for the page"
+wait_desk shown "no desktop window for the page"
 sleep 0.5
 step xdotool keyup F11
 point_at 40 560
@@ -428,7 +528,103 @@ poll f11-help "the help opened by F1 after F11" differs f11-moved "$help_box" 30
 key F1
 poll f11-help-closed "the help closed again" differs f11-help "$help_box" 30000
 key F12
-poll f11-back "the page back in the game window" differs f11-moved "$page_box" 3000
+# The desktop window shows the same page where the game window does: gone
+# from the desktop, the page must be the game's own drawing over the scene.
+wait_desk gone "F12 did not bring the page back"
+poll f11-back "the page back in the game window" differs help-gone "$page_box" 3000
+
+# ---- Keys as a keyboard sends them: to the window that has the keyboard
+# focus, which without a window manager is the window under the pointer; a
+# press and its release apart.
+fkey() { step xdotool keydown "$1"; sleep 0.1; step xdotool keyup "$1"; }
+
+# In play with the help shown, Return held over the scene just left of the
+# help fires the gun; the pointer moves onto the help's edge, and Return let
+# go there stops the gun at once. (The aim moves a few pixels only, so the
+# view, which stops following once the help has the pointer, stays put.)
+mouse_to 40 560
+fkey F2
+sleep 1
+shot focus-play
+fkey F1
+poll focus-help "the help" differs focus-play "$help_box" 30000
+fkey F9
+sleep 1
+point_at 244 60
+sleep 2
+shot focus-release-before
+down Return
+sleep 1.5
+mouse_to 254 60
+mouse_to 264 60
+sleep 1
+shot focus-release-held
+up Return
+sleep 4
+shot focus-release-after
+fired_then_stopped focus-release "Return was let go over the help" 60
+fkey F1
+mouse_to 40 560
+poll focus-help-closed "the help closed" differs focus-release-after "$help_box" 30000
+
+# The editor's page on the desktop (F11 over it) has the keyboard while the
+# pointer is on its window: F1 there opens and closes the help in the game
+# window, F11 brings the page back, and F12 too.
+fkey F2
+poll focus-editor "the editor's page" differs focus-help-closed "$page_box" 3000
+point_at 890 300
+sleep 0.5
+fkey F11
+wait_desk shown "F11: no desktop window for the page"
+sleep 1
+shot focus-desk
+fkey F1
+poll focus-desk-help "the help opened by F1 in the desktop window" differs focus-desk "$help_box" 30000
+fkey F1
+poll focus-desk-help-closed "the help closed by F1 in the desktop window" alike focus-desk "$help_box" 3000
+fkey F11
+wait_desk gone "F11 in the desktop window did not bring the page back"
+poll focus-desk-back "the page back in the game window" differs focus-play "$page_box" 3000
+echo "focus-desk: F1 and F11 in the desktop window acted"
+sleep 0.5
+fkey F11
+wait_desk shown "F11 again: no desktop window for the page"
+sleep 1
+fkey F12
+wait_desk gone "F12 in the desktop window did not bring the page back"
+echo "focus-desk: F12 in the desktop window acted"
+
+# ---- A page closed on the desktop ----
+# The terrain page alone (2 in place of the robot page, whose robot editor
+# goes with it) moved onto the desktop by F11 and its window closed there as a
+# window manager's close button closes it: F3 shows it again. The window is
+# known by its number, as its title becomes the page's own. (Last: the pages'
+# desktop views report their own places.)
+desktop_page() { step xdotool search --onlyvisible --name '^(EDITOR \(F2\)|TERRAIN)$' 2>/dev/null; }
+mouse_to 40 560
+focus_key 2
+poll desktop-terrain-page "the terrain page alone" differs f11-back "$page_box" 3000
+point_at 890 300
+sleep 0.5
+step xdotool keydown F11
+for _ in $(seq 80); do [ -n "$(desktop_page)" ] && break; sleep 0.1; done
+page_window=$(desktop_page | head -1)
+[ -n "$page_window" ] || fail "no desktop window for the terrain page"
+sleep 0.5
+step xdotool keyup F11
+viewable() { step xwininfo -id "$page_window" 2>/dev/null | grep -q IsViewable; }
+step /usr/bin/python3 "$here/wm_close.py" "$page_window"
+for _ in $(seq 80); do viewable || break; sleep 0.1; done
+viewable && fail "the terrain page's desktop window did not close"
+point_at 40 560
+sleep 0.5
+shot desktop-closed
+focus_key F3
+for _ in $(seq 80); do viewable && break; sleep 0.1; done
+viewable || fail "desktop-closed: F3 did not bring back the terrain page closed on the desktop"
+echo "desktop-closed: F3 brought the terrain page back"
+focus_key F12
+poll desktop-page-back "the terrain page back in the game window" differs desktop-closed "$page_box" 3000
 
 grep -q "did not load" "$out/pages-stderr.txt" && fail "a page did not load: $(grep -m3 'did not load' "$out/pages-stderr.txt")"
 kill -0 "$game" 2>/dev/null || fail "the game ended"

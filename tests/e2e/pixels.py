@@ -31,6 +31,9 @@ import subprocess
 import sys
 
 STATUS_ROWS = 40
+# The HUD's notices are written in yellow along the window's foot, the colour
+# of the robots' eyes and brackets: the robots are looked for above them.
+NOTICE_ROWS = 40
 
 
 def read(path):
@@ -138,7 +141,8 @@ def robots(path):
     width, height, px = read(path)
     left, top, right, bottom = width, height, -1, -1
     count = 0
-    for y in range(STATUS_ROWS, height):
+    rows = range(STATUS_ROWS, height - NOTICE_ROWS)
+    for y in rows:
         row = y * width * 3
         for x in range(width):
             i = row + 3 * x
@@ -147,7 +151,7 @@ def robots(path):
                 left, right = min(left, x), max(right, x)
                 top, bottom = min(top, y), max(bottom, y)
     eyes = {True: [0, 0], False: [0, 0]}
-    for y in range(STATUS_ROWS, height):
+    for y in rows:
         row = y * width * 3
         for x in range(width):
             i = row + 3 * x

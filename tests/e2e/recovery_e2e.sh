@@ -20,7 +20,8 @@ source "$here/game_session.sh"
 
 cp -r "$tree" "$work/tree" || fail "cannot copy $tree"
 kept="$work/tree/Robots/backups/unsaved-edit-robot.robot"
-dated() { find "$work/tree/Robots/backups/backups" -name 'unsaved-edit-robot.*.robot' 2>/dev/null | wc -l; }
+# The copy's dated copies lie beside it, never in a backups folder of its own.
+dated() { find "$work/tree/Robots/backups" -maxdepth 1 -name 'unsaved-edit-robot.*.robot' 2>/dev/null | wc -l; }
 ended() { # how, stderr file: waits for the game to end by itself, and for the robot kept
   for _ in $(seq 100); do
     kill -0 "$game" 2>/dev/null || break
@@ -44,6 +45,7 @@ restarted() { # name: starts the game again; the robot comes back and its copy m
   grep -q "back in the robot editor" "$out/$1-stderr.txt" || fail "$1: the kept robot was not brought back"
   [ -f "$kept" ] && fail "$1: the copy is still there to be offered again"
   [ "$(dated)" -eq $((before + 1)) ] || fail "$1: the copy is not among the dated backups"
+  [ -e "$work/tree/Robots/backups/backups" ] && fail "$1: the copy's dated copy went into Robots/backups/backups"
   echo "$1: the robot back in the robot editor"
 }
 
@@ -61,11 +63,11 @@ step xdotool click 1
 sleep 0.5
 # Shift held as a hand holds it: a chord typed in one go can come and go
 # within a single frame, where Shift is no longer down when Right is read.
-step xdotool keydown --window "$(window_id)" shift
+down shift
 sleep 0.2
 key Right
 sleep 0.2
-step xdotool keyup --window "$(window_id)" shift
+up shift
 sleep 0.5
 [ -f "$kept" ] && fail "a copy kept before the game ended"
 

@@ -38,6 +38,10 @@ cp -r "$tree" "$work/tree" || fail "cannot copy $tree"
 scene="$work/tree/Scenes/Scene01.kis"
 count_before=$(terrain_count "$scene")
 
+# The view leans towards a pointer the window opens beneath: both starts have
+# it rest beside the window, so each looks the way a start looks before the
+# mouse has moved, and their pictures differ only where the scene does.
+step xdotool mousemove 1200 760
 start_game "$work/tree/Bin" "$out/sceneedit-stderr.txt"
 # The first frames load the content: keys before that are not seen.
 sleep 3
@@ -84,6 +88,7 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 sleep 1
+step xdotool mousemove 1200 760
 start_game "$work/tree/Bin" "$out/sceneedit-restart-stderr.txt"
 sleep 3
 key p

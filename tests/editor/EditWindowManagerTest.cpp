@@ -278,19 +278,29 @@ TEST_F(ManagerFixture, WindowsSqueezedByASmallScreenComeBackWhenItGrows)
     EXPECT_EQ(W(13).GetSize(), VectorI(700, 512));
 }
 
+// A desktop window is made for a page on show: the other mode pages, moved
+// with it, get theirs when they are first shown there.
 TEST_F(ManagerFixture, OwnWindowsMoveAsAGroupOrAlone)
 {
+    mManager.ShowEditModePage(5, false, false, false);
+    W(12).Show();
     mManager.ToggleOwnWindow(5);
     for (int32_t i = 0; i < 11; ++i)
         EXPECT_TRUE(W(i).IsInOwnWindow()) << i;
+    EXPECT_EQ(mOwn.mMade, 1);
+    EXPECT_EQ(W(4).GetOwnWindow(), nullptr);
     EXPECT_FALSE(W(12).IsInOwnWindow());
     mManager.ToggleOwnWindow(12);
     EXPECT_TRUE(W(12).IsInOwnWindow());
     EXPECT_FALSE(W(11).IsInOwnWindow());
+    mManager.ShowEditModePage(4, false, false, false);
+    ASSERT_NE(W(4).GetOwnWindow(), nullptr);
+    EXPECT_TRUE(static_cast<FakeWebPage*>(W(4).GetOwnWindow())->mShown);
+    EXPECT_EQ(mOwn.mMade, 3);
     mManager.ToggleOwnWindow(0);
     for (int32_t i = 0; i < 11; ++i)
         EXPECT_FALSE(W(i).IsInOwnWindow()) << i;
-    EXPECT_EQ(mOwn.mMade, 12);
+    EXPECT_EQ(mOwn.mMade, 3);
 
     // The desktop window reports its close and function keys to the game.
     auto* picker = static_cast<FakeWebPage*>(W(12).GetOwnWindow());

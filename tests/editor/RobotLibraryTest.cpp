@@ -66,7 +66,7 @@ TEST_F(LibraryFixture, DeletingBacksUpRemovesBothFilesAndSelectsTheNeighbour)
     EXPECT_EQ(DatedCopies(folder, "b", "robot"), std::vector<std::string>{"robot"});
     EXPECT_EQ(DatedCopies(folder, "b.robot", "png"), std::vector<std::string>{"photo"});
     EXPECT_EQ(folder.Names("backups").size(), 2u);
-    EXPECT_NE(Notices().GetLast().find("Robot \"b.robot\" deleted: a dated copy of its file and its photo is in "),
+    EXPECT_NE(Notices().GetLast().find("Robot \"b\" deleted: a dated copy of its file and its photo is in "),
               std::string::npos)
         << Notices().GetLast();
     EXPECT_EQ(library.GetFileCount(), 2);

@@ -382,14 +382,13 @@ TEST_F(EditorPagesTest, TheRobotLibraryShowsNamesAndSaysWhenADeleteWasNotConfirm
     Js(robots, "robotlib_cleanup();robotlib_add_dir('','',0,1);"
                "robotlib_add_file('my%20bot%3A2.robot','my%2520bot%253A2%2Erobot','0');"
                "robotlib_update_finish();robotlib_select_robot('my%2520bot%253A2%2Erobot');");
-    EXPECT_EQ(Js(robots, "document.querySelector('#robotlib_list .kiv-selected').textContent.trim()"),
-              "my bot:2.robot");
-    EXPECT_EQ(Js(robots, "document.getElementById('robotlib_name').textContent"), "my bot:2.robot");
+    EXPECT_EQ(Js(robots, "document.querySelector('#robotlib_list .kiv-selected').textContent.trim()"), "my bot:2");
+    EXPECT_EQ(Js(robots, "document.getElementById('robotlib_name').textContent"), "my bot:2");
     Js(robots, "robotlib_confirm_ms = 50;document.getElementById('robotlib_delete').click();");
     EXPECT_TRUE(PumpUntil([&] { return Js(robots, "document.getElementById('robotlib_status').textContent") != ""; },
                           5.0));
     EXPECT_EQ(Js(robots, "document.getElementById('robotlib_status').textContent"),
-              "Not deleted: my bot:2.robot stays (click Delete… twice to delete a robot)");
+              "Not deleted: my bot:2 stays (click Delete… twice to delete a robot)");
     EXPECT_EQ(Js(robots, "document.getElementById('robotlib_delete').textContent"), "Delete…");
     Js(robots, "robotlib_confirm_ms = 3000;document.getElementById('robotlib_delete').click();");
     EXPECT_EQ(Probe(robots), "undefined") << "a click after the wait is a first click again";
@@ -451,7 +450,7 @@ TEST_F(EditorPagesTest, TheRobotLibraryPageActsOnTheRobotTheGameSelected)
     // As the page asks when it is shown.
     Js(page, "show_window_event();");
     answer(Probe(page));
-    EXPECT_EQ(shown(), "a.robot|../Robots/a.robot.png|a.robot");
+    EXPECT_EQ(shown(), "a|../Robots/a.robot.png|a");
     click("robotlib_edit");
     EXPECT_EQ(Probe(page), "kiv:EdyLoadRobotDef('a%2Erobot')");
 
@@ -459,7 +458,7 @@ TEST_F(EditorPagesTest, TheRobotLibraryPageActsOnTheRobotTheGameSelected)
     // that robot's delete asks again.
     Js(page, "document.querySelectorAll('#robotlib_list [data-encoded]')[1].click();");
     answer(Probe(page));
-    EXPECT_EQ(shown(), "b.robot|../Robots/b.robot.png|b.robot");
+    EXPECT_EQ(shown(), "b|../Robots/b.robot.png|b");
     click("robotlib_delete");
     Js(page, "document.querySelectorAll('#robotlib_list [data-encoded]')[2].click();");
     answer(Probe(page));
@@ -475,8 +474,8 @@ TEST_F(EditorPagesTest, TheRobotLibraryPageActsOnTheRobotTheGameSelected)
         const char* edit;
     };
     const Step steps[] = {
-        {"b.robot|../Robots/b.robot.png|b.robot", "kiv:EdyLoadRobotDef('b%2Erobot')"}, // c gone: its neighbour
-        {"a.robot|../Robots/a.robot.png|a.robot", "kiv:EdyLoadRobotDef('a%2Erobot')"}, // b gone
+        {"b|../Robots/b.robot.png|b", "kiv:EdyLoadRobotDef('b%2Erobot')"}, // c gone: its neighbour
+        {"a|../Robots/a.robot.png|a", "kiv:EdyLoadRobotDef('a%2Erobot')"}, // b gone
         {"|no photo|", "undefined"},                                                   // a gone: none left
     };
     for (const Step& step : steps) {
@@ -528,8 +527,13 @@ TEST_F(EditorPagesTest, ConsoleSendsWhatWasTypedAsOneChunkAndShowsEachResult)
     Js(view, "document.getElementById('console_in').value='local a = 2 -- two\\nreturn a * 21, \"x\"';"
              "document.getElementById('console_run').click();");
     EXPECT_EQ(RunLua(Probe(view)), "42");
+    // The game sends a chunk's values last first, in one go; the page shows
+    // them in the order the chunk returned them, and the next chunk's after.
+    Js(view, "write_lua_result('3');write_lua_result('2');write_lua_result('1');");
     Js(view, "write_lua_result('b');write_lua_result('a');");
-    EXPECT_EQ(Js(view, "document.getElementById('console_out').lastChild.textContent"), "a");
+    EXPECT_EQ(Js(view, "[].slice.call(document.querySelectorAll('#console_out .console-res'))"
+                       ".map(function(e){return e.textContent;}).join(',')"),
+              "1,2,3,a,b");
 }
 
 TEST_F(EditorPagesTest, LuaErrorsPageHoldsAHundredBoxPairsAndAsksByRevision)
@@ -551,6 +555,8 @@ TEST_F(EditorPagesTest, ColourPickerAppliesPickedChannelsThroughTheControlsSnipp
     Js(view, "pick_color_start_rgba('fill','1','2','3','4','" + Encode("o:SetColor(ColorRGBA($r,$g,$b,$a))") + "','" +
                  Encode("undoStart()") + "','" + Encode("undoEnd()") + "');");
     EXPECT_EQ(Probe(view), "undoStart()");
+    // The control's id is the page's own: the picker's frame names the colour.
+    EXPECT_EQ(Js(view, "String(document.body.innerText.indexOf('fill'))"), "-1");
     Js(view, "document.querySelectorAll('#pick_table td')[5].click();");
     EXPECT_EQ(Probe(view), "o:SetColor(ColorRGBA(10,20,30,40))");
     Js(view, "document.getElementById('pick_store').click();");
@@ -622,19 +628,107 @@ std::vector<std::string> ReadStatements(const std::string& file)
     return statements;
 }
 
+// A shipped mode page's statements, as the game sends them: the common part
+// at the top of every page, then the page's own.
+std::vector<std::string> ShippedModePage(const std::string& file)
+{
+    const std::string folder = std::string(KIV_TEST_SOURCE) + "/editor/builder/";
+    std::vector<std::string> statements = ReadStatements(folder + "common.js");
+    const std::vector<std::string> own = ReadStatements(folder + file);
+    statements.insert(statements.end(), own.begin(), own.end());
+    return statements;
+}
+
 // The object page (key 4) leads with the toy a click in the scene selected;
 // the parts of the robot being edited come after it.
 TEST_F(EditorPagesTest, TheObjectPageLeadsWithTheSelectedToy)
 {
-    const std::string folder = std::string(KIV_TEST_SOURCE) + "/editor/builder/";
-    std::vector<std::string> statements = ReadStatements(folder + "common.js");
-    const std::vector<std::string> own = ReadStatements(folder + "kiv_edit_object.js");
-    statements.insert(statements.end(), own.begin(), own.end());
     WebView* view = Open("kiv_edit_object.html");
-    Js(view, PageCall(statements));
+    Js(view, PageCall(ShippedModePage("kiv_edit_object.js")));
     EXPECT_EQ(Js(view, "var b=[].slice.call(document.querySelectorAll('.kiv-block')).map(function(e){return e.id;});"
                        "b.slice(1,3).join(',')"),
               "block_toy,block_ob_parts");
+}
+
+// The shipped toy page told that it has no toy: each of its blocks says so,
+// its fields show nothing of the toy that was there and take nothing (a
+// value typed, a swatch clicked, a box ticked send no Lua), and values a getter
+// sends meanwhile are not shown; told it has one again, its fields come back
+// and show what the game sends.
+TEST_F(EditorPagesTest, AToyPageWithNoToySaysSoAndItsFieldsTakeNothing)
+{
+    WebView* view = Open("kiv_edit_object.html");
+    Js(view, PageCall(ShippedModePage("kiv_edit_object.js")));
+    Js(view, "update_textbox('toy_name','toy2');update_label('toy_weight','1122.1000');update_number('toy_density','5');"
+             "update_checkbox('toy_plastic','true');");
+    const std::string note = "No toy selected: click one in the scene.";
+    for (const char* block : {"toy", "toy_dent", "toy_elastic", "toy_mat"})
+        Js(view, std::string("update_block_subject('") + block + "','" + Encode(note) + "');");
+    Js(view, "update_number('toy_density','7');update_label('toy_weight','9');");
+
+    auto read = [&](const std::string& what) { return Js(view, what); };
+    EXPECT_EQ(read("document.querySelector('#block_toy .kiv-block-note').textContent"), note);
+    EXPECT_EQ(read("getComputedStyle(document.querySelector('#block_toy_dent .kiv-block-note')).display"), "block");
+    EXPECT_EQ(read("document.getElementById('toy_name').value"), "");
+    EXPECT_EQ(read("document.getElementById('toy_weight').textContent"), "");
+    EXPECT_EQ(read("document.getElementById('toy_density').value"), "");
+    EXPECT_EQ(read("String(document.getElementById('toy_plastic').checked)"), "false");
+    EXPECT_EQ(read("document.getElementById('toy_weight_l').textContent"), "Weight") << "a heading stays";
+    EXPECT_EQ(read("String(document.getElementById('toy_density').disabled)"), "true");
+    EXPECT_EQ(read("String(document.getElementById('toy_edreset').disabled)"), "true");
+    EXPECT_EQ(read("String(document.getElementById('ob_add').disabled)"), "false") << "the robot's parts are no toy";
+    Js(view, "var d=document.getElementById('toy_density'); d.value='5'; d.dispatchEvent(new Event('change'));"
+             "document.getElementById('toy_plastic').click(); document.getElementById('toy_edreset').click();");
+    EXPECT_EQ(Probe(view), "undefined");
+
+    for (const char* block : {"toy", "toy_dent", "toy_elastic", "toy_mat"})
+        Js(view, std::string("update_block_subject('") + block + "','');");
+    Js(view, "update_number('toy_density','7');");
+    EXPECT_EQ(read("getComputedStyle(document.querySelector('#block_toy .kiv-block-note')).display"), "none");
+    EXPECT_EQ(read("document.getElementById('toy_density').value"), "7");
+    Js(view, "var d=document.getElementById('toy_density'); d.value='5'; d.dispatchEvent(new Event('change'));");
+    EXPECT_NE(Probe(view).find("scene:ST_SetDensity(5)"), std::string::npos);
+}
+
+// The pages name files as the game's notices and README do, with slashes:
+// no text a page shows, and no tip, holds a backslash. The mode pages are
+// built as the game sends them; their values are the game's own to send.
+TEST_F(EditorPagesTest, NoShippedPageNamesAFileWithBackslashes)
+{
+    const std::string shown = "(function(){var t=[document.body.innerText];"
+                              "document.querySelectorAll('[title]').forEach(function(e){t.push(e.title);});"
+                              "return t.filter(function(x){return x.indexOf('\\\\')>=0;}).join(' | ');})()";
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(KIV_TEST_SOURCE) + "/editor/pages")) {
+        const std::string page = entry.path().filename().string();
+        if (entry.path().extension() != ".html") continue;
+        SCOPED_TRACE(page);
+        WebView* view = Open(page);
+        const std::string mode = page.substr(0, page.size() - 5) + ".js";
+        if (std::filesystem::exists(std::string(KIV_TEST_SOURCE) + "/editor/builder/" + mode))
+            Js(view, PageCall(ShippedModePage(mode)));
+        EXPECT_EQ(Js(view, shown), "");
+    }
+    // A picture's name the game sends, kept with backslashes, shows with slashes.
+    WebView* terrain = Open("kiv_edit_terrain.html");
+    Js(terrain, PageCall(ShippedModePage("kiv_edit_terrain.js")));
+    Js(terrain, "update_texture('sto_tex','Ground%5Cg%2Epng',1,1);");
+    EXPECT_EQ(Js(terrain, "document.querySelector('#block_sto .kiv-texture-name').textContent"), "Ground/g.png");
+}
+
+// Every button of the mode pages holds its caption: none runs out of it.
+TEST_F(EditorPagesTest, EveryButtonOfTheModePagesHoldsItsCaption)
+{
+    WebView* view = Open("kiv_edit_scene.html");
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(KIV_TEST_SOURCE) + "/editor/builder")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("kiv_edit_", 0) != 0) continue;
+        Js(view, PageCall(ShippedModePage(name)));
+        EXPECT_EQ(Js(view, "[].slice.call(document.querySelectorAll('button'))"
+                           ".filter(function(b){return b.scrollWidth>b.clientWidth;})"
+                           ".map(function(b){return b.id;}).join(',')"),
+                  "")
+            << name;
+    }
 }
 
 TEST_F(EditorPagesTest, EveryShippedModePageBuildsWithoutAFailedStatement)

@@ -4,6 +4,8 @@
 #include "editor/webview/VirtualKeys.h"
 #include "editor/webview/pak/PakWriter.h"
 
+#include <gtk/gtk.h>
+
 #include <vector>
 
 using namespace KIV;
@@ -281,4 +283,85 @@ TEST_F(OffscreenViewTest, TheCursorFollowsThePagesStyleUnderTheMouse)
         EXPECT_TRUE(PumpUntil([&] { return mLog.mCursor == p.cursor; }, 5.0))
             << p.x << "," << p.y << ": cursor " << int(mLog.mCursor);
     }
+}
+
+namespace {
+// What GTK and GLib complain of while a test runs: their criticals and
+// warnings, which would otherwise go to the game's stderr among its notices.
+class Complaints {
+public:
+    Complaints()
+    {
+        for (const char* domain : kDomains)
+            mHandlers.push_back(g_log_set_handler(
+                domain, GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_FLAG_FATAL),
+                &Complaints::Note, this));
+    }
+    ~Complaints()
+    {
+        for (size_t i = 0; i < mHandlers.size(); ++i) g_log_remove_handler(kDomains[i], mHandlers[i]);
+    }
+    std::string mText;
+
+private:
+    static void Note(const gchar* domain, GLogLevelFlags, const gchar* message, gpointer self)
+    {
+        static_cast<Complaints*>(self)->mText += std::string(domain ? domain : "") + ": " + message + "\n";
+    }
+    static constexpr const char* kDomains[] = {"Gtk", "Gdk", "GLib-GObject", "GLib"};
+    std::vector<guint> mHandlers;
+};
+} // namespace
+
+// Text selected on a page and pressed again would be dragged by the engine as
+// the desktop's drag, from a window the desktop does not know: where the
+// window system refuses it (the game window holds the pointer while its
+// button is down) GTK complains on stderr, and elsewhere a drag of the
+// desktop's begins that nothing shows. The page sees its drag start and lets
+// it go; the desktop hears of none.
+TEST_F(OffscreenViewTest, SelectedTextPressedAndDraggedStartsNoDesktopDrag)
+{
+    WebView* view = MakeView(kWidth, kHeight, mLog);
+    Load(view, WritePage("Editor/words.html",
+                         "<html><body style='margin:0'>"
+                         "<p id='words' style='margin:0;position:absolute;left:20px;top:20px;font-size:40px'>"
+                         "Selected words to drag</p>"
+                         "<script>window.drags = 0; document.addEventListener('dragstart', function () {"
+                         " ++window.drags; });</script></body></html>"));
+    ASSERT_TRUE(PumpUntil([&] { return mLog.mReady > 0; })) << mLog.mFailReason;
+    view->AfterLoad();
+    // The words selected as a hand selects them, dragged across; then
+    // pressed again within the selection and dragged on, slowly.
+    auto dragThrough = [&](std::initializer_list<std::pair<int, int>> points) {
+        auto at = points.begin();
+        view->InjectMouseMove(at->first, at->second);
+        PumpFor(0.05);
+        view->InjectMouseDown(kMouseButton_Left);
+        for (++at; at != points.end(); ++at) {
+            view->InjectMouseMove(at->first, at->second);
+            PumpFor(0.1);
+        }
+    };
+    dragThrough({{22, 45}, {100, 45}, {250, 45}, {400, 45}, {460, 45}});
+    view->InjectMouseUp(kMouseButton_Left);
+    ASSERT_TRUE(PumpUntil([&] { return Js(view, "String(getSelection()).startsWith('Selected words')") == "true"; }, 5.0))
+        << Js(view, "String(getSelection())");
+    Complaints complaints;
+    GdkDragContext* desktopDrag = nullptr;
+    g_signal_connect(view->GetWebKitView(), "drag-begin", G_CALLBACK(+[](GtkWidget*, GdkDragContext* c, gpointer out) {
+                         *static_cast<GdkDragContext**>(out) = GDK_DRAG_CONTEXT(g_object_ref(c));
+                     }), &desktopDrag);
+    dragThrough({{80, 45}, {90, 55}, {110, 75}, {140, 105}, {180, 145}, {230, 195}, {290, 255}});
+    PumpFor(0.5);
+    view->InjectMouseUp(kMouseButton_Left);
+    EXPECT_TRUE(PumpUntil([&] { return Js(view, "String(window.drags)") != "0"; }, 5.0)) << "the page saw no drag";
+    PumpFor(0.5);
+    g_signal_handlers_disconnect_matched(view->GetWebKitView(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
+                                         &desktopDrag);
+    EXPECT_EQ(desktopDrag, nullptr) << "a drag of the desktop's began";
+    if (desktopDrag) {
+        gtk_drag_cancel(desktopDrag);
+        g_object_unref(desktopDrag);
+    }
+    EXPECT_EQ(complaints.mText, "");
 }

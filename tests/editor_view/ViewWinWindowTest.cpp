@@ -4,6 +4,7 @@
 
 #include <gtk/gtk.h>
 
+#include <iterator>
 #include <memory>
 
 using namespace KIV;
@@ -86,6 +87,36 @@ TEST_F(ViewWinWindowTest, MinimisingAndFunctionKeysAreReportedOnce)
         Send(press);
         EXPECT_EQ(mWin->TakeFunctionKey(), static_cast<int32_t>(key - GDK_KEY_F1));
         EXPECT_EQ(mWin->TakeFunctionKey(), -1);
+    }
+}
+
+// A function key held down repeats its press: the window reports it once,
+// and again only after it was let go. (F11 held as its page's window opened
+// beneath the pointer sent the page back at its first repeat there.)
+TEST_F(ViewWinWindowTest, AHeldFunctionKeyIsReportedOnceUntilLetGo)
+{
+    mWin->Show();
+    PumpFor(0.1);
+    auto key = [&](GdkEventType type, guint keyval) {
+        GdkEvent* event = gdk_event_new(type);
+        event->key.keyval = keyval;
+        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+        Send(event);
+    };
+    struct Step {
+        GdkEventType type;
+        guint keyval;
+        int32_t reported;
+    };
+    const Step steps[] = {
+        {GDK_KEY_PRESS, GDK_KEY_F11, 10},   {GDK_KEY_PRESS, GDK_KEY_F11, -1},   {GDK_KEY_PRESS, GDK_KEY_F11, -1},
+        {GDK_KEY_PRESS, GDK_KEY_F1, 0},     {GDK_KEY_RELEASE, GDK_KEY_F1, -1},  {GDK_KEY_RELEASE, GDK_KEY_F11, -1},
+        {GDK_KEY_PRESS, GDK_KEY_F11, 10},   {GDK_KEY_PRESS, GDK_KEY_F1, 0},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        key(steps[i].type, steps[i].keyval);
+        EXPECT_EQ(mWin->TakeFunctionKey(), steps[i].reported);
     }
 }
 

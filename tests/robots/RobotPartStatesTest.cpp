@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "robots/RobotList.h"
 #include "support/PictureFolder.h"
 #include "support/QuietNotices.h"
+#include "support/RobotRecords.h"
 
 using namespace KIV;
 
@@ -68,6 +70,20 @@ struct GameRun {
         scene.DeleteAllToys();
     }
 };
+
+struct MissingCase {
+    std::set<std::string> atSave;
+    std::set<std::string> atLoad;
+};
+
+std::string Describe(const MissingCase& c)
+{
+    std::string text = "missing at the save:";
+    for (const std::string& p : c.atSave) text += " " + p;
+    text += "; at the load:";
+    for (const std::string& p : c.atLoad) text += " " + p;
+    return text;
+}
 
 class RobotPartStatesTest : public PictureFolderTest {
 protected:
@@ -147,21 +163,79 @@ protected:
         }
         ASSERT_TRUE(SaveRobotFile(*robot));
     }
-};
+    std::string ChainFile() const { return GetRobotsFolder(mFolder.Path()) + "chain.robot"; }
+    // The records of each toy and joint of the chain built anew, with no
+    // file, from the pictures there are, by name.
+    std::map<std::string, std::vector<uint8_t>> FreshRecords(const std::set<std::string>& missing)
+    {
+        LayOutPictures(missing);
+        GameRun run(Root(), mFolder.Path(), false);
+        Robot* robot = run.robots.AddRobot("", VectorF());
+        DefineChain(*robot);
+        run.robots.BuildParts(*robot, VectorF());
+        std::map<std::string, std::vector<uint8_t>> records;
+        for (const Toy* toy : robot->GetToys()) records[toy->GetName().GetInString()] = RecordOf(*toy);
+        for (const Joint* joint : robot->GetJoints()) records[joint->GetName().GetInString()] = RecordOf(*joint);
+        return records;
+    }
+    // Each part of the chain loaded with the pictures of the case holds what
+    // was saved for it; a part missing at the save is as a new build makes it.
+    static void ExpectOwnSettings(Robot& robot, const MissingCase& c, const VectorF& start,
+                                  std::map<std::string, std::vector<uint8_t>>& fresh)
+    {
+        // The toys stand in the order of their objects, the missing ones left out.
+        std::string order, expected;
+        for (Toy* toy : robot.GetToys()) order += toy->GetName().GetInString();
+        for (const char* part : kParts) expected += c.atLoad.count(part) ? "" : part;
+        EXPECT_EQ(order, expected);
 
-struct MissingCase {
-    std::set<std::string> atSave;
-    std::set<std::string> atLoad;
+        for (int32_t i = 0; i < kPartCount; ++i) {
+            SCOPED_TRACE(kParts[i]);
+            Toy* toy = robot.GetToyByName(kParts[i]);
+            ASSERT_EQ(toy == nullptr, c.atLoad.count(kParts[i]) == 1);
+            if (!toy) continue;
+            if (c.atSave.count(kParts[i])) {
+                // Nothing was saved for it: every setting is the one a new build gives it.
+                EXPECT_EQ(RecordOf(*toy), fresh[kParts[i]]);
+                continue;
+            }
+            EXPECT_EQ(toy->GetDensity(), DensityOf(i));
+            EXPECT_EQ(toy->GetMinimalImpulseToBreakHull(), HullImpulseOf(i));
+            EXPECT_EQ(toy->GetBreakToyToMoreParts(), MorePartsOf(i));
+            ASSERT_NE(toy->mOwnMaterial, nullptr);
+            EXPECT_EQ(toy->mOwnMaterial->GetName(), MaterialOf(i));
+        }
+        for (int32_t i = 0; i + 1 < kPartCount; ++i) {
+            const std::string name = std::string("j") + kParts[i];
+            SCOPED_TRACE("joint " + name);
+            Joint* joint = robot.GetJointByName(name);
+            // A joint is built only with its first toy.
+            ASSERT_EQ(joint == nullptr, c.atLoad.count(kParts[i]) == 1);
+            if (!joint) continue;
+            if (c.atSave.count(kParts[i])) {
+                EXPECT_EQ(RecordOf(*joint), fresh[name]);
+                continue;
+            }
+            EXPECT_TRUE(joint->GetMotorEnabled());
+            EXPECT_EQ(joint->GetMotorPower(), MotorPowerOf(i));
+        }
+        ASSERT_EQ(robot.GetParticleSystemCount(), kPartCount);
+        for (int32_t i = 0; i < kPartCount; ++i) {
+            ParticleSystem* system = robot.GetParticleSystem(i);
+            EXPECT_EQ(system->GetName(), std::string("p") + kParts[i]) << "system i belongs to link i";
+            EXPECT_EQ(system->GetParticleWeight(), ParticleWeightOf(i)) << kParts[i];
+            // Its place is the build's, not the save's: on its toy where that
+            // stands, or where its link puts it without the toy.
+            const Toy* toy = robot.GetToyByName(kParts[i]);
+            EXPECT_EQ(system->IsLinkedToToy(), toy != nullptr) << kParts[i];
+            EXPECT_TRUE(system->GetDoRotateByLinkedToy()) << kParts[i];
+            const VectorF at = toy ? toy->LocalToWorld(system->mToyLinkLocalPoint)
+                                   : robot.ParticleLinks()[i]->mLinkPosition + start;
+            EXPECT_NEAR(system->GetPosition().mX, at.mX, 1e-3f) << kParts[i];
+            EXPECT_NEAR(system->GetPosition().mY, at.mY, 1e-3f) << kParts[i];
+        }
+    }
 };
-
-std::string Describe(const MissingCase& c)
-{
-    std::string text = "missing at the save:";
-    for (const std::string& p : c.atSave) text += " " + p;
-    text += "; at the load:";
-    for (const std::string& p : c.atLoad) text += " " + p;
-    return text;
-}
 
 } // namespace
 
@@ -173,6 +247,7 @@ TEST_F(RobotPartStatesTest, EachPartGetsItsOwnSettingsWhicheverPicturesAreMissin
     };
     for (const MissingCase& c : cases) {
         SCOPED_TRACE(Describe(c));
+        std::map<std::string, std::vector<uint8_t>> fresh = FreshRecords(c.atLoad);
         SaveChain(c.atSave);
         LayOutPictures(c.atLoad);
         GameRun run(Root(), mFolder.Path(), false);
@@ -180,95 +255,72 @@ TEST_F(RobotPartStatesTest, EachPartGetsItsOwnSettingsWhicheverPicturesAreMissin
         const VectorF start(500.0f, -300.0f);
         Robot* robot = run.robots.AddRobot("chain.robot", start);
         ASSERT_NE(robot, nullptr);
+        ExpectOwnSettings(*robot, c, start, fresh);
+    }
+}
 
-        // The toys stand in the order of their objects, the missing ones left out.
-        std::string order, expected;
-        for (Toy* toy : robot->GetToys()) order += toy->GetName().GetInString();
-        for (const char* part : kParts) expected += c.atLoad.count(part) ? "" : part;
-        EXPECT_EQ(order, expected);
+// A part whose picture is missing when the robot is loaded keeps what was
+// saved for it: the robot builder's next save writes its toy's and its
+// joint's records back in their places byte for byte, and with the picture
+// back the part has its own settings again.
+TEST_F(RobotPartStatesTest, APartMissingAtTheLoadKeepsItsRecordsThroughTheNextSave)
+{
+    const std::set<std::string> cases[] = {{"a"}, {"b", "d"}, {"a", "b", "c", "d"}};
+    std::map<std::string, std::vector<uint8_t>> fresh = FreshRecords({});
+    for (const std::set<std::string>& missing : cases) {
+        const MissingCase c{{}, missing};
+        SCOPED_TRACE(Describe(c));
+        SaveChain({});
+        const PartRecords before = SplitRecordsOfFile(ChainFile());
 
-        const Toy fresh;
+        LayOutPictures(missing);
+        {
+            GameRun run(Root(), mFolder.Path(), true);
+            Robot* robot = run.robots.AddRobot("chain.robot", VectorF());
+            ASSERT_NE(robot, nullptr);
+            ASSERT_EQ(robot->GetToyCount(), kPartCount - static_cast<int32_t>(missing.size()));
+            ASSERT_TRUE(SaveRobotFile(*robot));
+        }
+        const PartRecords after = SplitRecordsOfFile(ChainFile());
+        ASSERT_EQ(after.toys.size(), before.toys.size());
+        ASSERT_EQ(after.joints.size(), before.joints.size());
         for (int32_t i = 0; i < kPartCount; ++i) {
-            SCOPED_TRACE(kParts[i]);
-            Toy* toy = robot->GetToyByName(kParts[i]);
-            ASSERT_EQ(toy == nullptr, c.atLoad.count(kParts[i]) == 1);
-            if (!toy) continue;
-            if (c.atSave.count(kParts[i])) {
-                // Nothing was saved for it: it is as its picture builds it.
-                EXPECT_EQ(toy->GetDensity(), 1.0f);
-                EXPECT_EQ(toy->GetMinimalImpulseToBreakHull(), fresh.GetMinimalImpulseToBreakHull());
-                EXPECT_EQ(toy->GetBreakToyToMoreParts(), fresh.GetBreakToyToMoreParts());
-                EXPECT_EQ(toy->mOwnMaterial, nullptr);
-                continue;
-            }
-            EXPECT_EQ(toy->GetDensity(), DensityOf(i));
-            EXPECT_EQ(toy->GetMinimalImpulseToBreakHull(), HullImpulseOf(i));
-            EXPECT_EQ(toy->GetBreakToyToMoreParts(), MorePartsOf(i));
-            ASSERT_NE(toy->mOwnMaterial, nullptr);
-            EXPECT_EQ(toy->mOwnMaterial->GetName(), MaterialOf(i));
+            if (!missing.count(kParts[i])) continue;
+            EXPECT_EQ(after.toys[size_t(i)].bytes, before.toys[size_t(i)].bytes) << "toy " << kParts[i];
+            if (i + 1 < kPartCount)
+                EXPECT_EQ(after.joints[size_t(i)].bytes, before.joints[size_t(i)].bytes) << "joint j" << kParts[i];
         }
-        const Joint freshJoint;
-        for (int32_t i = 0; i + 1 < kPartCount; ++i) {
-            SCOPED_TRACE(std::string("joint j") + kParts[i]);
-            Joint* joint = robot->GetJointByName(std::string("j") + kParts[i]);
-            // A joint is built only with its first toy.
-            ASSERT_EQ(joint == nullptr, c.atLoad.count(kParts[i]) == 1);
-            if (!joint) continue;
-            const bool saved = c.atSave.count(kParts[i]) == 0;
-            EXPECT_EQ(joint->GetMotorEnabled(), saved);
-            EXPECT_EQ(joint->GetMotorPower(), saved ? MotorPowerOf(i) : freshJoint.GetMotorPower());
-        }
-        ASSERT_EQ(robot->GetParticleSystemCount(), kPartCount);
-        for (int32_t i = 0; i < kPartCount; ++i) {
-            ParticleSystem* system = robot->GetParticleSystem(i);
-            EXPECT_EQ(system->GetName(), std::string("p") + kParts[i]) << "system i belongs to link i";
-            EXPECT_EQ(system->GetParticleWeight(), ParticleWeightOf(i)) << kParts[i];
-            // Its place is the build's, not the save's: on its toy where that
-            // stands, or where its link puts it without the toy.
-            const Toy* toy = robot->GetToyByName(kParts[i]);
-            EXPECT_EQ(system->IsLinkedToToy(), toy != nullptr) << kParts[i];
-            EXPECT_TRUE(system->GetDoRotateByLinkedToy()) << kParts[i];
-            const VectorF at = toy ? toy->LocalToWorld(system->mToyLinkLocalPoint)
-                                   : robot->ParticleLinks()[i]->mLinkPosition + start;
-            EXPECT_NEAR(system->GetPosition().mX, at.mX, 1e-3f) << kParts[i];
-            EXPECT_NEAR(system->GetPosition().mY, at.mY, 1e-3f) << kParts[i];
-        }
+
+        LayOutPictures({});
+        GameRun run(Root(), mFolder.Path(), false);
+        Robot* robot = run.robots.AddRobot("chain.robot", VectorF());
+        ASSERT_NE(robot, nullptr);
+        ExpectOwnSettings(*robot, MissingCase{}, VectorF(), fresh);
     }
 }
 
 // A robot file with a part record of a later version and one damaged by hand
 // (density 1e38, a weight the step cannot carry): the later record is read as
-// its Part says, the damaged value is refused with a notice, and every record
-// after them still reaches its own part.
+// far as this version knows it, the damaged density is brought to the nearest
+// the bound allows with a notice, and every record after them still reaches
+// its own part.
 TEST_F(RobotPartStatesTest, LaterAndDamagedRecordsLeaveTheOtherPartsTheirSettings)
 {
     SaveChain({});
     MemoryStream file;
-    ASSERT_TRUE(file.LoadFromFile(GetRobotsFolder(mFolder.Path()) + "chain.robot"));
+    ASSERT_TRUE(file.LoadFromFile(ChainFile()));
     // Where each toy and joint record starts, found with the readers themselves.
-    Robot probe;
-    ASSERT_EQ(probe.ReadFromStream(file), RecordRead::Complete);
-    uint8_t stateVersion = 0;
-    int32_t count = 0;
-    ASSERT_TRUE(file.ReadByte(stateVersion) && file.ReadInt(count));
-    ASSERT_EQ(count, kPartCount);
-    int32_t toyAt[kPartCount];
-    for (int32_t& at : toyAt) {
-        at = file.GetPosition();
-        Toy scratch;
-        ASSERT_TRUE(scratch.ReadState(file));
-    }
-    ASSERT_TRUE(file.ReadInt(count));
-    ASSERT_EQ(count, kPartCount - 1);
-    const int32_t firstJointAt = file.GetPosition();
+    const PartRecords records = SplitRecords(file);
+    ASSERT_EQ(records.toys.size(), size_t(kPartCount));
+    ASSERT_EQ(records.joints.size(), size_t(kPartCount - 1));
     std::vector<uint8_t> bytes(file.GetData(), file.GetData() + file.GetSize());
-    bytes[static_cast<size_t>(toyAt[0])] = 3;               // part a: a later version of the toy record
+    bytes[static_cast<size_t>(records.toys[0].at)] = 3;     // part a: a later version of the toy record
     const float huge = 1e38f;                                // part b: its density
-    std::memcpy(&bytes[static_cast<size_t>(toyAt[1] + 7)], &huge, 4);
-    bytes[static_cast<size_t>(firstJointAt)] = 7;            // joint ja: a later version of the joint record
+    std::memcpy(&bytes[static_cast<size_t>(records.toys[1].at + 7)], &huge, 4);
+    bytes[static_cast<size_t>(records.joints[0].at)] = 7;   // joint ja: a later version of the joint record
     MemoryStream damaged;
     ASSERT_TRUE(damaged.WriteBytes(bytes.data(), static_cast<int32_t>(bytes.size())));
-    ASSERT_TRUE(damaged.SaveToFile(GetRobotsFolder(mFolder.Path()) + "chain.robot"));
+    ASSERT_TRUE(damaged.SaveToFile(ChainFile()));
 
     LayOutPictures({});
     GameRun run(Root(), mFolder.Path(), false);
@@ -280,7 +332,7 @@ TEST_F(RobotPartStatesTest, LaterAndDamagedRecordsLeaveTheOtherPartsTheirSetting
     for (int32_t i = 0; i < kPartCount; ++i) {
         SCOPED_TRACE(kParts[i]);
         const Toy* toy = robot->GetToyByName(kParts[i]);
-        EXPECT_EQ(toy->GetDensity(), i == 1 ? 1.0f : DensityOf(i)) << "the damaged part keeps what its picture gave";
+        EXPECT_EQ(toy->GetDensity(), i == 1 ? Toy::kMaxAreaWeight : DensityOf(i));
         EXPECT_TRUE(std::isfinite(toy->GetWeight()));
         EXPECT_EQ(toy->GetMinimalImpulseToBreakHull(), HullImpulseOf(i));
         ASSERT_NE(toy->mOwnMaterial, nullptr);

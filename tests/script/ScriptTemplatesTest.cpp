@@ -157,6 +157,27 @@ TEST_F(TemplatesTest, AForgottenObjectTakesItsEntriesAndItsOwnBindingOnly)
     EXPECT_TRUE(Drain().empty());
 }
 
+// The calls of an object are compiled once and kept while it lives: the
+// object that goes lets go of both, its Build's and its Update's.
+TEST_F(TemplatesTest, AForgottenObjectLetsGoOfTheCompiledChunksOfItsCalls)
+{
+    const int32_t chunks = mHost.GetCompiledChunkCount();
+    ObjectScript slot;
+    mTemplates.DeclareObject(slot, 31, "Robot", "walker");
+    ASSERT_NE(slot.mBinding, nullptr);
+    slot.mBinding->mBuildText = "mobj.built = 1";
+    mTemplates.DefineBuild(*slot.mBinding);
+    slot.mBinding->mUpdateText = "mobj.steps = (mobj.steps or 0) + 1";
+    mTemplates.DefineUpdate(*slot.mBinding);
+    mTemplates.CallBuild(slot);
+    mTemplates.CallUpdate(slot);
+    mTemplates.CallUpdate(slot);
+    EXPECT_EQ(mHost.GetCompiledChunkCount(), chunks + 2);
+    mTemplates.ForgetObject(slot);
+    EXPECT_EQ(mHost.GetCompiledChunkCount(), chunks);
+    EXPECT_TRUE(Drain().empty());
+}
+
 TEST_F(TemplatesTest, BrokenScriptsReportAndKeepThePreviousFunction)
 {
     ObjectScript slot;

@@ -347,7 +347,7 @@ TEST_F(HudFixture, RobotEditingOverlayNamesTheSelectionTheUndoStepAndTheLastRest
             EXPECT_EQ(out[1 + i].mAt, VectorF(174.0f, 28.0f + 10.0f * float(i)));
         }
         const HudText& caption = out[1 + c.lines.size()];
-        EXPECT_EQ(caption.mText, robot->GetUndoCaption());
+        EXPECT_EQ(caption.mText, robot->GetCaptionToUndo());
         EXPECT_TRUE(caption.mCentred);
         EXPECT_EQ(caption.mAt, VectorF(300.0f, 45.0f));
     }

@@ -6,6 +6,7 @@
 #include "game/drawing/ScenePass.h"
 #include "game/scene/KIVGame.h"
 #include "physics/particles/ParticleSystem.h"
+#include "robots/Robot.h"
 #include "render/Renderer.h"
 #include "support/CommandStream.h"
 #include "support/GameFixture.h"
@@ -93,6 +94,11 @@ TEST_F(SelectedParticlesOverlayTest, TheSelectedSystemShowsItsMarkerAndOutlineOn
              ASSERT_NE(built, nullptr);
              built->SetStartMoveVector(VectorF(40.0f, 0.0f));
              game.mEditParticleSystems.mSystems.Select(game.mEditParticleSystems.IndexOf(built));
+             // The particle link of the robot being edited that built it, chosen.
+             Robot* robot = game.mEditRobots.AddRobot("", VectorF());
+             ASSERT_NE(robot, nullptr);
+             robot->AddParticles();
+             robot->ParticleLinks().GetSelected()->mBuiltSystemId = built->mPoolIndex;
              game.mSceneEditor.mParticlesInRobotBuilder = true;
          },
          0},

@@ -202,11 +202,13 @@ TEST_F(GameKeysFixture, AFailedCtrlSKeepsTheEditedSceneInMemory)
     ASSERT_EQ(g.mScenario.GetRobotsCount(), 2);
     EXPECT_EQ(g.mScenario.GetEntry(1)->mRobotName, "second");
 
-    // Once the folder takes the file again, the same keys save the edits.
+    // Once the folder takes the file again, the same keys save the edits,
+    // and the HUD no longer says they could not be.
     Type({Key::kLCtrl, Key::Letter('s')});
     EXPECT_NE(Bytes(path), saved);
     EXPECT_EQ(g.mTerrainObjects.Count(), 2);
     EXPECT_EQ(g.mScenario.GetRobotsCount(), 2);
+    for (const std::string& shown : Notices().GetShown()) EXPECT_EQ(shown.find("could not be saved"), std::string::npos) << shown;
 }
 
 // Ctrl+S reads the scene back from the file, which lists the terrain in

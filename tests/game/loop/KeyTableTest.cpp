@@ -374,6 +374,53 @@ TEST_F(KeyTableTest, WhicheverWayTheLastWindowGoesTheNextF3BringsTheHiddenOnesBa
     }
 }
 
+// F3, and a replay's F10, hide the help and the Lua errors with every other
+// window: each then opens at its key's first press, and goes at the next.
+TEST_F(KeyTableTest, AWindowHiddenWithEveryOtherOpensAtItsKeysFirstPress)
+{
+    KIVGame& g = *mGame;
+    struct Case {
+        const char* what;
+        SDLKey key;
+        int32_t window;
+        SDLKey hideAll;
+    };
+    const Case cases[] = {
+        {"the help, F3", SDLK_F1, EditWindowManager::kHelpIndex, SDLK_F3},
+        {"the Lua errors, F3", SDLK_F5, EditWindowManager::kLuaErrorsIndex, SDLK_F3},
+        {"the help, F10", SDLK_F1, EditWindowManager::kHelpIndex, SDLK_F10},
+    };
+    g.mGameMode = false;
+    g.EnterEditMode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const EditWindow& w = *g.mEditWindows.GetWindow(c.window);
+        Type({c.key});
+        ASSERT_TRUE(w.IsVisible());
+        Type({c.hideAll});
+        ASSERT_FALSE(w.IsVisible());
+        Type({c.key});
+        EXPECT_TRUE(w.IsVisible()) << "the first press";
+        Type({c.key});
+        EXPECT_FALSE(w.IsVisible()) << "the next";
+    }
+}
+
+// With the help hidden by F3, Escape held quits, as without the help: only a
+// help the player sees takes Escape for itself.
+TEST_F(KeyTableTest, EscapeHeldQuitsWhileF3HasTheHelpHidden)
+{
+    KIVGame& g = *mGame;
+    g.mGameMode = false;
+    g.EnterEditMode();
+    Type({SDLK_F1});
+    Type({SDLK_F3});
+    ASSERT_FALSE(g.mEditWindows.GetWindow(EditWindowManager::kHelpIndex)->IsVisible());
+    mHands->KeyDown(SDLK_ESCAPE);
+    for (int32_t i = 0; i < 500 && !g.mQuit; ++i) mHands->Frame();
+    EXPECT_TRUE(g.mQuit);
+}
+
 // F11 moves the page under the mouse onto the desktop, where its window may
 // open under the pointer and take F11's release. The game's own keys work
 // after it whichever window got the release, and F12 calls the page back.
@@ -400,6 +447,77 @@ TEST_F(KeyTableTest, AfterF11TheGamesKeysWorkWhereverF11WasLetGo)
         EXPECT_FALSE(g.mEditWindows.GetWindow(0)->IsInOwnWindow()) << "F12";
         Type({SDLK_F2});
         EXPECT_TRUE(g.mGameMode) << "F2";
+    }
+}
+
+// A page moved onto the desktop takes the keyboard there: its window hands
+// the window keys over, and they act as in the game. F11 there brings that
+// page back, F12 every page.
+TEST_F(KeyTableTest, TheWindowKeysActFromADesktopWindow)
+{
+    KIVGame& g = *mGame;
+    const EditWindow* page = g.mEditWindows.GetWindow(0);
+    const EditWindow* help = g.mEditWindows.GetWindow(EditWindowManager::kHelpIndex);
+    const EditWindow* errors = g.mEditWindows.GetWindow(EditWindowManager::kLuaErrorsIndex);
+    struct Case {
+        const char* what;
+        int32_t functionKey; // 0 = F1
+        std::function<bool()> acted;
+    };
+    const Case cases[] = {
+        {"F1 shows the help", 0, [&] { return help->IsVisible(); }},
+        {"F2 goes back to play", 1, [&] { return g.mGameMode; }},
+        {"F5 shows the Lua errors", 4, [&] { return errors->IsVisible(); }},
+        {"F11 brings the page back", 10, [&] { return !page->IsInOwnWindow() && page->IsVisible(); }},
+        {"F12 brings every page back", 11, [&] { return !page->IsInOwnWindow(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PointBeside();
+        Type({SDLK_F2});
+        if (g.mGameMode) Type({SDLK_F2});
+        Type({SDLK_1});
+        PointAtModePage();
+        Type({SDLK_F11});
+        ASSERT_TRUE(page->IsInOwnWindow());
+        PointBeside();
+        static_cast<FakeWebPage*>(page->GetOwnWindow())->mFunctionKey = c.functionKey;
+        mHands->Frame();
+        EXPECT_TRUE(c.acted());
+        if (help->IsVisible()) Type({SDLK_F1});
+        if (errors->IsVisible()) Type({SDLK_F5});
+        Type({SDLK_F12});
+        ASSERT_FALSE(page->IsInOwnWindow());
+    }
+}
+
+// Keys let go together over another window (a desktop window that opened
+// under the pointer took the keyboard) are all let go at the next frame, not
+// every other one: F1 then acts alone, as an exact combination must.
+TEST_F(KeyTableTest, KeysLetGoElsewhereTogetherAreAllLetGo)
+{
+    KIVGame& g = *mGame;
+    const EditWindow* help = g.mEditWindows.GetWindow(EditWindowManager::kHelpIndex);
+    struct Case {
+        const char* what;
+        std::vector<SDLKey> keys;
+    };
+    const Case cases[] = {
+        {"D and A", {SDLK_d, SDLK_a}},
+        {"Ctrl+Shift+F", {SDLK_LCTRL, SDLK_LSHIFT, SDLK_f}},
+        {"W, D, Return and space", {SDLK_w, SDLK_d, SDLK_RETURN, SDLK_SPACE}},
+    };
+    for (const auto& [what, keys] : cases) {
+        SCOPED_TRACE(what);
+        for (SDLKey key : keys) mHands->KeyDown(key);
+        mHands->Frames(3);
+        ASSERT_EQ(g.mInput.GetKeyboard(0)->GetHeldKeys().Count(), static_cast<int32_t>(keys.size()));
+        for (SDLKey key : keys) mHands->KeyUpElsewhere(key);
+        mHands->Frame();
+        EXPECT_EQ(g.mInput.GetKeyboard(0)->GetHeldKeys().Count(), 0);
+        Type({SDLK_F1});
+        EXPECT_TRUE(help->IsVisible()) << "F1";
+        Type({SDLK_F1});
     }
 }
 

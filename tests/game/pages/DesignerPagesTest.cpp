@@ -3,6 +3,7 @@
 // the toys and the particles of the running scene.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 #include "game/scene_editor/SceneEditor.h"
@@ -12,39 +13,20 @@
 #include "physics/particles/ParticleSystem.h"
 #include "physics/toys/Toy.h"
 #include "render/Texture.h"
-#include "support/ModePageHands.h"
 #include "support/PlayerHands.h"
-#include "support/ShippedGameFixture.h"
+#include "support/ShippedPagesFixture.h"
 
 using namespace KIV;
 
 namespace {
 
-class DesignerPagesTest : public ShippedGameFixture {
+class DesignerPagesTest : public ShippedPagesFixture {
 protected:
-    void SetUp() override
-    {
-        ShippedGameFixture::SetUp();
-        mHands = std::make_unique<ModePageHands>(*mGame);
-        ASSERT_TRUE(mHands->Loaded());
-        mGame->mGameMode = false;
-    }
-    void TearDown() override
-    {
-        mHands.reset();
-        ShippedGameFixture::TearDown();
-    }
     // A control used as the designer does; the test stops where the page has no such control.
     void Use(int32_t page, const std::string& id, const std::string& parameter, const std::string& value = "nil")
     {
         ASSERT_TRUE(mHands->Use(page, id, parameter, value)) << "the page has no " << id << " to use";
         ASSERT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
-    }
-    Toy* StartUpToy(const char* name) const
-    {
-        for (Toy* toy : mGame->mToys)
-            if (!toy->mOwningRobot && toy->GetName().GetInString() == name) return toy;
-        return nullptr;
     }
     void SelectToy(const Toy* toy) { mGame->mToys.SetSelectedIndex(mGame->mToys.IndexOf(const_cast<Toy*>(toy))); }
     void Steps(int32_t count)
@@ -58,7 +40,6 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<ModePageHands> mHands;
 };
 
 // "Edit its material" opens the materials page on what the toy is made of:
@@ -279,3 +260,54 @@ TEST_F(DesignerPagesTest, ABreakDecalSetUpOnThePageIsStampedWhenTheToyBreaks)
 }
 
 }  // namespace
+
+// Every pair of least and most fields writes each its own end of its range,
+// and each shows its own end back: a least field that wrote the most (or read
+// it) would pass a test that gives both the same value.
+TEST_F(DesignerPagesTest, EachLeastAndMostFieldWritesAndShowsItsOwnEnd)
+{
+    // The fields edit each family's chosen decal: a new one.
+    Use(kEditModeTests, "mt_list", "lua onselect", "0");
+    for (const char* add : {"mt_dent_dadd", "mt_entryhole_dadd", "mt_exithole_dadd", "mt_break_dadd"})
+        Use(kEditModeTests, add, "lua on click");
+    Material& m = *EditedMaterial(*mGame);
+    ASSERT_EQ(&m, mGame->mDefaultMaterials.mList[0]);
+    mGame->mParticleSystems.mSystems.SetSelectedIndex(0);
+    ParticleSystem* system = SelectedParticleSystem(*mGame);
+    ASSERT_NE(system, nullptr);
+    auto whole = [](IntervalI r) { return IntervalF(float(r.mMinValue), float(r.mMaxValue)); };
+    struct Pair {
+        int32_t page;
+        const char* least; // the most field's id is this one's with "_max"
+        std::function<IntervalF()> range;
+    };
+    const Pair pairs[] = {
+        {kEditModeTests, "mt_dent_dsize", [&] { return m.GetDentDecalSize(m.GelDentDecalSelectedIndex()); }},
+        {kEditModeTests, "mt_dent_dop", [&] { return m.GetDentDecalOpacity(m.GelDentDecalSelectedIndex()); }},
+        {kEditModeTests, "mt_dent_shards", [&] { return whole(m.GetDentShardsCount()); }},
+        {kEditModeTests, "mt_entryhole_dsize", [&] { return m.GetEntryHoleDecalSize(m.GelEntryHoleDecalSelectedIndex()); }},
+        {kEditModeTests, "mt_entryhole_dop", [&] { return m.GetEntryHoleDecalOpacity(m.GelEntryHoleDecalSelectedIndex()); }},
+        {kEditModeTests, "mt_entryhole_shards", [&] { return whole(m.GetEntryHoleShardsCount()); }},
+        {kEditModeTests, "mt_exithole_dsize", [&] { return m.GetExitHoleDecalSize(m.GelExitHoleDecalSelectedIndex()); }},
+        {kEditModeTests, "mt_exithole_dop", [&] { return m.GetExitHoleDecalOpacity(m.GelExitHoleDecalSelectedIndex()); }},
+        {kEditModeTests, "mt_exithole_shards", [&] { return whole(m.GetExitHoleShardsCount()); }},
+        {kEditModeTests, "mt_break_dsize", [&] { return m.GetBreakDecalSize(m.GelBreakDecalSelectedIndex()); }},
+        {kEditModeTests, "mt_break_dop", [&] { return m.GetBreakDecalOpacity(m.GelBreakDecalSelectedIndex()); }},
+        {kEditModeTests, "mt_break_dist", [&] { return m.GetBreakDecalsDistance(); }},
+        {kEditModeParticles, "ps_interval", [&] { return system->GetEmittingInterval(); }},
+        {kEditModeParticles, "ps_airc", [&] { return system->GetAirFrictionCoef(); }},
+        {kEditModeParticles, "ps_sizing_by", [&] { return system->GetSizingBy(); }},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.least);
+        const std::string most = std::string(p.least) + "_max";
+        Use(p.page, p.least, "lua onchange", "0");
+        Use(p.page, most, "lua onchange", "1");
+        EXPECT_EQ(p.range().mMinValue, 0.0f);
+        EXPECT_EQ(p.range().mMaxValue, 1.0f);
+        ASSERT_TRUE(mHands->Use(p.page, p.least, "lua to get value"));
+        EXPECT_EQ(mHands->Sent(), "update_number('" + std::string(p.least) + "','0');");
+        ASSERT_TRUE(mHands->Use(p.page, most, "lua to get value"));
+        EXPECT_EQ(mHands->Sent(), "update_number('" + most + "','1');");
+    }
+}

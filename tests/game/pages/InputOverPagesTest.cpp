@@ -3,6 +3,7 @@
 // behind it, whichever way the page came up. Played through the window
 // system's events and the game's own frames.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include "physics/particles/ParticleSystem.h"
@@ -76,18 +77,21 @@ TEST_F(ControlsOverPagesTest, AClickOnAPageInGameModeFiresNoShot)
 }
 
 // With the controls on in edit mode (Ctrl+F2), "d" walks the robot beside the
-// pages; typed into the mode page, it is the page's and the robot stands.
+// pages; typed into a mode page, the scene's page (the first window) as much
+// as any other, it is the page's and the robot stands.
 TEST_F(ControlsOverPagesTest, AKeyTypedIntoAPageDoesNotWalkTheRobot)
 {
     KIVGame& g = *mGame;
     struct Case {
         const char* what;
+        SDLKey mode; // the digit of the page shown
         VectorI at;
         bool walks;
     };
     const Case cases[] = {
-        {"beside the pages", {300, 300}, true},
-        {"into the mode page", {890, 300}, false},
+        {"beside the pages", SDLK_3, {300, 300}, true},
+        {"into the robot page", SDLK_3, {890, 300}, false},
+        {"into the scene page", SDLK_1, {890, 300}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,6 +101,9 @@ TEST_F(ControlsOverPagesTest, AKeyTypedIntoAPageDoesNotWalkTheRobot)
         hands.Type({SDLK_LCTRL, SDLK_F2});
         ASSERT_FALSE(g.mGameMode);
         ASSERT_TRUE(g.mControlsInEditMode);
+        hands.PointAt(300, 300);
+        hands.Type({c.mode});
+        ASSERT_TRUE(g.mEditWindows.GetWindow(c.mode - SDLK_1)->IsVisible());
         hands.PointAt(c.at.mX, c.at.mY);
         hands.Frames(20);
         const float start = Spider()->GetPosition().mX;
@@ -107,14 +114,55 @@ TEST_F(ControlsOverPagesTest, AKeyTypedIntoAPageDoesNotWalkTheRobot)
         hands.Frames(2);
         EXPECT_EQ(RecordedFramesWith(g, from, &InputFrame::mD) > 0, c.walks);
         const float moved = Spider()->GetPosition().mX - start;
-        // Standing, it sways a little as it settles; walking, it goes a body length and more.
+        // Standing, it sways a little either way as it settles (up to about
+        // twenty units); walking, it goes a body length and more.
         if (c.walks) {
             EXPECT_GT(moved, 60.0f);
         } else {
-            EXPECT_LT(moved, 10.0f);
+            EXPECT_LT(std::fabs(moved), 30.0f);
         }
         hands.Type({SDLK_LCTRL, SDLK_F2});
         hands.Type({SDLK_F2});
+    }
+}
+
+// In play with the help shown, D or Return held over the scene and let go
+// with the mouse on the help: the robot lets go at once. The help does not
+// take the keys while one is held, so the release is the game's.
+TEST_F(ControlsOverPagesTest, AKeyLetGoOverAPageIsLetGoForTheRobot)
+{
+    KIVGame& g = *mGame;
+    const EditWindow* help = g.mEditWindows.GetWindow(EditWindowManager::kHelpIndex);
+    struct Case {
+        const char* what;
+        SDLKey key;
+        KeyTriple InputFrame::*control;
+    };
+    for (const Case& c : {Case{"D", SDLK_d, &InputFrame::mD}, Case{"Return", SDLK_RETURN, &InputFrame::mFire}}) {
+        SCOPED_TRACE(c.what);
+        g.ResetLevel(false);
+        PlayerHands hands(g);
+        hands.Type({SDLK_F1});
+        ASSERT_TRUE(help->IsVisible());
+        hands.PointAt(100, 100);
+        hands.KeyDown(c.key);
+        hands.Frames(10);
+        // Onto the help, a step a frame.
+        for (int32_t x = 120; x <= 520; x += 40) {
+            hands.MoveMouse(x, 100 + x / 2);
+            hands.Frame();
+        }
+        hands.Frames(10);
+        ASSERT_GT(RecordedFramesWith(g, g.mRecordedFrames.Count() - 1, c.control), 0) << "held over the help";
+        EXPECT_EQ(g.mEditWindows.GetFocusedIndex(), -1) << "the help waits for the keys to be let go";
+        hands.KeyUp(c.key);
+        hands.Frame();
+        const int32_t from = g.mRecordedFrames.Count();
+        hands.Frames(30);
+        EXPECT_EQ(RecordedFramesWith(g, from, c.control), 0) << "let go on the help";
+        EXPECT_TRUE(g.mEditWindows.GetFocusedWindow() == help) << "the help takes the keys once they are up";
+        hands.PointAt(100, 100);
+        hands.Type({SDLK_F1});
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include <vector>
 #include "base/InputDevices.h"
 #include "game/recording/InputFrame.h"
 
@@ -43,6 +44,13 @@ struct Devices {
         e.mCode = key;
         d.HandleEvent(e);
     }
+    void Button(bool down)
+    {
+        InputEvent e;
+        e.mType = down ? InputEvent::kMouseButtonDown : InputEvent::kMouseButtonUp;
+        e.mCode = 1;
+        d.HandleEvent(e);
+    }
 };
 } // namespace
 
@@ -77,4 +85,54 @@ TEST(InputFrame, ClearTurnsHeldKeysIntoReleases)
     EXPECT_EQ(f.mCameraX, 5.0f);
     // Controls let go in edit mode keep the aim the robot last had.
     EXPECT_EQ(f.GetMouseWorld(), VectorF(-40.0f, 25.0f));
+}
+
+// While a page has the mouse the steps keep the frame: each triple held when
+// the page took over stays held, with its press heard once, until the key is
+// let go, which the robot hears once, wherever the mouse is. A press over the
+// page is the page's. Every triple of the frame, the fire button both ways.
+TEST(InputFrame, AKeptFrameLetsGoWhatTheHandLetsGo)
+{
+    struct Case {
+        const char* what;
+        KeyTriple InputFrame::*triple;
+        int32_t key; // 0: the left mouse button
+    };
+    const Case cases[] = {
+        {"W", &InputFrame::mW, kKeyW},
+        {"S", &InputFrame::mS, kKeyS},
+        {"A", &InputFrame::mA, kKeyA},
+        {"D", &InputFrame::mD, kKeyD},
+        {"space", &InputFrame::mSpace, kKeySpace},
+        {"Up", &InputFrame::mUp, kKeyUp},
+        {"Down", &InputFrame::mDown, kKeyDown},
+        {"fire by Return", &InputFrame::mFire, kKeyReturn},
+        {"fire by the mouse button", &InputFrame::mFire, 0},
+    };
+    auto bytes = [](const KeyTriple& t) { return std::vector<int>{t.mWentDown, t.mIsDown, t.mWentUp}; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Devices dev;
+        auto press = [&](bool down) { c.key ? dev.Key(c.key, down) : dev.Button(down); };
+        InputFrame f;
+        press(true);
+        SampleInputFrame(f, dev.d, {}, false, true);
+        ASSERT_EQ(bytes(f.*c.triple), (std::vector<int>{1, 1, 0}));
+        dev.d.EndFrame();
+        // The page has the mouse from here on: the hand keeps the key down.
+        KeepInputFrame(f, dev.d);
+        EXPECT_EQ(bytes(f.*c.triple), (std::vector<int>{0, 1, 0})) << "held";
+        KeepInputFrame(f, dev.d);
+        EXPECT_EQ(bytes(f.*c.triple), (std::vector<int>{0, 1, 0})) << "held, the next step";
+        // Let go over the page and pressed again there in the same frame.
+        press(false);
+        press(true);
+        KeepInputFrame(f, dev.d);
+        EXPECT_EQ(bytes(f.*c.triple), (std::vector<int>{0, 0, 1})) << "let go";
+        KeepInputFrame(f, dev.d);
+        EXPECT_EQ(bytes(f.*c.triple), (std::vector<int>{0, 0, 0})) << "let go, the next step";
+        dev.d.EndFrame();
+        KeepInputFrame(f, dev.d);
+        EXPECT_EQ(bytes(f.*c.triple), (std::vector<int>{0, 0, 0})) << "the page's press held";
+    }
 }

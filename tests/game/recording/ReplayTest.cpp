@@ -374,6 +374,179 @@ TEST_F(ReplayFixture, TheRecordingEndsWhereAToyIsPulledByHandAndReplaysWhole)
     EXPECT_EQ(Notices().GetReportedCount(), notices) << Notices().GetLast();
 }
 
+// The robot start list is world state that no input frame holds. Edited while recording
+// (scenario mode: a robot clicked, then Delete, or its start place moved with I held), the
+// recording ends there with a notice, and F10 replays the run up to there from the robots it
+// began with, every sample matching; the next F9 starts the level from the edited list.
+TEST_F(ReplayFixture, AStartListEditEndsTheRecordingAndTheReplayStartsAsTheRunDid)
+{
+    const std::vector<RobotStartEntry> shipped = mGame->mScenario.CopyEntries();
+    ASSERT_EQ(shipped.size(), 1u);
+    const auto screenPoint = [&](const VectorF& world) {
+        const DepthLayer& view = *mGame->mLayers.GetLayer(0);
+        const VectorF f = (world - view.mViewMin) / (view.mViewMax - view.mViewMin);
+        return VectorI(int32_t(f.mX * float(mGame->mWindowWidth)), int32_t(f.mY * float(mGame->mWindowHeight)));
+    };
+    struct Case {
+        const char* what;
+        SDLKey key;
+        int32_t robotsAfterF9;
+    };
+    const Case cases[] = {{"Delete", SDLK_DELETE, 0}, {"I held", SDLK_i, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mGame->mScenario.Clear();
+        for (const RobotStartEntry& e : shipped) {
+            mGame->mScenario.AddRobot(e.mRobotName);
+            mGame->mScenario.SetSelectedRobotPosition({e.mStartX, e.mStartY});
+        }
+        PlayerHands hands(*mGame);
+        mGame->mGameMode = true;
+        hands.Tap(SDLK_F9);
+        hands.RunSteps(150);
+        for (const SDLKey key : {SDLK_F2, SDLK_0}) {
+            hands.Tap(key);
+            hands.Frame();
+        }
+        ASSERT_EQ(mGame->mEditMode, kEditModeScenario);
+        const VectorI robot = screenPoint(Robot()->GetToy(0)->GetPosition());
+        hands.PointAt(robot.mX, robot.mY);
+        hands.Button(true);
+        hands.Frame();
+        hands.Button(false);
+        hands.Frame();
+        ASSERT_EQ(mGame->mScenario.GetRobotSelectedIndex(), 0) << "the click picked the robot's entry";
+        ASSERT_TRUE(mGame->mRecording);
+        const int32_t editedAt = mGame->mFrameIndex;
+        hands.PointAt(robot.mX - 60, robot.mY);
+        hands.KeyDown(c.key);
+        hands.Frame();
+        hands.KeyUp(c.key);
+        hands.Frame();
+        EXPECT_FALSE(mGame->mRecording);
+        EXPECT_EQ(Notices().GetLast(), "the recording ends at step " + std::to_string(editedAt) +
+                                           ": edits of the robot start list are not recorded, and F10 "
+                                           "replays the run up to here");
+        const int32_t recorded = mGame->mRecordedFrames.Count();
+        EXPECT_EQ(recorded, editedAt);
+
+        hands.Tap(SDLK_F2);
+        hands.Frame();
+        hands.Tap(SDLK_F10);
+        hands.Frame();
+        ASSERT_TRUE(mGame->mReplaying);
+        const int32_t notices = Notices().GetReportedCount();
+        // Twice round the replay's loop.
+        int32_t rounds = 0;
+        for (int32_t i = 0, last = mGame->mFrameIndex; i < 1000 && rounds < 2; ++i) {
+            hands.Frame();
+            rounds += mGame->mFrameIndex < last ? 1 : 0;
+            last = mGame->mFrameIndex;
+        }
+        EXPECT_EQ(rounds, 2);
+        EXPECT_TRUE(mGame->mReplaying);
+        EXPECT_TRUE(mGame->mDeterminismOk) << Notices().GetLast();
+        EXPECT_EQ(Notices().GetReportedCount(), notices) << Notices().GetLast();
+        EXPECT_EQ(mGame->mRobots.GetCount(), 1) << "the replay starts with the robot the run began with";
+
+        hands.Tap(SDLK_F9);
+        hands.Frame();
+        EXPECT_TRUE(mGame->mRecording);
+        EXPECT_EQ(mGame->mRobots.GetCount(), c.robotsAfterF9);
+        if (c.robotsAfterF9 > 0) {
+            EXPECT_LT(Robot()->GetPosition().mX, shipped[0].mStartX - 20.0f) << "moved left";
+        }
+    }
+}
+
+// Between F9 and F10 nothing but the input frames moves the world: not edit mode (F2), a save
+// refused (a file stands where the backups folder goes), a save read back, a mode key (2), a
+// click that picks a terrain piece. The replay gives every sample again, serial or parallel,
+// and every particle: the shards struck from the ground and the part of its picture each shows.
+TEST_F(ReplayFixture, SavesAndATerrainPickInEditModeLeaveTheReplayWhole)
+{
+    namespace fs = std::filesystem;
+    const auto screenPoint = [&](const VectorF& world) {
+        const DepthLayer& view = *mGame->mLayers.GetLayer(0);
+        const VectorF f = (world - view.mViewMin) / (view.mViewMax - view.mViewMin);
+        return VectorI(int32_t(f.mX * float(mGame->mWindowWidth)), int32_t(f.mY * float(mGame->mWindowHeight)));
+    };
+    // Every live particle's place and the corners of its picture, system by system.
+    const auto particles = [&] {
+        std::vector<std::vector<float>> all;
+        for (const ParticleSystem* system : mGame->mParticleSystems) {
+            std::vector<float>& values = all.emplace_back();
+            for (const ParticleList* list : {&system->mMoving, &system->mSleeping})
+                for (int32_t i = list->mHead; i >= 0; i = system->mLinks[i].mNext) {
+                    values.insert(values.end(), {system->mPositions[i].mX, system->mPositions[i].mY});
+                    if (i < system->mShards.Count())
+                        for (const VectorF& t : system->mShards[i].mTexCoords)
+                            values.insert(values.end(), {t.mX, t.mY});
+                }
+        }
+        return all;
+    };
+    const fs::path backups = ToOsPath(mFolder.PathOf("Scenes\\backups"));
+    for (bool parallel : {false, true}) {
+        SCOPED_TRACE(parallel ? "parallel" : "serial");
+        gSettings->mParallelismEnabled = parallel;
+        mMatched = true;
+        PlayerHands hands(*mGame);
+        mGame->mGameMode = true;
+        hands.Tap(SDLK_F9);
+        hands.Frame();
+        // The robot fires at the ground in front of it, and shards fly.
+        const VectorI ground = screenPoint(Robot()->GetPosition() + VectorF(220, 120));
+        hands.PointAt(ground.mX, ground.mY);
+        hands.Button(true);
+        hands.RunSteps(100);
+        hands.Button(false);
+        hands.Tap(SDLK_F2);
+        hands.Frame();
+        ASSERT_FALSE(mGame->mGameMode);
+
+        fs::remove_all(backups);
+        std::ofstream(backups) << "a file where the backups folder goes";
+        hands.Type({SDLK_LCTRL, SDLK_s});
+        EXPECT_NE(Notices().GetLast().find("could not be saved"), std::string::npos) << Notices().GetLast();
+        fs::remove(backups);
+        hands.Type({SDLK_LCTRL, SDLK_s});
+        EXPECT_TRUE(fs::is_directory(backups)) << "the second Ctrl+S saved the scene";
+
+        hands.Tap(SDLK_2);
+        hands.Frame();
+        ASSERT_EQ(mGame->mEditMode, kEditModeTerrain);
+        hands.PointAt(ground.mX, ground.mY);
+        hands.Button(true);
+        hands.Frame();
+        hands.Button(false);
+        hands.Frame();
+        EXPECT_NE(mGame->mTerrainObjects.GetSelected(), nullptr) << "the click picked a piece";
+
+        hands.Tap(SDLK_F2);
+        hands.Frame();
+        hands.Button(true);
+        hands.RunSteps(360 - mGame->mFrameIndex);
+        hands.Button(false);
+        ASSERT_TRUE(mGame->mRecording);
+        const int32_t steps = mGame->mFrameIndex;
+        ASSERT_GT(steps, 300);
+        const auto run = particles();
+        int32_t shards = 0;
+        for (const ParticleSystem* system : mGame->mParticleSystems)
+            if (system->GetShardSystem()) shards += system->GetParticleCount();
+        ASSERT_GT(shards, 0) << "shards of the ground fly at the end of the run";
+
+        mGame->Replay();
+        RunSteps(steps);
+        EXPECT_TRUE(mMatched);
+        EXPECT_TRUE(mGame->mDeterminismOk) << Notices().GetLast();
+        EXPECT_TRUE(particles() == run) << "the replay's particles part from the run's";
+        hands.Tap(SDLK_F9);
+        hands.Frame();
+    }
+}
+
 // Ctrl+Shift+F9's replay pauses at the first sample that differs; P then plays
 // it on, as the HUD says, instead of stopping again after every step.
 TEST_F(ReplayFixture, ACheckedReplayPausedAtAMismatchPlaysOnAfterP)

@@ -81,13 +81,16 @@ protected:
         MakeGame();
         StartShippedGame();
     }
+    // The copy's dated copies, beside it in the robots' backups folder (and
+    // none in a backups folder of their own).
     size_t DatedCopies() const
     {
-        const std::filesystem::path folder(OsPath("Robots\\backups\\backups"));
-        if (!std::filesystem::exists(folder)) return 0;
+        EXPECT_FALSE(std::filesystem::exists(OsPath("Robots\\backups\\backups")));
         size_t n = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            n += entry.path().filename().string().rfind("unsaved-edit-robot.", 0) == 0;
+        for (const auto& entry : std::filesystem::directory_iterator(OsPath("Robots\\backups"))) {
+            const std::string name = entry.path().filename().string();
+            n += name.rfind("unsaved-edit-robot.", 0) == 0 && name != "unsaved-edit-robot.robot";
+        }
         return n;
     }
 };

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <vector>
 #include <string>
+#include "game/drawing/Hud.h"
 #include "game/loop/GameKeys.h"
 #include "game/scene/KIVGame.h"
 #include "game/pages/PageMethods.h"
@@ -104,6 +105,15 @@ protected:
         mGame->mInput.HandleEvent(e);
     }
     void MoveTo(VectorF world) { Send(InputEvent::kMouseMotion, 0, world); }
+    // The caption the robot-editing overlay shows over the robot.
+    std::string ShownUndoCaption() const
+    {
+        std::vector<HudText> texts;
+        BuildRobotEditInfoTexts(mGame->GetEditRobot(), 0, 1000.0f, texts);
+        for (const HudText& t : texts)
+            if (t.mAt == VectorF(500.0f, 45.0f)) return t.mText;
+        return "(none drawn)";
+    }
     void Press(VectorF world)
     {
         MoveTo(world);
@@ -196,27 +206,46 @@ TEST_F(RobotEditTest, AMouseDragIsOneUndoStepAndCtrlZTakesItBack)
     robot->ObjectSetName("hand");
     EXPECT_EQ(Steps(), 2);
 
+    EXPECT_EQ(ShownUndoCaption(), "robotdef: object name <arm>");
+
+    // The caption over the robot names the change Ctrl+Z would take back, and none once there is none.
     const struct {
         std::initializer_list<int32_t> keys;
         const char* name;
         VectorF armAt;
+        const char* caption;
     } presses[] = {
-        {{Key::kLCtrl, kZ}, "arm", {130, -20}},             // undoes the renaming
-        {{Key::kRCtrl, kZ}, "arm", {100, 0}},               // and the drag
-        {{Key::kLCtrl, Key::kLAlt, kZ}, "arm", {100, 0}},   // not an undo combination
-        {{Key::kLCtrl, Key::kLShift, kZ}, "arm", {130, -20}}, // redo
-        {{Key::kLCtrl, Key::kRShift, kZ}, "arm", {130, -20}}, // two sides: nothing
+        {{Key::kLCtrl, kZ}, "arm", {130, -20}, "object position"},           // undoes the renaming
+        {{Key::kRCtrl, kZ}, "arm", {100, 0}, ""},                            // and the drag
+        {{Key::kLCtrl, Key::kLAlt, kZ}, "arm", {100, 0}, ""},                // not an undo combination
+        {{Key::kLCtrl, Key::kLShift, kZ}, "arm", {130, -20}, "object position"}, // redo
+        {{Key::kLCtrl, Key::kRShift, kZ}, "arm", {130, -20}, "object position"}, // two sides: nothing
     };
     for (const auto& p : presses) {
         Keys(p.keys);
         ASSERT_EQ(robot, mGame->GetEditRobot());
         EXPECT_EQ(robot->Objects()[1]->mName.GetInString(), p.name);
         EXPECT_EQ(PositionOf(1), p.armAt);
+        EXPECT_EQ(ShownUndoCaption(), p.caption);
         ASSERT_EQ(robot->GetToyCount(), 2);
         EXPECT_EQ(robot->GetToy(1)->GetPosition(), p.armAt);
     }
     EXPECT_EQ(mGame->mEditToys.Count(), 2) << "undo and redo leave no parts behind in the builder";
     EXPECT_EQ(mGame->GetToys().Count(), 0) << "nor any among the simulated toys";
+}
+
+// A robot loaded for editing has nothing to take back, whatever change its
+// file's caption names (the last one made before it was saved).
+TEST_F(RobotEditTest, ALoadedRobotNamesNoStepToTakeBack)
+{
+    SaveBlockRobot("walker");
+    ASSERT_TRUE(mGame->LoadRobotForEditing("walker.robot", true));
+    robot = mGame->GetEditRobot();
+    Frame();
+    ASSERT_FALSE(robot->GetUndoCaption().empty());
+    EXPECT_EQ(ShownUndoCaption(), "");
+    Keys({Key::kLCtrl, kZ});
+    EXPECT_EQ(ShownUndoCaption(), "");
 }
 
 // Keys pressed and let go between two frames (a quick typist at a held frame rate, a test tool)
@@ -665,11 +694,13 @@ TEST_F(RobotEditTest, TheParticlePageFollowsTheSelectedParticleLink)
     EXPECT_TRUE(mGame->SelectEditRobotParticles());
     EXPECT_EQ(SelectedParticleSystem(*mGame), systemOf(1));
 
-    // A link whose system was not built keeps the page where it was.
+    // A link whose system was not built leaves the page nothing to edit,
+    // rather than the system of the link chosen before; the page says why.
     robot->AddParticles();
     robot->SelectParticles(2);
     EXPECT_FALSE(mGame->SelectEditRobotParticles());
-    EXPECT_EQ(SelectedParticleSystem(*mGame), systemOf(1));
+    EXPECT_EQ(SelectedParticleSystem(*mGame), nullptr);
+    EXPECT_NE(WhyNoParticleSystem(*mGame).find("has no particle system"), std::string::npos);
 
     // A click in the scene takes the page back to the scene's systems.
     EXPECT_TRUE(mGame->mSceneEditor.SelectParticleSystemAt(sceneSystem->GetPosition()));
@@ -939,13 +970,14 @@ TEST_F(RobotEditTest, TheParticleSelectionFollowsTheSelectedLink)
         bool withoutRobot;
         bool found;
         int32_t selected;      // the builder list's index afterwards
+        bool turns;            // the page turns to the builder's systems (and says when the link has none)
     } cases[] = {
-        {"first link", 0, -2, 0, false, true, 0},
-        {"second link", 1, -2, 0, false, true, 1},
-        {"a link built nowhere", 1, -1, 0, false, false, 0},
-        {"an id no system has", 0, 12345, 0, false, false, 0},
-        {"the last twin wins", 0, -2, 2, false, true, 3},
-        {"no edit robot", 0, -2, 0, true, false, 0}, // last: it takes the robot away
+        {"first link", 0, -2, 0, false, true, 0, true},
+        {"second link", 1, -2, 0, false, true, 1, true},
+        {"a link built nowhere", 1, -1, 0, false, false, 0, true},
+        {"an id no system has", 0, 12345, 0, false, false, 0, true},
+        {"the last twin wins", 0, -2, 2, false, true, 3, true},
+        {"no edit robot", 0, -2, 0, true, false, 0, false}, // last: it takes the robot away
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -972,8 +1004,9 @@ TEST_F(RobotEditTest, TheParticleSelectionFollowsTheSelectedLink)
 
         EXPECT_EQ(mGame->SelectEditRobotParticles(), c.found);
         EXPECT_EQ(systems.GetSelectedIndex(), c.selected);
-        EXPECT_EQ(mGame->mSceneEditor.mParticlesInRobotBuilder, c.found);
-        EXPECT_EQ(mGame->mSceneEditor.mParticleMaterialMode, c.found ? 0 : 4);
+        EXPECT_EQ(mGame->mSceneEditor.mParticlesInRobotBuilder, c.turns);
+        EXPECT_EQ(mGame->mSceneEditor.mParticleMaterialMode, c.turns ? 0 : 4);
+        if (c.turns) EXPECT_EQ(SelectedParticleSystem(*mGame), c.found ? systems[c.selected] : nullptr);
         if (c.withoutRobot) break; // the last case: the robot and its links are gone
 
         link->mBuiltSystemId = ownId;
@@ -998,6 +1031,7 @@ TEST_F(RobotEditTest, TheParticlePageRecordsOnlyForTheEditRobotsOwnSystem)
     ParticleSystem* stray = mGame->NewParticleSystem(mGame->mEditParticleSystems);
     ASSERT_NE(stray, nullptr);
     PtrArray<ParticleSystem>& systems = mGame->mEditParticleSystems.mSystems;
+    ParticlesDef* link = robot->ParticleLinks()[0];
     const struct {
         const char* name;
         int32_t mode;
@@ -1017,6 +1051,8 @@ TEST_F(RobotEditTest, TheParticlePageRecordsOnlyForTheEditRobotsOwnSystem)
         mGame->mEditMode = c.mode;
         mGame->mSceneEditor.mParticlesInRobotBuilder = c.inBuilder;
         mGame->mSceneEditor.mParticleMaterialMode = c.materialMode;
+        // The page shows what the chosen link built: here the system given.
+        link->mBuiltSystemId = c.selected->mPoolIndex;
         systems.SetSelectedIndex(systems.IndexOf(c.selected));
         EXPECT_EQ(mGame->IsEditingEditRobotPart(), c.records);
         const int32_t before = Steps();

@@ -92,18 +92,29 @@ TEST_F(RobotPageTest, ScaleTakesOnlyWhatScaleByCanHold)
 }
 
 // A robot's name holds 16 characters: a longer one typed into Name is cut
-// there, and the builder is told, since the robot is filed under its name.
+// there, and the builder is told, since the robot is filed under its name; a
+// name that fits, to its last character, is taken as it is, untold.
 TEST_F(RobotPageTest, ANameLongerThanARobotsNameIsCutAndTheBuilderTold)
 {
-    Notices().Clear();
-    Use(kEditModeRobot, "rb_name", "lua onchange", "'walker for the hills'");
-    EXPECT_EQ(EditRobot()->GetName(), "walker for the h");
-    EXPECT_EQ(Notices().GetReportedCount(), 1);
-    EXPECT_NE(Notices().GetLast().find("\"walker for the h\""), std::string::npos) << Notices().GetLast();
-
-    Use(kEditModeRobot, "rb_name", "lua onchange", "'walker'");
-    EXPECT_EQ(EditRobot()->GetName(), "walker");
-    EXPECT_EQ(Notices().GetReportedCount(), 1) << "a name that fits is taken as it is";
+    const struct {
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {"walker for the hills", "walker for the h"},
+        {"fifteen letters", "fifteen letters"},
+        {"sixteen letters!", "sixteen letters!"},
+        {"seventeen letters", "seventeen letter"},
+        {"walker", "walker"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Notices().Clear();
+        Use(kEditModeRobot, "rb_name", "lua onchange", std::string("'") + c.typed + "'");
+        EXPECT_EQ(EditRobot()->GetName(), c.kept);
+        const bool cut = std::string(c.typed) != c.kept;
+        EXPECT_EQ(Notices().GetReportedCount(), cut ? 1 : 0) << Notices().GetLast();
+        if (cut) EXPECT_NE(Notices().GetLast().find(std::string("\"") + c.kept + "\""), std::string::npos) << Notices().GetLast();
+    }
     EXPECT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
 }
 #endif

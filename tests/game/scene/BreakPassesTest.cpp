@@ -49,11 +49,11 @@ TEST_F(GameFixture, AToyWithPartsLeftBreaksOnInTheSamePass)
     }
 }
 
-// A toy that leaves the world in the step's passes takes the page's
-// selection with it: the toy page edits nothing until the designer picks
-// again, and a toy that leaves while another is selected leaves that one
-// selected.
-TEST_F(GameFixture, ASelectedToyThatLeavesTheWorldLeavesNoToySelected)
+// A toy that leaves the world in the step's passes leaves the selection on
+// its place in the list: a selected toy that goes hands it to the toy before
+// it (the toy page then shows and edits that one), and a toy that leaves
+// while another is selected leaves that one selected.
+TEST_F(GameFixture, AToyThatLeavesTheWorldLeavesTheSelectionOnItsPlaceInTheList)
 {
     struct Case {
         const char* what;
@@ -80,7 +80,7 @@ TEST_F(GameFixture, ASelectedToyThatLeavesTheWorldLeavesNoToySelected)
         mGame->BreakPass();
         mGame->DebrisPass();
         ASSERT_EQ(toys.IndexOf(going), -1) << "the toy left the world";
-        EXPECT_EQ(toys.GetSelected(), c.selectTheOneThatGoes ? nullptr : selected);
+        EXPECT_EQ(toys.GetSelected(), c.selectTheOneThatGoes ? before : selected);
     }
 }
 

@@ -125,6 +125,29 @@ TEST_F(GameFixture, SceneRoundTripKeepsObjectsOutsideTheLayersAndTheScenario)
     EXPECT_EQ(ListFolder(mFolder.PathOf("Scenes\\backups"), "Scene01.*.kis").size(), 1u);
 }
 
+// A load replaces every terrain piece: the toys' crossings are made anew against the loaded
+// pieces, so no toy goes on naming a piece that is gone.
+TEST_F(GameFixture, AfterALoadTheToysCrossTheLoadedPieces)
+{
+    AddGround(0, {100, 100});
+    Toy* toy = AddRoundToy(*mGame, 20.0f, {130, 100});  // sunk halfway into the piece's top
+    ASSERT_NE(toy, nullptr);
+    const auto crossed = [&] {
+        std::vector<const void*> owners;
+        for (const ContactRecord& c : toy->mLineContacts)
+            if (c.mStaticSegment >= 0) owners.push_back(c.mStaticOwner);
+        return owners;
+    };
+    mGame->RebuildDerivedState();
+    ASSERT_FALSE(crossed().empty());
+    for (const void* owner : crossed()) EXPECT_EQ(owner, mGame->mTerrainObjects[0]);
+
+    ASSERT_TRUE(mGame->SaveSceneAndReadItBack(mGame->GetSceneFilePath()));
+    ASSERT_EQ(mGame->mTerrainObjects.Count(), 1);
+    EXPECT_FALSE(crossed().empty());
+    for (const void* owner : crossed()) EXPECT_EQ(owner, mGame->mTerrainObjects[0]) << "the loaded piece";
+}
+
 TEST_F(GameFixture, DamagedScenesLeaveTheSceneAsItWas)
 {
     AddGround(0, {0, 0});

@@ -113,6 +113,12 @@ TEST_F(NoticePathsTest, EveryNoticeNamesItsFileWithSlashes)
              Type({Key::kLCtrl, Key::kLShift, Key::Letter('r')});
          },
          "the folder Recordings/recording "},
+        {"a materials file that is not there",
+         [&] {
+             std::filesystem::remove(OsPath("Scenes\\kiv_default_materials.kim"));
+             g.mDefaultMaterials.Load(g.mDataRoot + DefaultMaterials::kFileName);
+         },
+         "Materials " + root + "Scenes/kiv_default_materials.kim could not be loaded"},
         {"a damaged materials file",
          [&] {
              mFolder.WriteFile("Scenes\\kiv_default_materials.kim", "\x01\x7f");

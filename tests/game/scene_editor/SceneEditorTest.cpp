@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 #include "base/InputDevices.h"
 #include "base/Notices.h"
 #include "editor/PageBridge.h"
 #include "game/loop/GameKeys.h"
+#include "game/robot_editor/RobotEditInput.h"
 #include "game/scene/KIVGame.h"
 #include "game/scene_editor/SceneEditor.h"
 #include "game/scene_editor/SelectionCommands.h"
@@ -113,6 +115,19 @@ protected:
         Frame({MouseTo(x, y)});
         Frame({Button(true)});
         Frame({Button(false)});
+    }
+    // A drag with the keys held: the button pressed, the mouse moved by
+    // (20, -10) in each of `moves` frames, the button and keys let go.
+    void DragWith(const std::vector<int32_t>& keys, int32_t moves)
+    {
+        std::vector<InputEvent> press, release;
+        for (int32_t k : keys) press.push_back(Down(k));
+        for (int32_t k : keys) release.push_back(Up(k));
+        Frame(press);
+        Frame({Button(true)});
+        for (int32_t i = 0; i < moves; ++i) Frame({MouseTo(mMouse.mX + 20, mMouse.mY - 10)});
+        Frame({Button(false)});
+        Frame(release);
     }
 
     VectorI mMouse;
@@ -653,6 +668,44 @@ TEST_F(SceneEditorTest, ANewPieceOrANewPictureThrowsShardsAtTheFirstHit)
     }
 }
 
+// A piece put in with Insert, or given another picture with Page Up / Page Down, stays where
+// it stands through a level reset (F9), a replay's reset (F10) and a save that is read back
+// (Ctrl+S), instead of jumping to where its picture's rectangle begins, at the world's origin.
+TEST_F(SceneEditorTest, ANewPieceOrANewPictureStaysWhereItStandsThroughResetsAndASave)
+{
+    Write("Ground\\h.png", TestPicture::Filled(48, 40, 40, 90, 60));
+    mTextures->Rescan();
+    mTextures->mSelectedName = "Ground\\h.png";
+    mGame->mEditMode = kEditModeTerrain;
+    // The library's pictures: Ground\g.png, Ground\h.png, Particles\rock.png.
+    const std::pair<int32_t, const char*> keys[] = {
+        {Key::kInsert, "Ground\\h.png"}, {Key::kPageUp, "Ground\\h.png"}, {Key::kPageDown, "Particles\\rock.png"}};
+    const std::pair<const char*, std::function<void()>> afterwards[] = {
+        {"F9", [&] { mGame->ResetLevel(false); }},
+        {"F10", [&] { mGame->Replay(); }},
+        {"Ctrl+S", [&] { ASSERT_TRUE(mGame->SaveSceneAndReadItBack(mGame->GetSceneFilePath())); }},
+        {"F9 after the save", [&] { mGame->ResetLevel(false); }},
+    };
+    for (const auto& [key, picture] : keys) {
+        SCOPED_TRACE(picture);
+        mGame->mLayers.GetLayer(0)->mTerrainObjects.Clear();
+        mGame->mTerrainObjects.DeleteAll();
+        if (key != Key::kInsert) mGame->mSceneEditor.MakeCurrentTerrainObject(Ground({268, 284}));
+        Frame({MouseTo(300, 300)});
+        Frame({Down(key)});
+        Frame({Up(key)});
+        ASSERT_EQ(mGame->mTerrainObjects.Count(), 1);
+        ASSERT_EQ(mGame->mTerrainObjects[0]->GetOrigTextureFn(), picture);
+        const VectorF centre = mGame->mTerrainObjects[0]->mFrame.GetCentre();
+        EXPECT_GT(centre.mX, 250.0f);
+        for (const auto& [what, run] : afterwards) {
+            run();
+            ASSERT_EQ(mGame->mTerrainObjects.Count(), 1) << what;
+            EXPECT_EQ(mGame->mTerrainObjects[0]->mFrame.GetCentre(), centre) << what;
+        }
+    }
+}
+
 // A piece made by Insert or Ctrl+Insert is the one the terrain page shows and
 // the frame outlines (the current one), not only marked; after Delete the piece
 // that takes the current place is selected only where the player sees it.
@@ -807,6 +860,29 @@ TEST_F(SceneEditorTest, SelectionCommandsSetEveryMarkedObjectAndReadTheCurrentOn
     STO_SetDefaultMaterial(*mGame);
     EXPECT_EQ(STO_GetFogColor(*mGame), ColorRGBA(255, 255, 255, 0));
     EXPECT_EQ(STO_GetBlender(*mGame), 0);
+}
+
+// The terrain commands need the scene and nothing of the game around it: on a plain scene, as
+// the tools and the physics tests build, they move a piece, take it out of the grid and back,
+// and mark the grid's cells that hold it.
+TEST_F(SceneEditorTest, TerrainCommandsWorkOnAPlainScene)
+{
+    Scene scene;
+    ASSERT_TRUE(scene.SetupGrid(RectF(-1000, -1000, 1000, 1000)));
+    BendObject* piece = scene.mTerrainObjects.AppendNew();
+    ASSERT_TRUE(piece->SetTexture(*mTextures, "Ground\\g.png"));
+    piece->mEditSelected = 1;
+    STO_SetCollisions(scene, true);
+    ASSERT_GE(piece->mStaticSlot, 0);
+    ASSERT_GT(scene.mGridCellShapes.Count(), 0);
+    STO_SetCollisions(scene, false);
+    EXPECT_EQ(piece->mStaticSlot, -1);
+    EXPECT_EQ(scene.mGridCellShapes.Count(), 0) << "no cell holds terrain";
+    STO_MoveXY(scene, 200.0f, 0.0f);
+    EXPECT_EQ(piece->mFrame.GetCorner(0).mX, 200.0f);
+    STO_SetCollisions(scene, true);
+    EXPECT_GE(piece->mStaticSlot, 0);
+    EXPECT_GT(scene.mGridCellShapes.Count(), 0);
 }
 
 TEST_F(SceneEditorTest, TheParticlePageNamesTheListItShows)
@@ -982,14 +1058,7 @@ TEST_F(SceneEditorTest, WaterScenarioAndParticleModesFollowTheMouse)
     };
     for (const Drag& d : drags) {
         const VectorF before = d.read(*s);
-        std::vector<InputEvent> press, release;
-        for (int32_t k : d.keys) press.push_back(Down(k));
-        for (int32_t k : d.keys) release.push_back(Up(k));
-        Frame(press);
-        Frame({Button(true)});
-        Frame({MouseTo(mMouse.mX + 20, mMouse.mY - 10)});
-        Frame({Button(false)});
-        Frame(release);
+        DragWith(d.keys, 1);
         const VectorF after = d.read(*s);
         EXPECT_NEAR(after.mX - before.mX, 20.0f, 1e-3f);
         EXPECT_NEAR(after.mY - before.mY, -10.0f, 1e-3f);
@@ -997,9 +1066,144 @@ TEST_F(SceneEditorTest, WaterScenarioAndParticleModesFollowTheMouse)
     Editor().mParticleSystems = nullptr;
 }
 
+// A press begun on a page is the page's however far the drag goes: dragged
+// onto the open scene it moves, turns, scales or reshapes nothing there, in
+// any mode, and pulls no toy. A drag begun beside the pages goes on over them.
+TEST_F(SceneEditorTest, ADragBegunOnAPageChangesNothingInTheScene)
+{
+    mGame->mWindowWidth = 1000;
+    mGame->mWindowHeight = 1000;
+    mGame->CreateEditWindows();
+    mGame->mEditWindows.ShowEditModePage(kEditModeTerrain, false, false, false);
+    const VectorI onPage = mGame->mEditWindows.GetWindow(kEditModeTerrain)->GetPosition() + VectorI(100, 400);
+    mGame->mEditMode = kEditModeTerrain;
+    BendObject* ground = Ground({100, 100});
+    Click(130, 110);
+    ASSERT_EQ(Marked(), std::vector<int32_t>{0});
+    PtrArray<ParticleSystem> systems;
+    ParticleSystem* system = systems.AppendNew();
+    system->SetPositionX(400.0f);
+    system->SetPositionY(400.0f);
+    systems.SetSelectedIndex(0);
+    Editor().mParticleSystems = &systems;
+    mGame->mScenario.AddRobot("a");
+    mGame->mScenario.SetSelectedRobotPosition({10, 10});
+    Toy* toy = AddRoundToy(*mGame, 40.0f, {500, 700});
+    mGame->mToys.SetSelectedIndex(mGame->mToys.IndexOf(toy));
+    // Everything a drag of any mode could change.
+    auto scene = [&] {
+        std::vector<float> v;
+        for (int32_t h = 0; h < BendFrame::kHandleCount; ++h) {
+            v.push_back(ground->mFrame.GetHandlePoint(h).mX);
+            v.push_back(ground->mFrame.GetHandlePoint(h).mY);
+        }
+        for (const VectorF& p : {system->GetPosition(), system->UpdateLinkDirection(), system->GetLine(),
+                                 mGame->mScenario.GetSelectedRobotPosition()}) {
+            v.push_back(p.mX);
+            v.push_back(p.mY);
+        }
+        return v;
+    };
+    struct Case {
+        const char* what;
+        int32_t mode;
+        std::vector<int32_t> keys;
+        bool beginsOnPage;
+    };
+    const Case cases[] = {
+        {"terrain, Tab beside the page", kEditModeTerrain, {Key::kTab}, false},
+        {"terrain, Tab", kEditModeTerrain, {Key::kTab}, true},
+        {"terrain, Shift beside the page", kEditModeTerrain, {Key::kLShift}, false},
+        {"terrain, Shift", kEditModeTerrain, {Key::kLShift}, true},
+        {"terrain, Ctrl", kEditModeTerrain, {Key::kLCtrl}, true},
+        {"terrain, Ctrl+Shift", kEditModeTerrain, {Key::kLCtrl, Key::kLShift}, true},
+        {"particle systems, Shift beside the page", kEditModeParticles, {Key::kLShift}, false},
+        {"particle systems, Shift", kEditModeParticles, {Key::kLShift}, true},
+        {"particle systems, Ctrl", kEditModeParticles, {Key::kLCtrl}, true},
+        {"particle systems, Ctrl+Shift", kEditModeParticles, {Key::kLCtrl, Key::kLShift}, true},
+        {"scenario, Shift", kEditModeScenario, {Key::kLShift}, true},
+        {"scene, the toy pull", kEditModeScene, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mGame->mEditMode = c.mode;
+        const VectorI from = c.beginsOnPage ? onPage : VectorI(160, 130); // beside: at a corner of the piece
+        const VectorI to = c.beginsOnPage ? VectorI(300, 300) : onPage;
+        const std::vector<float> before = scene();
+        std::vector<InputEvent> press, release;
+        for (int32_t k : c.keys) press.push_back(Down(k));
+        for (int32_t k : c.keys) release.push_back(Up(k));
+        Frame({MouseTo(from.mX, from.mY)}, true);
+        Frame(press, true);
+        Frame({Button(true)}, true);
+        Frame({MouseTo((from.mX + to.mX) / 2, (from.mY + to.mY) / 2)}, true);
+        Frame({MouseTo(to.mX, to.mY)}, true);
+        EXPECT_EQ(mGame->IsToyPullActive(), !c.beginsOnPage && c.mode == kEditModeScene);
+        Frame({Button(false)}, true);
+        Frame(release, true);
+        if (c.beginsOnPage) EXPECT_EQ(scene(), before);
+        else EXPECT_NE(scene(), before) << "a drag begun beside the page goes on over it";
+    }
+    Editor().mParticleSystems = nullptr;
+}
+
+// The robot being built keeps its particle systems' settings in its file. A
+// drag of one, picked in the robot editor, moves it, leaves the robot unsaved
+// (loading another robot then asks first), and is one undo step of the robot.
+TEST_F(SceneEditorTest, ADragOfTheBuiltRobotsParticleSystemIsAChangeOfThatRobot)
+{
+    Write("Robots\\block.png", TestPicture::Filled(40, 20, 200, 120, 40));
+    SaveBlockRobot("other");
+    Robot* robot = mGame->mEditRobots.AddRobot("", VectorF());
+    robot->SetName("jetpack");
+    robot->AddObject();
+    robot->ObjectSetName("body");
+    robot->Objects().GetSelected()->mTexture = "Robots\\block.png";
+    robot->AddParticles();
+    robot->ParticlesSetName("jet");
+    robot->ParticlesSetLinkObjName("body");
+    RobotEditUpdate(*mGame, 16);
+    ASSERT_EQ(robot->GetParticleSystemCount(), 1);
+    ParticleSystem& jet = *robot->GetParticleSystem(0);
+    // Picked as the robot editor's click picks it: the particle page shows it.
+    ASSERT_TRUE(mGame->SelectEditRobotParticles());
+    mGame->mEditMode = kEditModeParticles;
+    struct Drag {
+        std::vector<int32_t> keys;
+        VectorF (*read)(ParticleSystem&);
+        const char* caption;
+    };
+    const Drag drags[] = {
+        {{Key::kLShift}, [](ParticleSystem& p) { return p.GetPosition(); }, "particle system: position"},
+        {{Key::kLCtrl},
+         [](ParticleSystem& p) { return VectorF(p.GetStartDirection(), p.GetStartSpeed()); },
+         "particle system: direction"},
+        {{Key::kLShift, Key::kLCtrl}, [](ParticleSystem& p) { return p.GetLine(); }, "particle system: line"},
+    };
+    for (const Drag& d : drags) {
+        SCOPED_TRACE(d.caption);
+        robot->GetUndoHistory().Clear();
+        robot->SetChanged(false);
+        const VectorF before = d.read(jet);
+        DragWith(d.keys, 2);
+        const VectorF after = d.read(jet);
+        EXPECT_NE(after, before) << "the system the particle page shows moved";
+        EXPECT_TRUE(robot->GetChanged());
+        EXPECT_EQ(robot->GetUndoHistory().GetCount(), 1) << "one step for the whole drag";
+        EXPECT_EQ(robot->GetCaptionToUndo(), d.caption);
+        ASSERT_FALSE(mGame->LoadRobotForEditing("other.robot")) << "the builder is asked first";
+        ASSERT_EQ(mGame->GetEditRobot(), robot);
+    }
+    // Ctrl+Z puts the line back as it was before its drag.
+    const VectorF dragged = jet.GetLine();
+    mGame->RobotUndoNow();
+    ASSERT_EQ(robot->GetParticleSystemCount(), 1);
+    EXPECT_EQ(robot->GetParticleSystem(0)->GetLine(), dragged - VectorF(40, -20));
+}
+
 // Where the mouse finds no basin while the pool is placed (above the rim of
-// the basin: no ground to the right), the pool there was stays as it was and
-// the designer is told why, once while the keys stay held.
+// the basin: no ground to the right; within a block of ground), the pool that was
+// there stays as it was and the designer is told why, once while the keys stay held.
 TEST_F(SceneEditorTest, AFailedWaterTraceKeepsThePoolAndSaysWhy)
 {
     VectorF seed;
@@ -1021,12 +1225,24 @@ TEST_F(SceneEditorTest, AFailedWaterTraceKeepsThePoolAndSaysWhy)
     EXPECT_EQ(pool->GetLevel(), level);
     EXPECT_EQ(pool->mSeed, VectorF(500, 100));
     EXPECT_EQ(Notices().GetReportedCount(), 1);
-    EXPECT_EQ(Notices().GetLast(), "no pool traced from 500, -50: no ground lies to its right; the pool there was stays");
+    EXPECT_EQ(Notices().GetLast(), "no pool traced from 500, -50: no ground lies to its right; the pool that was there stays");
 
     // Back over the basin the pool follows the mouse again.
     Frame({MouseTo(700, 200)});
     EXPECT_EQ(mGame->mWaters[0]->mSeed, VectorF(700, 200));
     EXPECT_EQ(mGame->mWaters[0]->GetLevel(), 200.0f);
+
+    // Within a block of ground standing in the basin the pool is not levelled at the mouse,
+    // below the block's top.
+    const VectorF block[4] = {{300, 300}, {400, 300}, {400, 420}, {300, 420}};
+    ASSERT_GE(mGame->GetGrid().InsertStaticPolygon(block, 4), 0);
+    Notices().Clear();
+    Frame({MouseTo(350, 350)});
+    EXPECT_EQ(mGame->mWaters[0]->mSeed, VectorF(700, 200));
+    EXPECT_EQ(mGame->mWaters[0]->GetLevel(), 200.0f);
+    EXPECT_EQ(Notices().GetReportedCount(), 1);
+    EXPECT_EQ(Notices().GetLast().rfind("no pool traced from 350, 350: the point lies inside the ground", 0), 0u)
+        << Notices().GetLast();
     Frame({Up(Key::kLCtrl), Up(Key::kLShift)});
     EXPECT_EQ(mGame->mWaters.Count(), 1);
 }

@@ -8,6 +8,7 @@
 #include "physics/materials/Material.h"
 #include "physics/particles/ParticleSystem.h"
 #include "physics/toys/Toy.h"
+#include "robots/Robot.h"
 #include "support/GameFixture.h"
 
 using namespace KIV;
@@ -47,38 +48,81 @@ protected:
 
 } // namespace
 
-// A pick in the robot builder answers while it names a part; once that part's
-// selection is gone the pick is dropped for good and the scene answers.
-TEST_F(SceneSelectionTest, ABuilderPickWinsUntilItNamesNothing)
+// While the pages follow the robot builder, they answer with what the edit
+// robot's chosen part, joint and particle link built: nothing, and a note
+// naming the entry, when it built nothing, never what another entry built.
+// Without an edit robot the pick is dropped for good and the scene answers.
+TEST_F(SceneSelectionTest, ABuilderPickAnswersWithWhatTheChosenEntryBuilt)
 {
     KIVGame& g = *mGame;
     EXPECT_EQ(SelectedToy(g), mSceneToy);
     EXPECT_EQ(SelectedJoint(g), mSceneJoint);
     EXPECT_EQ(SelectedParticleSystem(g), mSceneSystem);
+    EXPECT_EQ(WhyNoToy(g), "");
 
+    Robot* robot = g.mEditRobots.AddRobot("", VectorF());
+    ASSERT_NE(robot, nullptr);
+    for (const char* name : {"pa", "pb"}) {
+        robot->AddObject();
+        robot->ObjectSetName(name);
+        robot->AddJoint();
+        robot->JointSetName(std::string("j") + name);
+        robot->AddParticles();
+        robot->ParticlesSetName(std::string("s") + name);
+    }
+    // pb built the builder's parts; pa, its picture missing, built nothing.
+    mBuilderToy->mSlotIndex = 7;
+    mBuilderJoint->mFirstIndex = 5;
+    robot->Objects()[1]->mBuiltToyId = 7;
+    robot->Joints()[1]->mBuiltJointId = 5;
+    robot->ParticleLinks()[1]->mBuiltSystemId = mBuilderSystem->mPoolIndex;
     g.mToyClickPick = 1;
     g.mJointClickPick = 1;
     g.mSceneEditor.mParticlesInRobotBuilder = true;
-    EXPECT_EQ(SelectedToy(g), mBuilderToy);
-    EXPECT_EQ(SelectedJoint(g), mBuilderJoint);
-    EXPECT_EQ(SelectedParticleSystem(g), mBuilderSystem);
 
-    g.mEditToys.SetSelectedIndex(5);
-    g.mEditJoints.mJoints.SetSelectedIndex(-1);
-    g.mEditParticleSystems.mSystems.SetSelectedIndex(1);
+    struct Case {
+        const char* what;
+        int32_t chosen;
+        bool built;
+        const char* toyNote;
+        const char* jointNote;
+        const char* systemNote;
+    };
+    const Case cases[] = {
+        {"the entries that built the builder's parts", 1, true, "", "", ""},
+        {"entries that built nothing", 0, false, "The part \"pa\" has no toy: it has no picture yet",
+         "The joint \"jpa\" joins nothing", "The particle link \"spa\" has no particle system yet"},
+        {"no entry chosen", -1, false, "No part of the robot being edited is chosen",
+         "No joint of the robot being edited is chosen", "No particle link of the robot being edited is chosen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        robot->Objects().SetSelectedIndex(c.chosen);
+        robot->Joints().SetSelectedIndex(c.chosen);
+        robot->ParticleLinks().SetSelectedIndex(c.chosen);
+        EXPECT_EQ(SelectedToy(g), c.built ? mBuilderToy : nullptr);
+        EXPECT_EQ(SelectedJoint(g), c.built ? mBuilderJoint : nullptr);
+        EXPECT_EQ(SelectedParticleSystem(g), c.built ? mBuilderSystem : nullptr);
+        EXPECT_EQ(WhyNoToy(g).rfind(c.toyNote, 0), 0u) << WhyNoToy(g);
+        EXPECT_EQ(WhyNoJoint(g).rfind(c.jointNote, 0), 0u) << WhyNoJoint(g);
+        EXPECT_EQ(WhyNoParticleSystem(g).rfind(c.systemNote, 0), 0u) << WhyNoParticleSystem(g);
+    }
+
+    robot->Objects().SetSelectedIndex(1);
+    g.mEditRobots.RemoveAll();
+    ASSERT_EQ(g.GetEditRobot(), nullptr);
     EXPECT_EQ(SelectedToy(g), mSceneToy);
     EXPECT_EQ(SelectedJoint(g), mSceneJoint);
     EXPECT_EQ(SelectedParticleSystem(g), mSceneSystem);
     EXPECT_EQ(g.mToyClickPick, 0);
     EXPECT_EQ(g.mJointClickPick, 0);
     EXPECT_FALSE(g.mSceneEditor.mParticlesInRobotBuilder);
-    g.mEditToys.SetSelectedIndex(0);
-    EXPECT_EQ(SelectedToy(g), mSceneToy) << "a dropped pick stays dropped";
 
     g.mToys.SetSelectedIndex(-1);
     g.mParticleSystems.mSystems.SetSelectedIndex(3);
     EXPECT_EQ(SelectedToy(g), nullptr);
     EXPECT_EQ(SelectedParticleSystem(g), nullptr);
+    EXPECT_EQ(WhyNoToy(g), "No toy selected: click one in the scene.");
 }
 
 // The material particle families: the selected template of the edited

@@ -124,6 +124,7 @@ std::string SampleArgument(std::string type)
     }
     static const std::map<std::string, std::string> samples = {
         {"custom [float]", "1"},
+        {"custom [double]", "1"},
         {"int", "1"},
         {"unsigned char", "1"},
         {"bool", "true"},
@@ -438,11 +439,12 @@ TEST_F(ScriptAPITest, MadeUpAndStaleHandlesGiveNothing)
     // A copy of a vector stays a copy.
     EXPECT_EQ(Eval("return keptPosition.mX"), "0");
 
-    // The removed toy took the selection with it.
-    EXPECT_EQ(Eval("return scene:ST() == nil and 'nil' or 'toy'"), "nil");
+    // The selection stays on the place in the list, where the next toy now stands.
+    ASSERT_TRUE(mHost.RunScriptText("selectedAfter = scene:ST()", true));
+    EXPECT_EQ(Eval("return selectedAfter == nil and 'nil' or 'toy'"), "toy");
+    EXPECT_EQ(mGame.mToys.GetSelected(), mToyB);
 
     // A level reset removes every toy: everything kept of them goes stale.
-    mGame.mToys.SetSelectedIndex(mGame.mToys.IndexOf(mToyB));
     ASSERT_TRUE(mHost.RunScriptText("kept = scene:ST()", true));
     mGame.DeleteAllToys();
     EXPECT_NE(Eval("return kept:GetArea()", &ok).find("no longer exists"), std::string::npos);

@@ -605,6 +605,19 @@ TEST_F(SpatialGridTest, CellShapesMarkExactlyTheCellsOfTheTerrainEdges)
     EXPECT_EQ(shapes.Count(), 0) << "no terrain, nothing marked";
 }
 
+// The cell whose list begins with the store's very first entry is marked too: the first edge
+// entered, alone in the corner cell of its box.
+TEST_F(SpatialGridTest, TheCellOfTheFirstTerrainEntryIsMarked)
+{
+    const VectorF triangle[3] = {{10, 100}, {100, 10}, {100, 100}};
+    ASSERT_GE(mGrid.InsertStaticPolygon(triangle, 3), 0);
+    const int32_t corner = mGrid.GetCellIndex(VectorF(10, 10));
+    ASSERT_EQ(mGrid.GetStaticStore().GetCellHead(corner), 0);
+    PtrArray<Shape> shapes(4);
+    ASSERT_TRUE(mGrid.BuildCellShapes(shapes));
+    EXPECT_EQ(MarkedCells(mGrid, shapes).count(corner), 1u);
+}
+
 TEST_F(SpatialGridTest, QueryStampsSurviveWrapping)
 {
     // A long wall listed in many cells must be tested once per query, also

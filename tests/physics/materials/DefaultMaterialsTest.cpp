@@ -188,3 +188,30 @@ TEST_F(MaterialsFileTest, SavingKeepsADatedBackupAndAFailureIsReported)
     EXPECT_EQ(loaded.GetDefaultMaterialsCount(), 2);
     EXPECT_EQ(NewNotices(), 2);
 }
+
+// A damaged materials file says how many materials it gave, in words that fit
+// the count.
+TEST_F(MaterialsFileTest, ADamagedFileSaysHowManyMaterialsItGave)
+{
+    struct Case {
+        std::vector<std::string> names;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"one"}, "1 material was read as far as the file goes"},
+        {{"one", "two"}, "2 materials were read as far as the file goes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        DefaultMaterials d;
+        for (const std::string& name : c.names) Add(d, name);
+        const std::string path = mFolder.PathOf("cut.kim");
+        ASSERT_TRUE(d.Save(path));
+        // The selection's four bytes at the end are cut off.
+        const std::string bytes = mFolder.ReadFile("cut.kim");
+        mFolder.WriteFile("cut.kim", bytes.substr(0, bytes.size() - 2));
+        DefaultMaterials loaded;
+        EXPECT_FALSE(loaded.Load(path));
+        EXPECT_NE(Notices().GetLast().find(c.says), std::string::npos) << Notices().GetLast();
+    }
+}

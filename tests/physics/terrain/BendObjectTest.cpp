@@ -315,6 +315,9 @@ TEST_F(BendObjectTest, CyclingTexturesKeepsTheFrameCentre)
         EXPECT_EQ(o.GetOrigTextureFn(), lib.mCurrent.mFileNames[i]);
         ExpectNear(o.mFrame.GetCentre(), centre);
         ExpectNear(o.mTexturedShape.mBounds.GetCenter(), centre);
+        // A level reset leaves it there, not at the new picture's rectangle from the origin.
+        o.ResetToSavedFrame();
+        ExpectNear(o.mFrame.GetCentre(), centre);
     }
     ASSERT_TRUE(o.CycleTexture(lib, false));
     EXPECT_EQ(o.GetOrigTextureFn(), lib.mCurrent.mFileNames[2]);

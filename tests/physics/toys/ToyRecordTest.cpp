@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <limits>
+#include <string>
 #include "base/MemoryStream.h"
 #include "physics/geometry/SampleOutlines.h"
 #include "physics/materials/Material.h"
@@ -180,31 +181,45 @@ TEST(ToyRecord, DensityRecomputesTheMassButNotTheReferenceWeight)
     EXPECT_FLOAT_EQ(toy.GetMomentOfInertia(), toy.mGeometry.ComputeMomentOfInertia(area, 2.0f * area));
 }
 
-// A damaged or hand-edited robot file is held to the setters' bounds: a part
-// of density 1e38 would weigh too much for the step (it sank through the
-// ground); the part keeps its own values and the player is told.
-TEST(ToyRecord, ADensityOrVolumeItsSetterWouldRefuseKeepsTheToysValue)
+// A damaged, hand-edited or older robot file is held to the bound on the
+// weight per unit of area (a part of density 1e38 sank through the ground),
+// as near to what it says as the bound allows: the thickness within 0.1 to
+// 100, then the density nearest to its own that keeps density x thickness
+// within 0.1 to 100; a value that is no number is the toy's own. The player
+// is told.
+TEST(ToyRecord, ASavedDensityAndThicknessOutOfTheBoundAreBroughtToTheNearest)
 {
     QuietNotices quiet;
-    const float bad[] = {0.0f,  -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                         1e38f, 1e30f, 0.01f};
-    for (const float value : bad) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const struct {
+        float savedDensity, savedThickness, density, thickness;
+    } cases[] = {
+        {1e38f, 1.0f, 100.0f, 1.0f}, {150.0f, 1.0f, 100.0f, 1.0f}, {0.05f, 1.0f, 0.1f, 1.0f},
+        {60.0f, 2.0f, 50.0f, 2.0f},  {0.0f, 0.0f, 1.0f, 0.1f},     {-1.0f, -1.0f, 1.0f, 0.1f},
+        {0.01f, 0.01f, 1.0f, 0.1f},  {kInf, kInf, 1.0f, 100.0f},   {1e30f, 1e30f, 1.0f, 100.0f},
+        {kNaN, kNaN, 3.0f, 2.0f},    {kNaN, 0.001f, 3.0f, 0.1f},  {kInf, 3.0f, 100.0f / 3.0f, 3.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.savedDensity) + " x " + std::to_string(c.savedThickness));
         Toy toy;
         BuildSquareToy(toy);
         toy.SetDensity(3.0f);
         toy.SetVolumeZ(2.0f);
         Toy source;
-        source.mDensity = value;
-        source.mVolumeZ = value;
+        source.mDensity = c.savedDensity;
+        source.mVolumeZ = c.savedThickness;
         MemoryStream stream;
         Record(source, stream);
         const int32_t notices = Notices().GetReportedCount();
         ASSERT_TRUE(toy.ReadState(stream));
-        EXPECT_EQ(toy.GetDensity(), 3.0f) << value;
-        EXPECT_EQ(toy.GetVolumeZ(), 2.0f) << value;
-        EXPECT_FLOAT_EQ(toy.GetWeight(), 6.0f * toy.GetArea()) << value;
+        EXPECT_FLOAT_EQ(toy.GetDensity(), c.density);
+        EXPECT_EQ(toy.GetVolumeZ(), c.thickness);
+        const float perArea = toy.GetDensity() * toy.GetVolumeZ();
+        EXPECT_TRUE(perArea >= Toy::kMinAreaWeight && perArea <= Toy::kMaxAreaWeight) << perArea;
+        EXPECT_FLOAT_EQ(toy.GetWeight(), perArea * toy.GetArea());
         EXPECT_EQ(stream.GetPosition(), Toy::kStateRecordSize);
-        EXPECT_EQ(Notices().GetReportedCount(), notices + 1) << value;
+        EXPECT_EQ(Notices().GetReportedCount(), notices + 1);
         EXPECT_NE(Notices().GetLast().find("saved density"), std::string::npos) << Notices().GetLast();
     }
 }

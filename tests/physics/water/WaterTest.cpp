@@ -237,6 +237,7 @@ TEST(WaterTrace, EachFailingTerrainTellsItsOwnReason)
     const char* const openBehind = "the ground to its right is open behind it, the water would run out";
     const char* const tooSmall = "the basin there is too small to hold a pool";
     const char* const outside = "the point lies outside the world";
+    const char* const inside = "the point lies inside the ground, where no water stands";
     struct Case {
         const char* mWhat;
         std::vector<Polygon> mTerrain;
@@ -255,6 +256,9 @@ TEST(WaterTrace, EachFailingTerrainTellsItsOwnReason)
         {"on a floor vertex", {Basin(10, 90, 90)}, {10, 90}, tooSmall},
         {"left of the world", {Basin(10, 90, 90)}, {-5000, 50}, outside},
         {"below the world", {Basin(10, 90, 90)}, {50, 9000}, outside},
+        {"inside the basin's left arm", {Basin(10, 90, 90)}, {5, 50}, inside},
+        {"inside the floor", {Basin(10, 90, 90)}, {50, 95}, inside},
+        {"inside two pieces that overlap", {Basin(10, 90, 90), Box(-20, 20, 30, 60)}, {5, 50}, inside},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mWhat);
