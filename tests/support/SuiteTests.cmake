@@ -1,0 +1,20 @@
+# One CTest test per GoogleTest suite of a test program: the suite's tests run
+# in one process (--gtest_filter=<suite>.*). Starting a test program, with the
+# window, GL and web libraries it loads, costs more than most of its tests;
+# one process per test spent most of the suite's time starting programs.
+# The suites are listed when CTest starts, as often as the program is newer
+# than its list, so a new suite needs no new configure.
+set(KIV_LIST_SUITE_TESTS ${CMAKE_CURRENT_LIST_DIR}/ListSuiteTests.cmake)
+
+function(kiv_add_suite_tests target)
+  cmake_parse_arguments(ARG "" "LABEL" "" ${ARGN})
+  set(_include ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+  file(GENERATE OUTPUT ${_include} CONTENT
+"set(KIV_SUITE_TARGET [==[${target}]==])
+set(KIV_SUITE_PROGRAM [==[$<TARGET_FILE:${target}>]==])
+set(KIV_SUITE_LABEL [==[${ARG_LABEL}]==])
+set(KIV_SUITE_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])
+include([==[${KIV_LIST_SUITE_TESTS}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
+endfunction()
