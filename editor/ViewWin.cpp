@@ -94,11 +94,11 @@ void ViewWin::Show()
     }
 }
 
-void ViewWin::NoteFunctionKeysDown()
+bool ViewWin::NoteFunctionKeysDown()
 {
     GdkDisplay* display = mWindow != nullptr ? gtk_widget_get_display(GTK_WIDGET(mWindow)) : nullptr;
     if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) {
-        return;
+        return false;
     }
     Display* x = GDK_DISPLAY_XDISPLAY(display);
     char keys[32] = {};
@@ -107,6 +107,7 @@ void ViewWin::NoteFunctionKeysDown()
         const KeyCode code = XKeysymToKeycode(x, static_cast<KeySym>(XK_F1 + n));
         mFunctionKeysDown[n] = code != 0 && (keys[code / 8] >> (code % 8) & 1) != 0;
     }
+    return true;
 }
 
 void ViewWin::Hide()
@@ -241,13 +242,19 @@ int ViewWin::HandleEvent(GtkWidget* window, GdkEvent* event)
         }
         return FALSE;
     case GDK_KEY_PRESS:
-    case GDK_KEY_RELEASE:
         if (event->key.keyval >= GDK_KEY_F1 && event->key.keyval <= GDK_KEY_F12) {
             const size_t n = event->key.keyval - GDK_KEY_F1;
-            if (event->type == GDK_KEY_PRESS && !self->mFunctionKeysDown[n]) {
+            if (!self->mFunctionKeysDown[n]) {
                 self->mPendingFunctionKey = static_cast<int32_t>(n);
             }
-            self->mFunctionKeysDown[n] = event->type == GDK_KEY_PRESS;
+            self->mFunctionKeysDown[n] = true;
+        }
+        return FALSE;
+    case GDK_KEY_RELEASE:
+        // The X server repeats a held key as a release and a press together;
+        // only the keyboard's own state tells a key let go from such a repeat.
+        if (event->key.keyval >= GDK_KEY_F1 && event->key.keyval <= GDK_KEY_F12 && !self->NoteFunctionKeysDown()) {
+            self->mFunctionKeysDown[event->key.keyval - GDK_KEY_F1] = false;
         }
         return FALSE;
     case GDK_ENTER_NOTIFY:

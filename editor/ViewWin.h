@@ -55,8 +55,9 @@ public:
 private:
     ViewWin() = default;
     void KeepMinimumSize(int32_t x, int32_t y, int32_t width, int32_t height);
-    // The function keys down on the keyboard now.
-    void NoteFunctionKeysDown();
+    // The function keys down on the keyboard now; false where the window
+    // system cannot tell.
+    bool NoteFunctionKeysDown();
 
     WebView* mView = nullptr;
     bool mLoaded = false;

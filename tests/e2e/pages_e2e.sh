@@ -610,7 +610,9 @@ step xdotool keydown F11
 for _ in $(seq 80); do [ -n "$(desktop_page)" ] && break; sleep 0.1; done
 page_window=$(desktop_page | head -1)
 [ -n "$page_window" ] || fail "no desktop window for the terrain page"
-sleep 0.5
+# Held past the keyboard's repeat delay, as a hand often holds it: the
+# server's repeats of F11 land in the window it opened and are no new press.
+sleep 1.5
 step xdotool keyup F11
 viewable() { step xwininfo -id "$page_window" 2>/dev/null | grep -q IsViewable; }
 step /usr/bin/python3 "$here/wm_close.py" "$page_window"

@@ -3,6 +3,9 @@
 #include "editor/ViewWin.h"
 
 #include <gtk/gtk.h>
+#include <gdk/gdkx.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <iterator>
 #include <memory>
@@ -118,6 +121,45 @@ TEST_F(ViewWinWindowTest, AHeldFunctionKeyIsReportedOnceUntilLetGo)
         key(steps[i].type, steps[i].keyval);
         EXPECT_EQ(mWin->TakeFunctionKey(), steps[i].reported);
     }
+}
+
+// The X server repeats a key held down as a release and a press at once.
+// While F11 is really held (as when it opened the window beneath the
+// pointer) such a pair is no press of the player's; once it is let go, the
+// next press is. (F11 held past the repeat delay sent its page straight back.)
+TEST_F(ViewWinWindowTest, AKeyTheServerRepeatsIsNotPressedAgain)
+{
+    mWin->Show();
+    PumpFor(0.1);
+    auto key = [&](GdkEventType type) {
+        GdkEvent* event = gdk_event_new(type);
+        event->key.keyval = GDK_KEY_F11;
+        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+        Send(event);
+    };
+    Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    const KeyCode f11 = XKeysymToKeycode(x, XK_F11);
+    ASSERT_NE(f11, 0);
+    auto hold = [&](bool down) {
+        XTestFakeKeyEvent(x, f11, down ? True : False, CurrentTime);
+        XSync(x, False);
+    };
+    hold(true);
+    key(GDK_KEY_PRESS);
+    EXPECT_EQ(mWin->TakeFunctionKey(), 10) << "the first press";
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        key(GDK_KEY_RELEASE);
+        key(GDK_KEY_PRESS);
+        EXPECT_EQ(mWin->TakeFunctionKey(), -1) << "repeat " << repeat;
+    }
+    hold(false);
+    key(GDK_KEY_RELEASE);
+    EXPECT_EQ(mWin->TakeFunctionKey(), -1);
+    hold(true);
+    key(GDK_KEY_PRESS);
+    EXPECT_EQ(mWin->TakeFunctionKey(), 10) << "pressed again after it was let go";
+    hold(false);
+    key(GDK_KEY_RELEASE);
 }
 
 TEST_F(ViewWinWindowTest, TheWindowKeepsItsMinimumSizeAndTheEdgeNotDragged)
