@@ -216,6 +216,21 @@ void ViewWin::HandleDestroy(GtkWidget* window)
     }
 }
 
+bool ViewWin::IsStaleFunctionKeyEvent(size_t n, bool press, uint32_t time) const
+{
+    // Events made without a time (by a program, not a keyboard) cannot be told apart.
+    if (time == 0) {
+        return false;
+    }
+    // The window system's clock wraps: the difference tells which came first.
+    auto before = [time](uint32_t other) { return other != 0 && static_cast<int32_t>(time - other) < 0; };
+    auto notAfter = [time](uint32_t other) { return other != 0 && static_cast<int32_t>(time - other) <= 0; };
+    // A press and its release may share a millisecond; a press is never
+    // older than the release that ends it.
+    return press ? notAfter(mLastPressTime[n]) || before(mLastReleaseTime[n])
+                 : notAfter(mLastReleaseTime[n]) || before(mLastPressTime[n]);
+}
+
 int ViewWin::HandleEvent(GtkWidget* window, GdkEvent* event)
 {
     ViewWin* self = ViewWinRegistry::Find(window);
@@ -244,10 +259,15 @@ int ViewWin::HandleEvent(GtkWidget* window, GdkEvent* event)
     case GDK_KEY_RELEASE:
         if (event->key.keyval >= GDK_KEY_F1 && event->key.keyval <= GDK_KEY_F12) {
             const size_t n = event->key.keyval - GDK_KEY_F1;
-            if (event->type == GDK_KEY_PRESS && !self->mFunctionKeysDown[n]) {
+            const bool press = event->type == GDK_KEY_PRESS;
+            if (self->IsStaleFunctionKeyEvent(n, press, event->key.time)) {
+                return FALSE;
+            }
+            (press ? self->mLastPressTime : self->mLastReleaseTime)[n] = event->key.time;
+            if (press && !self->mFunctionKeysDown[n]) {
                 self->mPendingFunctionKey = static_cast<int32_t>(n);
             }
-            self->mFunctionKeysDown[n] = event->type == GDK_KEY_PRESS;
+            self->mFunctionKeysDown[n] = press;
         }
         return FALSE;
     case GDK_ENTER_NOTIFY:
