@@ -217,6 +217,21 @@ void ViewWin::HandleDestroy(GtkWidget* window)
     }
 }
 
+bool ViewWin::IsStaleFunctionKeyEvent(size_t n, bool press, uint32_t time) const
+{
+    // Events made without a time (by a program, not a keyboard) cannot be told apart.
+    if (time == 0) {
+        return false;
+    }
+    // The window system's clock wraps: the difference tells which came first.
+    auto before = [time](uint32_t other) { return other != 0 && static_cast<int32_t>(time - other) < 0; };
+    auto notAfter = [time](uint32_t other) { return other != 0 && static_cast<int32_t>(time - other) <= 0; };
+    // A press and its release may share a millisecond; a press is never
+    // older than the release that ends it.
+    return press ? notAfter(mLastPressTime[n]) || before(mLastReleaseTime[n])
+                 : notAfter(mLastReleaseTime[n]) || before(mLastPressTime[n]);
+}
+
 int ViewWin::HandleEvent(GtkWidget* window, GdkEvent* event)
 {
     ViewWin* self = ViewWinRegistry::Find(window);
@@ -242,19 +257,25 @@ int ViewWin::HandleEvent(GtkWidget* window, GdkEvent* event)
         }
         return FALSE;
     case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE:
         if (event->key.keyval >= GDK_KEY_F1 && event->key.keyval <= GDK_KEY_F12) {
             const size_t n = event->key.keyval - GDK_KEY_F1;
-            if (!self->mFunctionKeysDown[n]) {
-                self->mPendingFunctionKey = static_cast<int32_t>(n);
+            const bool press = event->type == GDK_KEY_PRESS;
+            if (self->IsStaleFunctionKeyEvent(n, press, event->key.time)) {
+                return FALSE;
             }
-            self->mFunctionKeysDown[n] = true;
-        }
-        return FALSE;
-    case GDK_KEY_RELEASE:
-        // The X server repeats a held key as a release and a press together;
-        // only the keyboard's own state tells a key let go from such a repeat.
-        if (event->key.keyval >= GDK_KEY_F1 && event->key.keyval <= GDK_KEY_F12 && !self->NoteFunctionKeysDown()) {
-            self->mFunctionKeysDown[event->key.keyval - GDK_KEY_F1] = false;
+            (press ? self->mLastPressTime : self->mLastReleaseTime)[n] = event->key.time;
+            if (press) {
+                if (!self->mFunctionKeysDown[n]) {
+                    self->mPendingFunctionKey = static_cast<int32_t>(n);
+                }
+                self->mFunctionKeysDown[n] = true;
+            } else if (!self->NoteFunctionKeysDown()) {
+                // The X server repeats a held key as a release and a press
+                // together: only the keyboard's own state tells a key let go
+                // from such a repeat, where the window system can say.
+                self->mFunctionKeysDown[n] = false;
+            }
         }
         return FALSE;
     case GDK_ENTER_NOTIFY:

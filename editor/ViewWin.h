@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <bitset>
 #include "editor/WebPage.h"
 #include "editor/webview/WebView.h"
@@ -58,6 +59,8 @@ private:
     // The function keys down on the keyboard now; false where the window
     // system cannot tell.
     bool NoteFunctionKeysDown();
+    // A key event of F1 .. F12 older than one already taken for that key.
+    bool IsStaleFunctionKeyEvent(size_t n, bool press, uint32_t time) const;
 
     WebView* mView = nullptr;
     bool mLoaded = false;
@@ -68,6 +71,12 @@ private:
     // F11's do when its window opens beneath the pointer), or taken here and
     // not yet let go. A press of one is a repeat, not the player's.
     std::bitset<12> mFunctionKeysDown;
+    // The window system's times of the last press and release taken of each
+    // (0: none yet). The view hands a press it does not use back to its
+    // window when its web process has answered, and by then the key may have
+    // been let go: that copy carries the press's own time.
+    std::array<uint32_t, 12> mLastPressTime{};
+    std::array<uint32_t, 12> mLastReleaseTime{};
     bool mCloseRequest = false;
     bool mMinimised = false;
     // Where the window was before the last change, to tell which edge moved.

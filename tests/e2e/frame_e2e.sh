@@ -31,7 +31,6 @@ fail() { echo "FAIL: $*"; exit 1; }
 step() { timeout 30 "$@"; }
 pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }
 source "$here/game_window.sh"
-key() { step xdotool key --window "$(window_id)" "$@" 2>/dev/null; }
 mouse() { step xdotool mousemove --window "$(window_id)" "$@" 2>/dev/null; }
 shot() { step import -window "$(window_id)" "$out/$1.png" || fail "no screenshot $1"; }
 field() { echo "$1" | awk -v n="$2" '{ print $n }'; }
@@ -88,12 +87,12 @@ for x in 100 120 140 160 180 200; do
 done
 
 # 2. Escape held, and let go before it quits.
-step xdotool keydown --window "$(window_id)" Escape 2>/dev/null
+down Escape
 sleep 0.25
 kill -STOP "$game"
 import -window "$(window_id)" "$out/escape-held.png"
 kill -CONT "$game"
-step xdotool keyup --window "$(window_id)" Escape 2>/dev/null
+up Escape
 white=$(pixels count "$out/escape-held.png" "$escape_box" 255,255,255)
 black=$(pixels count "$out/escape-held.png" "$black_box" 0,0,0)
 [ "$white" -ge 30 ] && [ "$black" -ge 7900 ] ||
@@ -161,14 +160,16 @@ echo "F3 hint: $hint yellow pixels with every window hidden"
 # 5. The toy selected at the start, the white cloud, is held in the sky (I held), then pulled hard
 # (Shift and the left button) towards the right. Its footprint is what changed from the empty sky
 # around it: held still, the cloud and its outline; moving fast, the copies trailing it too.
+# I stays held until the pull begins, so that every run pulls the cloud from the same place: let go
+# earlier, it would fall for as long as the pictures take to look at, and the pull would start from
+# wherever it had got to.
 sky_box=240,40,1023,200
 mouse 420 100
 sleep 0.5
 shot sky-empty
-step xdotool keydown --window "$(window_id)" i 2>/dev/null
+down i
 sleep 0.4
 shot toy-held
-step xdotool keyup --window "$(window_id)" i 2>/dev/null
 t=$(pixels appeared "$out/sky-empty.png" "$out/toy-held.png" --box "$sky_box")
 [ "$(field "$t" 1)" -ge 100 ] || fail "the cloud was not put in the sky: $t"
 around() { # a box round the centre of what appeared, wide enough for a trail
@@ -178,8 +179,10 @@ around() { # a box round the centre of what appeared, wide enough for a trail
   echo "$((x - 150)),$((y - 100)),$((x + 150)),$((y + 100))"
 }
 held=$(field "$(pixels changed "$out/sky-empty.png" "$out/toy-held.png" --box "$(around "$t")")" 1)
+up i
 mouse 900 100
-step xdotool keydown --window "$(window_id)" shift mousedown 1 2>/dev/null
+down shift
+step xdotool mousedown 1 2>/dev/null
 trail=0
 for _ in $(seq 12); do
   step import -window "$(window_id)" "$out/toy-pulled.png" 2>/dev/null || continue
@@ -193,7 +196,7 @@ for _ in $(seq 12); do
   [ "$trail" -ge $((held * 8 / 5)) ] && break
 done
 step xdotool mouseup 1 2>/dev/null
-step xdotool keyup --window "$(window_id)" shift 2>/dev/null
+up shift
 [ "$trail" -ge $((held * 8 / 5)) ] ||
   fail "no trail behind the pulled cloud: it covers at most $trail pixels, $held held still"
 echo "ghost copies: the pulled cloud covers $trail pixels of the sky, $held held still"

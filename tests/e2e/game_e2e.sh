@@ -25,7 +25,6 @@ step() { timeout 30 "$@"; }
 pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }
 
 source "$here/game_window.sh"
-key() { step xdotool key --window "$(window_id)" "$@"; }
 
 # A picture that is not one flat colour: its pixels vary.
 not_blank() {
@@ -58,6 +57,7 @@ echo "window after $(echo "$opened - $started" | bc) s"
 # left brings the toys, further left, into view (the view the game opens on).
 # The camera follows the robot's settling too, so the toys are counted in the
 # sky, which they leave as they fall.
+# (The pointer rests at the screen's centre, over the window, which so has the keyboard.)
 key p
 point_at 187 182
 sky="--box 0,130,1023,250"
@@ -236,12 +236,12 @@ shot resized-again
 fills_window resized-again
 
 # Holding Escape ends the game with status 0.
-step xdotool keydown --window "$(window_id)" Escape
+down Escape
 for _ in $(seq 40); do
   kill -0 "$game" 2>/dev/null || break
   sleep 0.1
 done
-step xdotool keyup Escape 2>/dev/null
+up Escape 2>/dev/null
 kill -0 "$game" 2>/dev/null && fail "holding Escape did not end the game"
 wait "$game"
 status=$?

@@ -17,16 +17,11 @@ export SDL_AUDIODRIVER=dummy
 fail() { echo "FAIL: $*"; exit 1; }
 step() { timeout 30 "$@"; }
 source "$here/game_window.sh"
-key() { step xdotool key --window "$(window_id)" "$@"; }
 # A screenshot of the game's window into the output folder ($out), and
 # questions about screenshots' pixels; field picks a word of an answer.
 shot() { step import -window "$(window_id)" "$out/$1.png" || fail "no screenshot $1"; }
 pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }
 field() { echo "$1" | awk -v n="$2" '{ print $n }'; }
-# Held keys go through the X server itself, to the window under the pointer:
-# a release sent to the window alone can be lost, and the gun would fire on.
-down() { step xdotool keydown "$1"; }
-up() { step xdotool keyup "$1"; }
 mouse_to() { step xdotool mousemove --window "$(window_id)" "$1" "$2"; sleep 0.15; }
 # "count left top right bottom eyes_in x_in eyes_out x_out": the yellow
 # brackets round the steered robot, and the eyes inside and outside them.

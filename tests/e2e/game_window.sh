@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sourced by the end-to-end scripts after they define fail and step: finds the
 # game's window, starts the game of a runnable tree, waiting for its window,
-# and reads the colours of its screenshots.
+# reads the colours of its screenshots, and brings the keyboard (keyboard.sh).
+source "$(dirname "${BASH_SOURCE[0]}")/keyboard.sh"
 
 window_id() { step xdotool search --name '^Orlimbar$' 2>/dev/null | head -1; }
 
@@ -63,13 +64,14 @@ point_at() {
 }
 
 # Holding Escape ends the game; it must end by itself within a few seconds.
+# The pointer must be over the game window, which then has the keyboard.
 stop_game() {
-  step xdotool keydown --window "$(window_id)" Escape
+  down Escape
   for _ in $(seq 60); do
     kill -0 "$game" 2>/dev/null || break
     sleep 0.1
   done
-  timeout 5 xdotool keyup Escape 2>/dev/null
+  up Escape 2>/dev/null
   kill -0 "$game" 2>/dev/null && fail "holding Escape did not end the game"
   wait "$game"
   game=

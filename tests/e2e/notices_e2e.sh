@@ -13,6 +13,7 @@ tree=$1
 out=$2
 mkdir -p "$out"
 source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/keyboard.sh"
 start_xvfb || exit 1
 work=$(mktemp -d)
 game=
@@ -40,12 +41,13 @@ copy_tree() {
   chmod -R a+rX "$work" "$work/tree"
 }
 
-# Starts the game with its stderr in $1 and waits for its window.
+# Starts the game with its stderr in $1 and waits for its window; the pointer
+# goes onto it, so that the keys go there.
 start_game() {
   (cd "$work/tree/Bin" && exec timeout 120 "${as_player[@]}" ./Game 2>"$1") &
   game=$!
   for _ in $(seq 200); do
-    [ -n "$(window_id)" ] && return 0
+    [ -n "$(window_id)" ] && timeout 10 xdotool mousemove --window "$(window_id)" 512 288 && return 0
     kill -0 "$game" 2>/dev/null || fail "the game ended at start: $(cat "$1")"
     sleep 0.05
   done
@@ -54,12 +56,12 @@ start_game() {
 
 # Holding Escape ends the game; it must end by itself, with status 0.
 stop_game() {
-  timeout 10 xdotool keydown --window "$(window_id)" Escape
+  down Escape
   for _ in $(seq 60); do
     kill -0 "$game" 2>/dev/null || break
     sleep 0.1
   done
-  timeout 5 xdotool keyup Escape 2>/dev/null
+  up Escape 2>/dev/null
   kill -0 "$game" 2>/dev/null && fail "holding Escape did not end the game"
   wait "$game"
   local status=$?
@@ -116,11 +118,11 @@ chmod a-w "$work/tree/Scenes"
 start_game "$out/read-only.stderr"
 sleep 2
 # Held for a few frames, as a person presses it: the save runs when S is let go.
-timeout 10 xdotool keydown --window "$(window_id)" ctrl
-timeout 10 xdotool keydown --window "$(window_id)" s
+down ctrl
+down s
 sleep 0.3
-timeout 10 xdotool keyup --window "$(window_id)" s
-timeout 10 xdotool keyup --window "$(window_id)" ctrl
+up s
+up ctrl
 shot_notice read-only-save
 found=$?
 stop_game

@@ -246,19 +246,17 @@ key F3
 poll f3-page-back "the terrain page back" differs f3-page-hidden "$page_box" 3000
 
 # ---- Presses begun on pages, the help hidden by F3, damaged layouts ----
-# Keys here go as a keyboard's do, to the window with the keyboard focus.
-focus_key() { step xdotool key "$@"; sleep 0.3; }
 frame_edges() { pixels frame "$out/$1.png" "$frame_row" 0 759; }
 # A press with Shift held on the terrain page, in its margin beside the
 # controls, dragged onto the open scene: the picked piece stays.
 sleep 1
 shot drag-before
 mouse_to 763 300
-step xdotool keydown shift
+down shift
 step xdotool mousedown 1
 for x in 740 700 600 500 400 300; do mouse_to "$x" 300; done
 step xdotool mouseup 1
-step xdotool keyup shift
+up shift
 mouse_to 40 560
 sleep 1
 shot drag-from-page
@@ -268,7 +266,7 @@ echo "drag-from-page: the piece's frame stays at $(frame_edges drag-from-page)"
 # Text of the texture library's list selected by a drag, then pressed again
 # and dragged: the page drags nothing out of itself, and GTK has nothing to
 # refuse on the game's stderr.
-focus_key F4
+key F4
 poll texlib-open "the texture library" differs drag-from-page 110,80,790,560 20000
 element_at kiv_texture_lib.html "#texlib_list" >/dev/null || exit 1
 # shellcheck disable=SC2046
@@ -288,17 +286,17 @@ grep -q "gtk_drag\|GdkOffscreenWindow\|Gtk-CRITICAL" "$out/pages-stderr.txt" &&
   fail "texlib-drag: a drag from the page reached the window system: $(grep -m2 'gtk_drag\|GdkOffscreen\|Gtk-CRITICAL' "$out/pages-stderr.txt")"
 echo "texlib-drag: no drag of the desktop's from the page"
 mouse_to 40 560
-focus_key F4
+key F4
 poll texlib-closed "the texture library closed" alike drag-from-page 110,80,790,560 3000
 # The help hidden with the page by F3 opens at F1's first press.
-focus_key F1
+key F1
 poll hidden-help-open "the help" gained texlib-closed "$help_box" 32,64,192 30000
-focus_key F3
+key F3
 poll hidden-help-hidden "the help hidden by F3" alike texlib-closed "$help_box" 3000
-focus_key F1
+key F1
 poll hidden-help-again "the help at F1's first press" gained hidden-help-hidden "$help_box" 32,64,192 30000
-focus_key F1
-focus_key F3
+key F1
+key F3
 poll hidden-help-page-back "the terrain page back" alike drag-from-page "$page_box" 3000
 # A layout whose game window no window can have (random bytes after a first
 # byte of 5) is refused whole: the game window stays where it stands.
@@ -306,9 +304,9 @@ poll hidden-help-page-back "the terrain page back" alike drag-from-page "$page_b
   >"$work/tree/Editor/windows_layout_4.kiv" || fail "cannot write the damaged layout"
 place() { step xdotool getwindowgeometry "$(window_id)" | awk '/Position/ { print $2 }'; }
 placed=$(place)
-step xdotool keydown grave
-focus_key 4
-step xdotool keyup grave
+down grave
+key 4
+up grave
 sleep 1
 grep -q "windows_layout_4.kiv asks for a game window of -746916567 x -1757382820" "$out/pages-stderr.txt" ||
   fail "damaged-layout: the game did not say the layout was refused"
@@ -516,10 +514,10 @@ key F2
 poll f11-before "the editor's page" differs help-gone "$page_box" 3000
 point_at 890 300
 sleep 0.5
-step xdotool keydown F11
+down F11
 wait_desk shown "no desktop window for the page"
 sleep 0.5
-step xdotool keyup F11
+up F11
 point_at 40 560
 sleep 0.5
 shot f11-moved
@@ -533,22 +531,20 @@ key F12
 wait_desk gone "F12 did not bring the page back"
 poll f11-back "the page back in the game window" differs help-gone "$page_box" 3000
 
-# ---- Keys as a keyboard sends them: to the window that has the keyboard
-# focus, which without a window manager is the window under the pointer; a
-# press and its release apart.
-fkey() { step xdotool keydown "$1"; sleep 0.1; step xdotool keyup "$1"; }
+# ---- Keys go to the window that has the keyboard focus, which without a
+# window manager is the window under the pointer.
 
 # In play with the help shown, Return held over the scene just left of the
 # help fires the gun; the pointer moves onto the help's edge, and Return let
 # go there stops the gun at once. (The aim moves a few pixels only, so the
 # view, which stops following once the help has the pointer, stays put.)
 mouse_to 40 560
-fkey F2
+key F2
 sleep 1
 shot focus-play
-fkey F1
+key F1
 poll focus-help "the help" differs focus-play "$help_box" 30000
-fkey F9
+key F9
 sleep 1
 point_at 244 60
 sleep 2
@@ -563,34 +559,34 @@ up Return
 sleep 4
 shot focus-release-after
 fired_then_stopped focus-release "Return was let go over the help" 60
-fkey F1
+key F1
 mouse_to 40 560
 poll focus-help-closed "the help closed" differs focus-release-after "$help_box" 30000
 
 # The editor's page on the desktop (F11 over it) has the keyboard while the
 # pointer is on its window: F1 there opens and closes the help in the game
 # window, F11 brings the page back, and F12 too.
-fkey F2
+key F2
 poll focus-editor "the editor's page" differs focus-help-closed "$page_box" 3000
 point_at 890 300
 sleep 0.5
-fkey F11
+key F11
 wait_desk shown "F11: no desktop window for the page"
 sleep 1
 shot focus-desk
-fkey F1
+key F1
 poll focus-desk-help "the help opened by F1 in the desktop window" differs focus-desk "$help_box" 30000
-fkey F1
+key F1
 poll focus-desk-help-closed "the help closed by F1 in the desktop window" alike focus-desk "$help_box" 3000
-fkey F11
+key F11
 wait_desk gone "F11 in the desktop window did not bring the page back"
 poll focus-desk-back "the page back in the game window" differs focus-play "$page_box" 3000
 echo "focus-desk: F1 and F11 in the desktop window acted"
 sleep 0.5
-fkey F11
+key F11
 wait_desk shown "F11 again: no desktop window for the page"
 sleep 1
-fkey F12
+key F12
 wait_desk gone "F12 in the desktop window did not bring the page back"
 echo "focus-desk: F12 in the desktop window acted"
 
@@ -602,18 +598,18 @@ echo "focus-desk: F12 in the desktop window acted"
 # desktop views report their own places.)
 desktop_page() { step xdotool search --onlyvisible --name '^(EDITOR \(F2\)|TERRAIN)$' 2>/dev/null; }
 mouse_to 40 560
-focus_key 2
+key 2
 poll desktop-terrain-page "the terrain page alone" differs f11-back "$page_box" 3000
 point_at 890 300
 sleep 0.5
-step xdotool keydown F11
+down F11
 for _ in $(seq 80); do [ -n "$(desktop_page)" ] && break; sleep 0.1; done
 page_window=$(desktop_page | head -1)
 [ -n "$page_window" ] || fail "no desktop window for the terrain page"
 # Held past the keyboard's repeat delay, as a hand often holds it: the
 # server's repeats of F11 land in the window it opened and are no new press.
 sleep 1.5
-step xdotool keyup F11
+up F11
 viewable() { step xwininfo -id "$page_window" 2>/dev/null | grep -q IsViewable; }
 step /usr/bin/python3 "$here/wm_close.py" "$page_window"
 for _ in $(seq 80); do viewable || break; sleep 0.1; done
@@ -621,11 +617,11 @@ viewable && fail "the terrain page's desktop window did not close"
 point_at 40 560
 sleep 0.5
 shot desktop-closed
-focus_key F3
+key F3
 for _ in $(seq 80); do viewable && break; sleep 0.1; done
 viewable || fail "desktop-closed: F3 did not bring back the terrain page closed on the desktop"
 echo "desktop-closed: F3 brought the terrain page back"
-focus_key F12
+key F12
 poll desktop-page-back "the terrain page back in the game window" differs desktop-closed "$page_box" 3000
 
 grep -q "did not load" "$out/pages-stderr.txt" && fail "a page did not load: $(grep -m3 'did not load' "$out/pages-stderr.txt")"

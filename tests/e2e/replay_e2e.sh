@@ -23,7 +23,6 @@ export SDL_AUDIODRIVER=dummy
 fail() { echo "FAIL: $*"; exit 1; }
 step() { timeout 30 "$@"; }
 source "$here/game_window.sh"
-key() { step xdotool key --window "$(window_id)" "$@"; }
 shot() { step import -window "$(window_id)" "$out/$1.png" || fail "no screenshot $1"; }
 # The share of the HUD's replay corner drawn in its green.
 replay_green() {
@@ -37,6 +36,8 @@ mkdir -p "$root/Scenes"
 cp "$tree/Scenes/Scene01.kis" "$root/Scenes/"
 
 start_game "$root/Bin" "$out/game-stderr.txt"
+# The keys go to the window under the pointer.
+step xdotool mousemove --window "$(window_id)" 512 288
 sleep 1
 
 # Frame capture: on, a moment, off. The frames are numbered from 00000 without

@@ -12,8 +12,6 @@ out=$2
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 source "$here/game_session.sh"
-down() { step xdotool keydown --window "$(window_id)" "$1"; }
-up() { step xdotool keyup --window "$(window_id)" "$1"; }
 shot() { step import -window "$(window_id)" "$out/$1.png" || fail "no screenshot $1"; }
 pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }
 changed() { pixels changed "$out/$1.png" "$out/$2.png" --box "$3" | awk '{ print $1 }'; }
@@ -40,21 +38,27 @@ count_before=$(terrain_count "$scene")
 
 # The view leans towards a pointer the window opens beneath: both starts have
 # it rest beside the window, so each looks the way a start looks before the
-# mouse has moved, and their pictures differ only where the scene does.
+# mouse has moved, and their pictures differ only where the scene does. The
+# keys go to the window under the pointer: once the game runs, the pointer
+# comes onto the window in one move, which the game does not yet take for the
+# player's, at the spot it aims at until then.
+aim_spot() { step xdotool mousemove --window "$(window_id)" $((1024 * 4 / 7)) $((576 * 6 / 13)); sleep 0.3; }
 step xdotool mousemove 1200 760
 start_game "$work/tree/Bin" "$out/sceneedit-stderr.txt"
 # The first frames load the content: keys before that are not seen.
 sleep 3
+aim_spot
 key p
 sleep 1
 shot edit-before
 key F2
 sleep 0.3
+# The robot editor opens beneath the pointer, and a key over it is its own:
+# the pointer goes down onto the ground at the left first (the editor's window
+# covers the right), where a click then picks the topmost piece.
+mouse_to 300 545
 key 2
 sleep 0.3
-# A click on the ground at the left (the editor's window covers the right)
-# picks the topmost piece there.
-mouse_to 300 545
 step xdotool click 1
 sleep 0.3
 shift_drag 300 545 0 -120
@@ -91,6 +95,7 @@ sleep 1
 step xdotool mousemove 1200 760
 start_game "$work/tree/Bin" "$out/sceneedit-restart-stderr.txt"
 sleep 3
+aim_spot
 key p
 sleep 1
 shot edit-restarted

@@ -162,6 +162,39 @@ TEST_F(ViewWinWindowTest, AKeyTheServerRepeatsIsNotPressedAgain)
     key(GDK_KEY_RELEASE);
 }
 
+// The page's view hands a press it did not use back to its window once the
+// web process has answered, which may be after the key was let go: that late
+// copy of the press is not a second one. (F11 tapped in a page's desktop
+// window sent the page back and out again; F11 let go there just as it began
+// to repeat sent the page back at once.)
+TEST_F(ViewWinWindowTest, APressTheViewHandsBackAfterItsReleaseIsNotPressedAgain)
+{
+    Load(mWin->GetView(), WritePage("Editor/keys.html", "<html><body><p>page</p></body></html>"));
+    mWin->Show();
+    ASSERT_TRUE(PumpUntil([&] { return mWin->IsLoaded(); }));
+    PumpFor(0.3);
+    auto key = [&](GdkEventType type, guint keyval, guint32 time) {
+        GdkEvent* event = gdk_event_new(type);
+        event->key.keyval = keyval;
+        event->key.time = time;
+        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+        Send(event);
+    };
+    guint32 time = 1000;
+    for (guint keyval : {GDK_KEY_F11, GDK_KEY_F1, GDK_KEY_F11}) {
+        SCOPED_TRACE(keyval - GDK_KEY_F1 + 1);
+        key(GDK_KEY_PRESS, keyval, time);
+        key(GDK_KEY_RELEASE, keyval, time + 8);
+        time += 500;
+        int32_t reports = 0;
+        PumpUntil([&] {
+            if (mWin->TakeFunctionKey() >= 0) ++reports;
+            return false;
+        }, 0.5);
+        EXPECT_EQ(reports, 1);
+    }
+}
+
 TEST_F(ViewWinWindowTest, TheWindowKeepsItsMinimumSizeAndTheEdgeNotDragged)
 {
     mWin->Show();
