@@ -28,6 +28,7 @@ failed_tests() {
 # failing_line <CTest log> <test>: the first "FAIL:" line of the test's
 # output, else its last line.
 failing_line() {
+  [ -f "$1" ] || return 0
   awk -v test="$2" '
     /^[0-9]+\/[0-9]+ Test: / { sub(/^[0-9]+\/[0-9]+ Test: /, ""); mine = ($0 == test); output = 0; next }
     !mine { next }
