@@ -47,4 +47,4 @@ if ! configure >"$log" 2>&1; then
     exit 1
   fi
 fi
-cmake --build "$build" -j "$jobs"
+cmake --build "$build" -j "$jobs" --target fuzz_targets

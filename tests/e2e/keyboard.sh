@@ -5,10 +5,25 @@
 # private X server runs no window manager, so the focus follows the pointer: a
 # key meant for the game window needs the pointer over it, as a player's hand
 # would have it.
+#
+# A key that cannot be sent ends the script there, naming the key: otherwise
+# it shows only later, as an effect that never came. The scripts' own fail
+# says so where they have one (it also stops their game); the scripts run
+# without set -e, so the helpers end the script themselves.
+
+# send_key <keydown|keyup> <key>
+send_key() {
+  timeout 30 xdotool "$1" "$2" && return 0
+  local status=$?
+  local what="the key $2 could not be sent (xdotool $1 ended with status $status)"
+  if declare -F fail >/dev/null; then fail "$what"; fi
+  echo "FAIL: $what" >&2
+  exit 1
+}
 
 # A key held down, and let go later.
-down() { timeout 30 xdotool keydown "$1"; }
-up() { timeout 30 xdotool keyup "$1"; }
+down() { send_key keydown "$1"; }
+up() { send_key keyup "$1"; }
 
 # key <key or chord>...: each pressed and let go a few frames later, so the
 # game sees the press in one frame and the release in a later one. A chord's
@@ -18,9 +33,9 @@ key() {
   local chord parts i
   for chord in "$@"; do
     IFS=+ read -ra parts <<<"$chord"
-    for ((i = 0; i < ${#parts[@]}; i++)); do down "${parts[i]}" || return 1; done
+    for ((i = 0; i < ${#parts[@]}; i++)); do down "${parts[i]}"; done
     sleep 0.08
-    for ((i = ${#parts[@]} - 1; i >= 0; i--)); do up "${parts[i]}" || return 1; done
+    for ((i = ${#parts[@]} - 1; i >= 0; i--)); do up "${parts[i]}"; done
     sleep 0.08
   done
 }

@@ -11,6 +11,7 @@
 #include "editor/WindowsLayout.h"
 #include "game/pages/PageMethods.h"
 #include "support/GameFixture.h"
+#include "support/UnderCi.h"
 // Last: the X11 headers under SDL's define names (None, Status) that the game's headers use.
 #include <SDL/SDL.h>
 #include <SDL/SDL_syswm.h>
@@ -55,7 +56,7 @@ bool ServerPlaceIs(int32_t x, int32_t y)
 }
 
 // One game window for the program, as the game opens its own; without a
-// display every test skips.
+// display every test skips, or fails under CI (support/UnderCi.h).
 class WindowPlaceTest : public GameFixture {
 protected:
     static void SetUpTestSuite()
@@ -79,7 +80,10 @@ protected:
     void SetUp() override
     {
         GameFixture::SetUp();
-        if (!sOpen) GTEST_SKIP() << "no display for the game window";
+        if (!sOpen) {
+            if (UnderCi()) FAIL() << "the game window could not be opened, and CI=true";
+            GTEST_SKIP() << "no display for the game window";
+        }
         mGame->mWindowWidth = kWidth;
         mGame->mWindowHeight = kHeight;
     }

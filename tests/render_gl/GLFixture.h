@@ -12,9 +12,10 @@
 #include "render/Renderer.h"
 #include "render/Shape.h"
 #include "render/Texture.h"
+#include "support/UnderCi.h"
 
 // One window and GL context for the whole program: the window system keeps a single OpenGL video
-// mode per process. Without a display every test skips.
+// mode per process. Without a display every test skips, or fails under CI (support/UnderCi.h).
 class GLTest : public ::testing::Test {
 protected:
     static constexpr int32_t kWidth = 320;
@@ -45,10 +46,7 @@ protected:
     void SetUp() override
     {
         if (!sRenderer) {
-            // CI installs a virtual X server for these tests: there a window without a context is a
-            // fault to report, not a machine without a display.
-            const char* ci = std::getenv("CI");
-            if (ci && std::string(ci) == "true") FAIL() << "no OpenGL context could be made, and CI=true";
+            if (UnderCi()) FAIL() << "no OpenGL context could be made, and CI=true";
             GTEST_SKIP() << "no display for an OpenGL window";
         }
         if (sRenderer->GetWindowWidth() != kWidth || sRenderer->GetWindowHeight() != kHeight) {

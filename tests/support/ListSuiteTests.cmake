@@ -1,31 +1,45 @@
 # Read by CTest as it starts (see SuiteTests.cmake): lists the suites of
 # KIV_SUITE_PROGRAM into KIV_SUITE_LIST when the program is newer than the
-# list, and registers the tests written there, labelled KIV_SUITE_LABEL.
+# list, and registers a test for each suite written there, labelled
+# KIV_SUITE_LABEL, run through KIV_SUITE_LAUNCHER, with KIV_SUITE_PROPERTIES.
+#
+# A program that cannot list its suites (it crashes, or hangs, before any test
+# runs) is a failed test of its own, <target>_LIST_FAILED, with what the
+# listing said: an error here would stop CTest, and with it every other test.
 if(NOT EXISTS "${KIV_SUITE_PROGRAM}")
   add_test("${KIV_SUITE_TARGET}_NOT_BUILT" "${KIV_SUITE_TARGET}_NOT_BUILT")
+  set_tests_properties("${KIV_SUITE_TARGET}_NOT_BUILT" PROPERTIES LABELS "${KIV_SUITE_LABEL}")
   return()
 endif()
 if(NOT EXISTS "${KIV_SUITE_LIST}" OR "${KIV_SUITE_PROGRAM}" IS_NEWER_THAN "${KIV_SUITE_LIST}"
    OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${KIV_SUITE_LIST}")
   execute_process(COMMAND "${KIV_SUITE_PROGRAM}" --gtest_list_tests
                   OUTPUT_VARIABLE _listed ERROR_VARIABLE _errors RESULT_VARIABLE _result TIMEOUT 60)
-  if(NOT _result EQUAL 0)
-    message(FATAL_ERROR "${KIV_SUITE_PROGRAM} --gtest_list_tests failed (${_result}):\n${_listed}${_errors}")
+  set(_suites "")
+  if(_result EQUAL 0)
+    string(REPLACE "\n" ";" _lines "${_listed}")
+    foreach(_line IN LISTS _lines)
+      # A suite's line is its name and a dot, then a comment for typed or
+      # parameterised suites; its tests follow indented.
+      if(_line MATCHES "^([A-Za-z0-9_/]+)\\.( *#.*)?$")
+        list(APPEND _suites "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
   endif()
-  set(_tests "")
-  string(REPLACE "\n" ";" _lines "${_listed}")
-  foreach(_line IN LISTS _lines)
-    # A suite's line is its name and a dot, then a comment for typed or
-    # parameterised suites; its tests follow indented.
-    if(_line MATCHES "^([A-Za-z0-9_/]+)\\.( *#.*)?$")
-      set(_suite "${CMAKE_MATCH_1}")
-      string(APPEND _tests "add_test([==[${_suite}]==] [==[${KIV_SUITE_PROGRAM}]==] [==[--gtest_filter=${_suite}.*]==])\n"
-                           "set_tests_properties([==[${_suite}]==] PROPERTIES LABELS [==[${KIV_SUITE_LABEL}]==])\n")
-    endif()
-  endforeach()
-  if(_tests STREQUAL "")
-    message(FATAL_ERROR "${KIV_SUITE_PROGRAM} lists no suite:\n${_listed}")
+  if(NOT _suites)
+    # Not written to KIV_SUITE_LIST: the next CTest lists the program again.
+    file(REMOVE "${KIV_SUITE_LIST}")
+    set(_failed "${KIV_SUITE_LIST}.failed")
+    file(WRITE "${_failed}" "message(FATAL_ERROR [=======[${KIV_SUITE_PROGRAM} --gtest_list_tests "
+                            "listed no suite (${_result}):\n${_listed}${_errors}]=======])\n")
+    add_test("${KIV_SUITE_TARGET}_LIST_FAILED" "${KIV_SUITE_CMAKE}" -P "${_failed}")
+    set_tests_properties("${KIV_SUITE_TARGET}_LIST_FAILED" PROPERTIES LABELS "${KIV_SUITE_LABEL}")
+    return()
   endif()
-  file(WRITE "${KIV_SUITE_LIST}" "${_tests}")
+  file(WRITE "${KIV_SUITE_LIST}" "set(_suites [==[${_suites}]==])\n")
 endif()
 include("${KIV_SUITE_LIST}")
+foreach(_suite IN LISTS _suites)
+  add_test("${_suite}" ${KIV_SUITE_LAUNCHER} "${KIV_SUITE_PROGRAM}" "--gtest_filter=${_suite}.*")
+  set_tests_properties("${_suite}" PROPERTIES LABELS "${KIV_SUITE_LABEL}" ${KIV_SUITE_PROPERTIES})
+endforeach()

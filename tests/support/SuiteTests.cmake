@@ -4,16 +4,23 @@
 # one process per test spent most of the suite's time starting programs.
 # The suites are listed when CTest starts, as often as the program is newer
 # than its list, so a new suite needs no new configure.
+#
+# kiv_add_suite_tests(<target> LABEL <label> [LAUNCHER <command>...] [PROPERTIES <name> <value>...])
+# LAUNCHER runs each suite's process (e.g. under an X server of its own);
+# PROPERTIES are given to every suite's test, as its time budget.
 set(KIV_LIST_SUITE_TESTS ${CMAKE_CURRENT_LIST_DIR}/ListSuiteTests.cmake)
 
 function(kiv_add_suite_tests target)
-  cmake_parse_arguments(ARG "" "LABEL" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "LAUNCHER;PROPERTIES" ${ARGN})
   set(_include ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
   file(GENERATE OUTPUT ${_include} CONTENT
 "set(KIV_SUITE_TARGET [==[${target}]==])
 set(KIV_SUITE_PROGRAM [==[$<TARGET_FILE:${target}>]==])
 set(KIV_SUITE_LABEL [==[${ARG_LABEL}]==])
+set(KIV_SUITE_LAUNCHER [==[${ARG_LAUNCHER}]==])
+set(KIV_SUITE_PROPERTIES [==[${ARG_PROPERTIES}]==])
 set(KIV_SUITE_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])
+set(KIV_SUITE_CMAKE [==[${CMAKE_COMMAND}]==])
 include([==[${KIV_LIST_SUITE_TESTS}]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
