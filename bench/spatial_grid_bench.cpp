@@ -86,6 +86,33 @@ void BM_GridCellShapes(benchmark::State& state)
 }
 BENCHMARK(BM_GridCellShapes)->Unit(benchmark::kMillisecond);
 
+// The grid's display built into shapes of its own, as the loading screen
+// builds it once the scene is read: the walls of a world of the shipped
+// scene's size (they mark about as many cells as its terrain, 8000), and
+// with static posts standing in it, enough cells for several shapes.
+void BM_GridCellShapesFirstBuild(benchmark::State& state)
+{
+    const int32_t posts = static_cast<int32_t>(state.range(0));
+    auto scene = std::make_unique<Scene>();
+    Scenes::MakeWalledWorld(*scene, {-8000, -4000, 8000, 4000});
+    for (int32_t i = 0; i < posts; ++i) {
+        const float x = -7500.0f + 600.0f * float(i % 25), y = -3500.0f + 600.0f * float(i / 25);
+        Scenes::AddStaticBox(*scene, {x, y, x + 200.0f, y + 200.0f});
+    }
+    int64_t cells = 0;
+    for (auto _ : state) {
+        PtrArray<Shape> shapes(4);
+        benchmark::DoNotOptimize(scene->GetGrid().BuildCellShapes(shapes));
+        state.PauseTiming();
+        cells = 0;
+        for (const Shape* s : shapes) cells += s->mPoints.Count() / 4;
+        shapes.DeleteAll();
+        state.ResumeTiming();
+    }
+    state.counters["marked cells"] = static_cast<double>(cells);
+}
+BENCHMARK(BM_GridCellShapesFirstBuild)->Arg(0)->Arg(300)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

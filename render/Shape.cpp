@@ -226,8 +226,15 @@ bool Shape::AppendQuad(const RectF& rect, uint32_t colour, const VectorF uv[4])
 {
     const int32_t base = mPoints.Count();
     if (base + 4 > kMaxIndexedPoints) return false;
-    if (!mPoints.Reserve(base + 4) || !mColors.Reserve(base + 4) || !mTexCoords.Reserve(base + 4) ||
-        !mTriangles.Reserve(mTriangles.Count() + 2))
+    // Full lists get twice their room: an array grows by just what it is asked, so room for
+    // one more quad at a time would copy a shape built quad by quad (the grid's display,
+    // thousands of cells) whole at every quad.
+    const auto room = [](const auto& list, int32_t needed) {
+        return needed <= list.Capacity() ? list.Capacity() : std::max(needed, 2 * list.Capacity());
+    };
+    if (!mPoints.Reserve(room(mPoints, base + 4)) || !mColors.Reserve(room(mColors, base + 4)) ||
+        !mTexCoords.Reserve(room(mTexCoords, base + 4)) ||
+        !mTriangles.Reserve(room(mTriangles, mTriangles.Count() + 2)))
         return false;
     const VectorF corners[4] = {{rect.x1, rect.y1}, {rect.x2, rect.y1}, {rect.x2, rect.y2}, {rect.x1, rect.y2}};
     for (int32_t i = 0; i < 4; ++i) {

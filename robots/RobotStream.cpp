@@ -157,10 +157,10 @@ bool WritePartRecords(MemoryStream& s, const Robot& robot)
 
 // Reads count records. Written one per entry, record i is entry i's: read
 // into its part, or, where the entry built none now, kept with the entry
-// until it does; a stand-in leaves the part as built. Otherwise (a file of
-// fewer records than entries, or a robot put together by hand) the records go
-// into the parts in order. False when the records cannot be placed: a count
-// larger than the robot's own.
+// until it does (when the stream holds it whole); a stand-in leaves the part
+// as built. Otherwise (a file of fewer records than entries, or a robot put
+// together by hand) the records go into the parts in order. False when the
+// records cannot be placed: a count larger than the robot's own.
 template <typename Kind>
 bool ReadPartRecords(MemoryStream& s, int32_t count, Robot& robot)
 {
@@ -180,7 +180,9 @@ bool ReadPartRecords(MemoryStream& s, int32_t count, Robot& robot)
             continue;
         }
         KeptPartRecord record = ReadAside<Kind>(s, perEntry ? entries[i] : nullptr);
-        if (!part && !standIn) entries[i]->mKeptRecord = std::move(record);
+        // A record the stream ends inside is no record to keep: written back
+        // in its place, it would be read on into the records after it.
+        if (!part && !standIn && !s.HasReadPastEnd()) entries[i]->mKeptRecord = std::move(record);
     }
     return true;
 }

@@ -37,6 +37,32 @@ std::string MassFactorText(float v)
     return text;
 }
 
+// The density bounds moved inwards to what MassFactorText and the toy page
+// write exactly.
+IntervalF ShownDensityBounds(float lo, float hi)
+{
+    // The toy page and the notices write a density cut to four decimals, so a
+    // bound between two such numbers would be shown below itself: a lower
+    // bound typed back as shown would be refused. The bounds move inwards to
+    // numbers of four decimals whose floats are written as those numbers again.
+    constexpr double kUnitsPerDensity = 10000.0;
+    constexpr float kLargestDecimalBound = 1e9f; // beyond, notices write an exponent
+    if (!(hi < kLargestDecimalBound)) return IntervalF(lo, hi);
+    auto decimal = [](int64_t units, float& value) {
+        const double exact = double(units) / kUnitsPerDensity;
+        value = static_cast<float>(exact);
+        return double(value) >= exact;
+    };
+    int64_t low = static_cast<int64_t>(std::floor(double(lo) * kUnitsPerDensity));
+    int64_t high = static_cast<int64_t>(std::ceil(double(hi) * kUnitsPerDensity));
+    float shownLo = 0.0f, shownHi = 0.0f;
+    while (low <= high && !(decimal(low, shownLo) && shownLo >= lo)) ++low;
+    while (high >= low && !(decimal(high, shownHi) && shownHi <= hi)) --high;
+    // A range narrower than the decimals keeps its own bounds.
+    if (low > high) return IntervalF(lo, hi);
+    return IntervalF(shownLo, shownHi);
+}
+
 // One coordinate's share of the checksum: its fraction in 1/10000 units.
 uint32_t ChecksumTerm(float v)
 {
@@ -140,7 +166,7 @@ IntervalF Toy::GetDensityBounds() const
     // bounds, where the toy would refuse it: the bounds are ones it takes.
     while (lo * mVolumeZ < kMinAreaWeight) lo = std::nextafter(lo, std::numeric_limits<float>::infinity());
     while (hi * mVolumeZ > kMaxAreaWeight) hi = std::nextafter(hi, 0.0f);
-    return IntervalF(lo, hi);
+    return ShownDensityBounds(lo, hi);
 }
 
 void Toy::SetDensityWithinBounds(float density)

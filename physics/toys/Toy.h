@@ -92,7 +92,8 @@ public:
     // it is not above 0 or would take the toy outside those bounds.
     void SetDensity(float density);
     // The densities the toy's own thickness allows under those bounds (none,
-    // 0 to 0, for a toy without a thickness).
+    // 0 to 0, for a toy without a thickness), given to the four decimals its
+    // page and notices write: a bound typed back as written is taken.
     IntervalF GetDensityBounds() const;
     // A density typed into a field that keeps to those: one outside is
     // brought to the nearest of them, and a notice says what was typed and

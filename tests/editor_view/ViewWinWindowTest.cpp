@@ -38,6 +38,37 @@ protected:
         gdk_event_free(event);
     }
 
+    // A key event of the keyboard, as the desktop hands it to the window.
+    void SendKey(GdkEventType type, guint keyval)
+    {
+        GdkEvent* event = gdk_event_new(type);
+        event->key.keyval = keyval;
+        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+        Send(event);
+    }
+    // F11 down or up on the X server's keyboard itself, which the window asks.
+    static void HoldF11(bool down)
+    {
+        Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+        const KeyCode f11 = XKeysymToKeycode(x, XK_F11);
+        ASSERT_NE(f11, 0);
+        XTestFakeKeyEvent(x, f11, down ? True : False, CurrentTime);
+        XSync(x, False);
+    }
+
+    // F11 let go and pressed again: the window takes that press as the player's.
+    void LetGoAndPressF11Again()
+    {
+        HoldF11(false);
+        SendKey(GDK_KEY_RELEASE, GDK_KEY_F11);
+        EXPECT_EQ(mWin->TakeFunctionKey(), -1);
+        HoldF11(true);
+        SendKey(GDK_KEY_PRESS, GDK_KEY_F11);
+        EXPECT_EQ(mWin->TakeFunctionKey(), 10) << "pressed again after it was let go";
+        HoldF11(false);
+        SendKey(GDK_KEY_RELEASE, GDK_KEY_F11);
+    }
+
     std::unique_ptr<ViewWin> mWin;
     GtkWidget* mWindow = nullptr;
 };
@@ -131,19 +162,8 @@ TEST_F(ViewWinWindowTest, AKeyTheServerRepeatsIsNotPressedAgain)
 {
     mWin->Show();
     PumpFor(0.1);
-    auto key = [&](GdkEventType type) {
-        GdkEvent* event = gdk_event_new(type);
-        event->key.keyval = GDK_KEY_F11;
-        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-        Send(event);
-    };
-    Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-    const KeyCode f11 = XKeysymToKeycode(x, XK_F11);
-    ASSERT_NE(f11, 0);
-    auto hold = [&](bool down) {
-        XTestFakeKeyEvent(x, f11, down ? True : False, CurrentTime);
-        XSync(x, False);
-    };
+    auto key = [&](GdkEventType type) { SendKey(type, GDK_KEY_F11); };
+    auto hold = [](bool down) { HoldF11(down); };
     hold(true);
     key(GDK_KEY_PRESS);
     EXPECT_EQ(mWin->TakeFunctionKey(), 10) << "the first press";
@@ -152,14 +172,23 @@ TEST_F(ViewWinWindowTest, AKeyTheServerRepeatsIsNotPressedAgain)
         key(GDK_KEY_PRESS);
         EXPECT_EQ(mWin->TakeFunctionKey(), -1) << "repeat " << repeat;
     }
-    hold(false);
-    key(GDK_KEY_RELEASE);
-    EXPECT_EQ(mWin->TakeFunctionKey(), -1);
-    hold(true);
-    key(GDK_KEY_PRESS);
-    EXPECT_EQ(mWin->TakeFunctionKey(), 10) << "pressed again after it was let go";
-    hold(false);
-    key(GDK_KEY_RELEASE);
+    LetGoAndPressF11Again();
+}
+
+// F11 held as its page's window opens beneath the pointer: the key's repeats
+// land in the new window at once, before the desktop tells it of the pointer
+// or of the focus. None of them is a press of the player's; once F11 is let
+// go, the next press is. (The first repeat sent the page straight back.)
+TEST_F(ViewWinWindowTest, AKeyHeldAsTheWindowOpensIsNotPressedByItsFirstRepeat)
+{
+    HoldF11(true);
+    mWin->Show();
+    // GTK asks the server for repeats without their releases: presses alone.
+    SendKey(GDK_KEY_PRESS, GDK_KEY_F11);
+    EXPECT_EQ(mWin->TakeFunctionKey(), -1) << "the first repeat";
+    SendKey(GDK_KEY_PRESS, GDK_KEY_F11);
+    EXPECT_EQ(mWin->TakeFunctionKey(), -1) << "the next repeat";
+    LetGoAndPressF11Again();
 }
 
 // The page's view hands a press it did not use back to its window once the

@@ -18,6 +18,7 @@
 #include "physics/world/Scene.h"
 #include "render/TextureLib.h"
 #include "robots/Robot.h"
+#include "robots/RobotBuild.h"
 #include "robots/RobotFiles.h"
 #include "robots/RobotList.h"
 #include "support/PictureFolder.h"
@@ -40,6 +41,20 @@ std::string MaterialOf(int32_t i) { return std::string("mat_") + kParts[i]; }
 float MotorPowerOf(int32_t i) { return 10.0f * float(i + 1); }
 // System i rides on part i.
 float ParticleWeightOf(int32_t i) { return 0.5f + float(i); }
+
+// A toy's or joint's settings: its state record without the slot it was
+// written from, which tells only where the part stood in its list.
+std::vector<uint8_t> WithoutSlot(std::vector<uint8_t> record)
+{
+    constexpr size_t kSlotAt = 1, kSlotEnd = 5;
+    record.erase(record.begin() + kSlotAt, record.begin() + kSlotEnd);
+    return record;
+}
+template <typename Part>
+std::vector<uint8_t> SettingsOf(const Part& part)
+{
+    return WithoutSlot(RecordOf(part));
+}
 
 // One run of the game: a scene and the texture library over the pictures
 // found at its start, with an image registry of its own, so a picture
@@ -164,6 +179,18 @@ protected:
         ASSERT_TRUE(SaveRobotFile(*robot));
     }
     std::string ChainFile() const { return GetRobotsFolder(mFolder.Path()) + "chain.robot"; }
+    // The pictures of the run read again, as the texture library's Reload
+    // does, and the robot built again from its definition as the robot
+    // editor builds it after an edit.
+    static void RebuildWithPictures(GameRun& run, Robot& robot)
+    {
+        run.library.Rescan();
+        RobotBuildOptions update;
+        update.mUpdate = true;
+        update.mEditor = true;
+        update.mKeepPlacement = !robot.NeedsRebuild(robot);
+        BuildRobot(run.scene, &robot, update);
+    }
     // The records of each toy and joint of the chain built anew, with no
     // file, from the pictures there are, by name.
     std::map<std::string, std::vector<uint8_t>> FreshRecords(const std::set<std::string>& missing)
@@ -338,6 +365,151 @@ TEST_F(RobotPartStatesTest, LaterAndDamagedRecordsLeaveTheOtherPartsTheirSetting
         ASSERT_NE(toy->mOwnMaterial, nullptr);
         EXPECT_EQ(toy->mOwnMaterial->GetName(), MaterialOf(i));
     }
+    for (int32_t i = 0; i + 1 < kPartCount; ++i)
+        EXPECT_EQ(robot->GetJointByName(std::string("j") + kParts[i])->GetMotorPower(), MotorPowerOf(i)) << i;
+    for (int32_t i = 0; i < kPartCount; ++i)
+        EXPECT_EQ(robot->GetParticleSystem(i)->GetParticleWeight(), ParticleWeightOf(i)) << i;
+}
+
+// A stand-in holds the place of a part whose picture was missing at the save:
+// its settings, whatever they are (a file of a version whose new toys and
+// joints had others), are no part's. The part is as a new build makes it,
+// whether its picture is back at the load or only later, when the robot is
+// built again.
+TEST_F(RobotPartStatesTest, AStandInsSettingsAreNoPartsOwn)
+{
+    std::map<std::string, std::vector<uint8_t>> fresh = FreshRecords({});
+    SaveChain({"a"});
+    MemoryStream file;
+    ASSERT_TRUE(file.LoadFromFile(ChainFile()));
+    const PartRecords records = SplitRecords(file);
+    std::vector<uint8_t> bytes(file.GetData(), file.GetData() + file.GetSize());
+    // The stand-ins of part a and of its joint ja, with settings of their own.
+    const float density = 7.0f, motorPower = 77.0f;
+    const size_t toy = size_t(records.toys[0].at), joint = size_t(records.joints[0].at);
+    ASSERT_EQ(bytes[toy + 1], 0xFF) << "a stand-in: no slot";
+    ASSERT_EQ(bytes[joint + 1], 0xFF) << "a stand-in: no slot";
+    std::memcpy(&bytes[toy + 7], &density, 4);
+    bytes[joint + 5] = 1;
+    std::memcpy(&bytes[joint + 6], &motorPower, 4);
+    MemoryStream changed;
+    ASSERT_TRUE(changed.WriteBytes(bytes.data(), static_cast<int32_t>(bytes.size())));
+    ASSERT_TRUE(changed.SaveToFile(ChainFile()));
+
+    for (bool backLater : {false, true}) {
+        SCOPED_TRACE(backLater ? "a's picture back after the load" : "a's picture there at the load");
+        LayOutPictures(backLater ? std::set<std::string>{"a"} : std::set<std::string>{});
+        GameRun run(Root(), mFolder.Path(), true);
+        Robot* robot = run.robots.AddRobot("chain.robot", VectorF());
+        ASSERT_NE(robot, nullptr);
+        if (backLater) {
+            ASSERT_EQ(robot->GetToyByName("a"), nullptr);
+            LayOutPictures({});
+            RebuildWithPictures(run, *robot);
+        }
+        ASSERT_NE(robot->GetToyByName("a"), nullptr);
+        ASSERT_NE(robot->GetJointByName("ja"), nullptr);
+        EXPECT_EQ(SettingsOf(*robot->GetToyByName("a")), WithoutSlot(fresh["a"]));
+        EXPECT_EQ(SettingsOf(*robot->GetJointByName("ja")), WithoutSlot(fresh["ja"]));
+        EXPECT_EQ(robot->GetToyByName("b")->GetDensity(), DensityOf(1)) << "the records after it are b's";
+    }
+}
+
+// A part built again (its picture back) takes the settings kept for it once:
+// what is changed in it afterwards outlives the robot editor's next builds.
+TEST_F(RobotPartStatesTest, AKeptRecordIsTakenOnce)
+{
+    SaveChain({});
+    LayOutPictures({"a"});
+    GameRun run(Root(), mFolder.Path(), true);
+    Robot* robot = run.robots.AddRobot("chain.robot", VectorF());
+    ASSERT_NE(robot, nullptr);
+    ASSERT_EQ(robot->GetToyByName("a"), nullptr);
+    LayOutPictures({});
+    RebuildWithPictures(run, *robot);
+    Toy* a = robot->GetToyByName("a");
+    Joint* ja = robot->GetJointByName("ja");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(ja, nullptr);
+    ASSERT_EQ(a->GetDensity(), DensityOf(0)) << "its kept settings";
+    ASSERT_EQ(ja->GetMotorPower(), MotorPowerOf(0));
+    a->SetDensity(9.0f);
+    ja->SetMotor(true, 99.0f, 3.0f);
+    RebuildWithPictures(run, *robot);
+    EXPECT_EQ(robot->GetToyByName("a")->GetDensity(), 9.0f);
+    EXPECT_EQ(robot->GetJointByName("ja")->GetMotorPower(), 99.0f);
+}
+
+// A copy of a part, or of a joint, whose picture is missing becomes a part of
+// its own: built once the picture is back, it has a new part's settings, not
+// those the file kept for the original, which the original takes.
+TEST_F(RobotPartStatesTest, ACopyOfAPartWithoutItsPictureHasANewPartsSettings)
+{
+    std::map<std::string, std::vector<uint8_t>> fresh = FreshRecords({});
+    SaveChain({});
+    LayOutPictures({"a"});
+    GameRun run(Root(), mFolder.Path(), true);
+    Robot* robot = run.robots.AddRobot("chain.robot", VectorF());
+    ASSERT_NE(robot, nullptr);
+    robot->SelectObject(0);
+    robot->CopySelectedObject();
+    robot->PasteObject();
+    const std::string toyCopy = robot->Objects().GetSelected()->mName.GetInString();
+    robot->SelectJoint(0);
+    robot->CopySelectedJoint();
+    robot->PasteJoint();
+    const std::string jointCopy = robot->Joints().GetSelected()->mName.GetInString();
+    ASSERT_EQ(robot->GetObjectsCount(), kPartCount + 1);
+    ASSERT_EQ(robot->Joints().Count(), kPartCount);
+    ASSERT_NE(toyCopy, "a");
+    ASSERT_NE(jointCopy, "ja");
+    LayOutPictures({});
+    RebuildWithPictures(run, *robot);
+    ASSERT_NE(robot->GetToyByName(toyCopy), nullptr);
+    ASSERT_NE(robot->GetJointByName(jointCopy), nullptr);
+    EXPECT_EQ(SettingsOf(*robot->GetToyByName(toyCopy)), WithoutSlot(fresh["a"]));
+    EXPECT_EQ(SettingsOf(*robot->GetJointByName(jointCopy)), WithoutSlot(fresh["ja"]));
+    EXPECT_EQ(robot->GetToyByName("a")->GetDensity(), DensityOf(0));
+    EXPECT_EQ(robot->GetJointByName("ja")->GetMotorPower(), MotorPowerOf(0));
+}
+
+// A robot file cut short inside the record of a part whose picture is
+// missing: the part keeps nothing of the piece it has (written back, the
+// piece would be read on into the records after it), so the robot builder's
+// next save is a whole file, and the next load gives every part what was
+// saved for it.
+TEST_F(RobotPartStatesTest, AFileCutInsideAMissingPartsRecordIsSavedWhole)
+{
+    SaveChain({});
+    MemoryStream file;
+    ASSERT_TRUE(file.LoadFromFile(ChainFile()));
+    const PartRecords records = SplitRecords(file);
+    // Part d's record cut after its version byte and half of its slot.
+    MemoryStream cut;
+    ASSERT_TRUE(cut.WriteBytes(file.GetData(), records.toys[3].at + 3));
+    ASSERT_TRUE(cut.SaveToFile(ChainFile()));
+    LayOutPictures({"d"});
+    {
+        GameRun run(Root(), mFolder.Path(), true);
+        Robot* robot = run.robots.AddRobot("chain.robot", VectorF());
+        ASSERT_NE(robot, nullptr);
+        ASSERT_EQ(robot->GetToyCount(), kPartCount - 1);
+        // The joints' and systems' settings the cut took away, set again.
+        for (Joint* joint : robot->GetJoints()) joint->SetMotor(true, MotorPowerOf(IndexOfPart(joint->GetNameA())), 3.0f);
+        for (int32_t i = 0; i < kPartCount; ++i) robot->GetParticleSystem(i)->SetParticleWeight(ParticleWeightOf(i));
+        ASSERT_TRUE(SaveRobotFile(*robot));
+    }
+    const PartRecords saved = SplitRecordsOfFile(ChainFile());
+    EXPECT_EQ(saved.toys.size(), size_t(kPartCount));
+    EXPECT_EQ(saved.joints.size(), size_t(kPartCount - 1));
+
+    LayOutPictures({});
+    GameRun run(Root(), mFolder.Path(), false);
+    const int32_t notices = Notices().GetReportedCount();
+    Robot* robot = run.robots.AddRobot("chain.robot", VectorF());
+    ASSERT_NE(robot, nullptr);
+    EXPECT_EQ(Notices().GetReportedCount(), notices) << Notices().GetLast();
+    EXPECT_EQ(robot->GetToyByName("d")->GetVolumeZ(), Toy().GetVolumeZ()) << "d is as a new build makes it";
     for (int32_t i = 0; i + 1 < kPartCount; ++i)
         EXPECT_EQ(robot->GetJointByName(std::string("j") + kParts[i])->GetMotorPower(), MotorPowerOf(i)) << i;
     for (int32_t i = 0; i < kPartCount; ++i)

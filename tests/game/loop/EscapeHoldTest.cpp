@@ -57,3 +57,29 @@ TEST_F(GameFixture, EscapeHeldForASecondOfTheClockQuits)
 }
 
 } // namespace
+
+// Over the help, Escape is the help's: held there for seconds it ends
+// nothing, and let go it closes the help. Once the help is gone, a hold
+// counts its second from nothing.
+TEST_F(GameFixture, EscapeHeldWhileTheHelpIsShownClosesItInsteadOfQuitting)
+{
+    KIVGame& g = *mGame;
+    g.CreateEditWindows();
+    const EditWindow* help = g.mEditWindows.GetWindow(EditWindowManager::kHelpIndex);
+    PlayerHands hands(g);
+    hands.Type({SDLK_F1});
+    ASSERT_TRUE(help->IsVisible());
+    hands.KeyDown(SDLK_ESCAPE);
+    hands.Frames(150); // three seconds
+    EXPECT_FALSE(g.mQuit) << "held over the help";
+    EXPECT_TRUE(help->IsVisible()) << "the help goes when Escape is let go";
+    hands.KeyUp(SDLK_ESCAPE);
+    hands.Frame();
+    EXPECT_FALSE(help->IsVisible());
+    EXPECT_FALSE(g.mQuit);
+    hands.KeyDown(SDLK_ESCAPE);
+    hands.Frames(45);
+    EXPECT_FALSE(g.mQuit) << "the hold over the help counts nothing towards this one";
+    hands.Frames(10);
+    EXPECT_TRUE(g.mQuit);
+}

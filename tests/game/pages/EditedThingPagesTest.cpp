@@ -2,6 +2,7 @@
 // shows the thing its edits change, says when it has none, and then takes
 // nothing; a new entry is the one edited, and a marked row is the one edited.
 #include <gtest/gtest.h>
+#include <functional>
 #include <string>
 #include "base/TextFormat.h"
 #include "game/scene_editor/SceneEditor.h"
@@ -37,6 +38,13 @@ protected:
         return mHands->Sent();
     }
     std::string Shows(int32_t page, const std::string& id) { return Use(page, id, "lua to get value"); }
+    // The robot editor (F7) open on a robot of no parts.
+    Robot* OpenEmptyEditRobot(PlayerHands& hands)
+    {
+        hands.Tap(SDLK_F7);
+        hands.Frame();
+        return mGame->ClearRobotForEditing(true) ? mGame->GetEditRobot() : nullptr;
+    }
     static std::string Subject(const std::string& block, const std::string& note)
     {
         return "update_block_subject('" + block + "','" + PercentEncodeText(note) + "');";
@@ -124,10 +132,7 @@ TEST_F(EditedThingPagesTest, ANewOrChosenEntryOfTheRobotIsWhatItsPageEdits)
 {
     KIVGame& g = *mGame;
     PlayerHands hands(g);
-    hands.Tap(SDLK_F7); // the robot editor
-    hands.Frame();
-    ASSERT_TRUE(g.ClearRobotForEditing(true));
-    Robot* robot = g.GetEditRobot();
+    Robot* robot = OpenEmptyEditRobot(hands);
     ASSERT_NE(robot, nullptr);
     // Two parts, pa with its picture missing and pb with one; a joint of the two.
     Write("Robots\\pb.png", TestPicture::Filled(40, 20, 200, 120, 40));
@@ -199,6 +204,65 @@ TEST_F(EditedThingPagesTest, ANewOrChosenEntryOfTheRobotIsWhatItsPageEdits)
     ParticleSystem* built = SelectedParticleSystem(g);
     ASSERT_NE(built, nullptr) << "the page turns to the new link's system once it is built";
     EXPECT_EQ(built->mLinkedRobot, robot);
+}
+
+// The robot being built has no parts yet, and the toy and joint pages show
+// the scene's toy and joint. Add on either page, with nothing chosen in its
+// list first, turns the page to the new entry, which has built nothing: the
+// page says so, and what is typed there no longer lands on the scene's.
+TEST_F(EditedThingPagesTest, AddWithTheScenesThingOnThePageTurnsThePageToTheNewEntry)
+{
+    KIVGame& g = *mGame;
+    PlayerHands hands(g);
+    Robot* robot = OpenEmptyEditRobot(hands);
+    ASSERT_NE(robot, nullptr);
+    Toy* sceneToy = StartUpToy("toy2");
+    ASSERT_NE(sceneToy, nullptr);
+    ASSERT_GT(g.mJoints.mJoints.Count(), 0);
+    Joint* sceneJoint = g.mJoints.mJoints[0];
+    struct Case {
+        const char* what;
+        int32_t page;
+        const char* add;
+        const char* told;
+        std::string shown; // what the page's getter sends while it shows the scene's
+        const char* field;
+        std::function<void()> showScenes;
+        std::function<bool()> onScenes;
+        std::function<int32_t()> entries;
+    };
+    const Case cases[] = {
+        {"the toy page", kEditModeObject, "ob_add", "toy_name",
+         "update_textbox('toy_name','" + PercentEncodeText(sceneToy->GetName().GetInString()) + "');", "toy_rest",
+         [&] {
+             g.mToys.SetSelectedIndex(g.mToys.IndexOf(sceneToy));
+             g.mToyClickPick = 0;
+         },
+         [&] { return SelectedToy(g) == sceneToy; }, [&] { return robot->GetObjectsCount(); }},
+        {"the joint page", kEditModeJoint, "jd_add", "sj_name",
+         "update_textbox('sj_name','" + PercentEncodeText(sceneJoint->GetName().GetInString()) + "');", "sj_fric",
+         [&] {
+             g.mJoints.mJoints.SetSelectedIndex(0);
+             g.mJointClickPick = 0;
+         },
+         [&] { return SelectedJoint(g) == sceneJoint; }, [&] { return robot->Joints().Count(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.showScenes();
+        ASSERT_TRUE(c.onScenes());
+        ASSERT_EQ(Shows(c.page, c.told), c.shown);
+        const int32_t before = c.entries();
+        const float restitution = sceneToy->GetRestitution();
+        const float friction = sceneJoint->GetAngularFriction();
+        Use(c.page, c.add, "lua on click");
+        ASSERT_EQ(c.entries(), before + 1);
+        EXPECT_FALSE(c.onScenes()) << "the page still edits the scene's";
+        EXPECT_NE(Shows(c.page, c.told), c.shown);
+        Use(c.page, c.field, "lua onchange", "0.75");
+        EXPECT_EQ(sceneToy->GetRestitution(), restitution);
+        EXPECT_EQ(sceneJoint->GetAngularFriction(), friction);
+    }
 }
 
 // The materials list marks the material the page edits, and nothing while it

@@ -3,6 +3,7 @@
 // behind it, whichever way the page came up. Played through the window
 // system's events and the game's own frames.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -311,6 +312,136 @@ TEST_F(ScenePagesTest, APageShownAfterF3TakesTheKeysAndClicksOverIt)
         mHands->Type({SDLK_F3});
         EXPECT_FALSE(g.mEditWindows.IsAnyShown());
     }
+}
+
+// F3 hides the page that has the keys while the button pressed on it is
+// still held: the hidden page keeps none of them, so a key typed then is the
+// game's (T switches the grid's drawing).
+TEST_F(ScenePagesTest, F3HidingThePageThatHasTheKeysTakesThemFromIt)
+{
+    KIVGame& g = *mGame;
+    mHands->Type({SDLK_2});
+    const EditWindow* page = g.mEditWindows.GetWindow(kEditModeTerrain);
+    ASSERT_TRUE(page->IsVisible());
+    mHands->PointAt(kPage.mX, kPage.mY);
+    ASSERT_EQ(g.mEditWindows.GetFocusedWindow(), page);
+    mHands->Button(true);
+    mHands->Frame();
+    mHands->Type({SDLK_F3});
+    ASSERT_FALSE(page->IsVisible());
+    EXPECT_EQ(g.mEditWindows.GetFocusedIndex(), -1);
+    const uint8_t grid = g.mDrawOptions.mGrid;
+    mHands->Type({SDLK_t});
+    EXPECT_NE(g.mDrawOptions.mGrid, grid) << "T went to the hidden page";
+    mHands->Button(false);
+    mHands->Frame();
+}
+
+// A drag begun beside the pages is the scene's until its release, however
+// far over a page it goes. The terrain piece moved (Shift), turned (Ctrl),
+// scaled (Ctrl+Shift) or bent at its corner (Tab) ends as the same drag
+// leaves it with no page there, and the toy pulled onto a page goes on
+// being pulled towards the pointer.
+TEST_F(ScenePagesTest, ADragBegunBesideAPageGoesOnOverIt)
+{
+    KIVGame& g = *mGame;
+    const VectorF world0 = WorldAt({0, 0});
+    const VectorF worldPerPixel = (WorldAt({1000, 1000}) - world0) / 1000.0f;
+    auto windowAt = [&](const VectorF& world) {
+        const VectorF p = world - world0;
+        return VectorI(int32_t(std::lround(p.mX / worldPerPixel.mX)), int32_t(std::lround(p.mY / worldPerPixel.mY)));
+    };
+    // Pressed at `from` with the keys held, moved onto the page a step a
+    // frame, held there (`held` looks at each of those frames), let go there.
+    auto drag = [&](std::initializer_list<SDLKey> keys, VectorI from, int32_t heldFrames,
+                    const std::function<void()>& held = [] {}) {
+        mHands->PointAt(from.mX, from.mY);
+        for (SDLKey k : keys) mHands->KeyDown(k);
+        mHands->Frame();
+        mHands->Button(true);
+        mHands->Frame();
+        constexpr int32_t kSteps = 10;
+        for (int32_t i = 1; i <= kSteps; ++i) {
+            mHands->MoveMouse(from.mX + (kPage.mX - from.mX) * i / kSteps, from.mY + (kPage.mY - from.mY) * i / kSteps);
+            mHands->Frame();
+        }
+        for (int32_t i = 0; i < heldFrames; ++i) {
+            mHands->Frame();
+            held();
+        }
+        mHands->Button(false);
+        mHands->Frame();
+        for (SDLKey k : keys) mHands->KeyUp(k);
+        mHands->Frame();
+    };
+    auto handles = [&] {
+        std::vector<float> v;
+        for (int32_t h = 0; h < BendFrame::kHandleCount; ++h) {
+            v.push_back(mPiece->mFrame.GetHandlePoint(h).mX);
+            v.push_back(mPiece->mFrame.GetHandlePoint(h).mY);
+        }
+        return v;
+    };
+    // Shows the mode's page (or leaves every window hidden) with the pointer beside it.
+    auto showPage = [&](SDLKey mode, bool shown) {
+        mHands->PointAt(kBeside.mX, kBeside.mY);
+        mHands->Type({SDLK_1});
+        mHands->Type({mode});
+        if (!shown) mHands->Type({SDLK_F3});
+        const EditWindow* page = g.mEditWindows.GetWindow(mode - SDLK_1);
+        ASSERT_EQ(page->IsVisible(), shown);
+        if (shown) {
+            ASSERT_TRUE(page->HitTest(kPage));
+        }
+    };
+
+    struct TerrainCase {
+        const char* what;
+        std::initializer_list<SDLKey> keys;
+    };
+    const TerrainCase terrain[] = {
+        {"terrain, Shift", {SDLK_LSHIFT}},
+        {"terrain, Ctrl", {SDLK_LCTRL}},
+        {"terrain, Ctrl+Shift", {SDLK_LCTRL, SDLK_LSHIFT}},
+        {"terrain, Tab", {SDLK_TAB}},
+    };
+    g.mPaused = true; // the piece alone moves
+    for (const TerrainCase& c : terrain) {
+        SCOPED_TRACE(c.what);
+        BendFrame start;
+        start.Assign(mPiece->mFrame);
+        const std::vector<float> before = handles();
+        std::vector<float> after[2];
+        for (bool shown : {false, true}) {
+            showPage(SDLK_2, shown);
+            mPiece->mFrame.Assign(start);
+            mPiece->Rebuild();
+            Click(kPiece);
+            ASSERT_EQ(g.mSceneEditor.GetFirstSelectedTerrainObject(), mPiece);
+            // At the piece's first corner, whose handle Tab takes.
+            drag(c.keys, windowAt(mPiece->mFrame.GetCorner(0)), 5);
+            after[shown] = handles();
+        }
+        EXPECT_NE(after[0], before) << "the drag changed the piece";
+        EXPECT_EQ(after[1], after[0]) << "over the page as with no page there";
+        mPiece->mFrame.Assign(start);
+        mPiece->Rebuild();
+    }
+
+    // The toy pull, in the objects mode: the toy picked beside the page is
+    // pulled to where the pointer is held on it.
+    g.mPaused = false;
+    showPage(SDLK_4, true);
+    g.mPaused = true;
+    Click(kToy);
+    ASSERT_EQ(g.mToys.GetSelected(), mToy);
+    g.mPaused = false;
+    const VectorF target = WorldAt(kPage);
+    const float startDistance = (mToy->GetPosition() - target).GetLength();
+    float nearest = startDistance;
+    // A second on the page, in which the toy swings up to the pointer and past it.
+    drag({}, kToy, 50, [&] { nearest = std::min(nearest, (mToy->GetPosition() - target).GetLength()); });
+    EXPECT_LT(nearest, 0.5f * startDistance) << "the toy was pulled towards the pointer on the page";
 }
 
 } // namespace

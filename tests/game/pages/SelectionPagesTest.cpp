@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <iterator>
+#include <string>
 #include "base/Notices.h"
 #include "base/TextFormat.h"
 #include "editor/PageCalls.h"
@@ -180,7 +181,7 @@ TEST_F(PageMethodsTest, TheToyPagesDensityKeepsToWhatTheToysThicknessAllows)
         {1.0f, "1e30", 100.0f, "density 1e+30 is outside 0.1 to 100, what its thickness 1 allows"},
         {1.0f, "-3", 0.1f, "density -3 is outside 0.1 to 100"},
         {1.0f, "0.1", 0.1f, ""},
-        {0.85f, "0.1", 0.0f, "density 0.1 is outside 0.1176 to 117.647, what its thickness 0.85 allows"},
+        {0.85f, "0.1", 0.0f, "density 0.1 is outside 0.1177 to 117.647, what its thickness 0.85 allows"},
         {0.85f, "1e30", 0.0f, "it takes density 117.647"},
         {0.85f, "2", 2.0f, ""},
     };
@@ -206,6 +207,48 @@ TEST_F(PageMethodsTest, TheToyPagesDensityKeepsToWhatTheToysThicknessAllows)
         ASSERT_EQ(Notices().GetReportedCount(), notices + 1);
         EXPECT_EQ(Notices().GetLast().rfind("toy \"crate\": density", 0), 0u) << Notices().GetLast();
         EXPECT_NE(Notices().GetLast().find(c.says), std::string::npos) << Notices().GetLast();
+    }
+}
+
+// At thicknesses where the plain quotient times the thickness rounds above
+// the weight bound, the page still shows bounds the toy takes: each typed
+// into Density as the page shows it is taken as typed, with no notice, and
+// the toy's weight per unit of area stays within the bound.
+TEST_F(PageMethodsTest, TheDensityBoundsThePageShowsAreOnesTheToyTakes)
+{
+    EdyBuilder shipped;
+    ASSERT_TRUE(LoadShippedPages(KIV_RUNTREE_DIR, shipped));
+    const std::string snippet = GetShippedSnippet(shipped, kEditModeObject, "toy_density", "lua onchange");
+    const std::string bounds = GetShippedSnippet(shipped, kEditModeObject, "toy_density_b", "lua to get value");
+    ASSERT_NE(snippet.find("$v"), std::string::npos);
+    Toy* toy = AddRoundToy(*mGame, 80.0f, VectorF(0, 0));
+    ASSERT_NE(toy, nullptr);
+    mGame->mToys.SetSelectedIndex(mGame->mToys.IndexOf(toy));
+    const std::string head = "update_label('toy_density_b','";
+    for (float thickness : {0.33f, 0.39f, 0.66f, 0.78f, 1.32f, 1.53f, 0.85f, 1.0f}) {
+        SCOPED_TRACE("thickness " + std::to_string(thickness));
+        toy->SetDensity(1.0f);
+        toy->SetVolumeZ(thickness);
+        ASSERT_EQ(toy->GetVolumeZ(), thickness);
+        const std::string label = RunOnModePage(bounds);
+        ASSERT_EQ(label.rfind(head, 0), 0u) << label;
+        const size_t dots = label.find("..");
+        ASSERT_NE(dots, std::string::npos) << label;
+        const std::string shown[2] = {label.substr(head.size(), dots - head.size()),
+                                      label.substr(dots + 2, label.size() - dots - 2 - std::string("');").size())};
+        for (const std::string& typed : shown) {
+            SCOPED_TRACE("typed " + typed);
+            toy->SetDensity(1.0f);
+            std::string run = snippet;
+            run.replace(run.find("$v"), 2, typed);
+            const int32_t notices = Notices().GetReportedCount();
+            RunOnModePage(run);
+            // Lua reads the number typed; the toy holds it as a float.
+            EXPECT_EQ(toy->GetDensity(), static_cast<float>(std::stod(typed)));
+            EXPECT_EQ(Notices().GetReportedCount(), notices) << Notices().GetLast();
+            const float perArea = toy->GetDensity() * toy->GetVolumeZ();
+            EXPECT_TRUE(perArea >= Toy::kMinAreaWeight && perArea <= Toy::kMaxAreaWeight) << perArea;
+        }
     }
 }
 #endif

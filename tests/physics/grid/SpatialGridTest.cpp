@@ -605,6 +605,31 @@ TEST_F(SpatialGridTest, CellShapesMarkExactlyTheCellsOfTheTerrainEdges)
     EXPECT_EQ(shapes.Count(), 0) << "no terrain, nothing marked";
 }
 
+// The display built into new shapes, as at the scene's first load, grows each shape's lists
+// by doubling their room: the storage changes with the logarithm of the cells a shape marks,
+// not once per cell.
+TEST_F(SpatialGridTest, CellShapesGrowTheirListsByDoubling)
+{
+    Random r;
+    for (int32_t triangles : {3, 60}) {
+        SCOPED_TRACE(triangles);
+        mGrid.ClearStatic();
+        AddRandomTerrain(r, triangles);
+        PtrArray<Shape> shapes(4);
+        StatSetInt(kStatArrayAllocate, 0);
+        StatSetInt(kStatArrayReallocate, 0);
+        ASSERT_TRUE(mGrid.BuildCellShapes(shapes));
+        int32_t quads = 0;
+        for (const Shape* s : shapes) quads += s->mTriangles.Count() / 2;
+        ASSERT_GT(quads, 100);
+        // Points, colours, texture coordinates and triangles, each made and doubled up to the
+        // most a shape holds (2^16 points), and the few lists of its draw groups.
+        constexpr int32_t kChangesPerShape = 4 * (1 + 16) + 4;
+        EXPECT_LE(StatGetInt(kStatArrayAllocate) + StatGetInt(kStatArrayReallocate), kChangesPerShape * shapes.Count())
+            << quads << " cells in " << shapes.Count() << " shapes";
+    }
+}
+
 // The cell whose list begins with the store's very first entry is marked too: the first edge
 // entered, alone in the corner cell of its box.
 TEST_F(SpatialGridTest, TheCellOfTheFirstTerrainEntryIsMarked)
