@@ -323,8 +323,8 @@ bool EditWindow::CopySurfaceToTexture() {
     if (mInOwnWindow || !mView || !mPageLoaded)
         return false;
     ApplyPendingViewResize();
-    if (mViewResizePending)
-        return false;
+    // A view resized since is drawn at its new size only once GTK has laid it out so; until then
+    // it hands back the pixels it has.
     BitmapSurface* surface = mView->GetSurface();
     return surface && CopyFromSurface(*surface);
 }
