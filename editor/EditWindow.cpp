@@ -277,10 +277,15 @@ void EditWindow::SetOwnWindowRect(VectorI position, VectorI size) {
         mOwnWindow->SetRect(mOwnX, mOwnY, mOwnWidth, mOwnHeight);
 }
 
-bool EditWindow::HitTest(VectorI p) const {
+RectI EditWindow::GetFrameArea() const {
     if (mInOwnWindow)
-        return false;
-    return p.mX >= mX - 5 && p.mX < mX + mWidth + 5 && p.mY >= mY - 21 && p.mY < mY + mHeight + 5;
+        return {};
+    return {mX - 5, mY - kTitleBarHeight - 5, mX + mWidth + 5, mY + mHeight + 5};
+}
+
+bool EditWindow::HitTest(VectorI p) const {
+    const RectI area = GetFrameArea();
+    return p.mX >= area.mP1.mX && p.mX < area.mP2.mX && p.mY >= area.mP1.mY && p.mY < area.mP2.mY;
 }
 
 void EditWindow::Move(VectorI delta) {
@@ -323,8 +328,8 @@ bool EditWindow::CopySurfaceToTexture() {
     if (mInOwnWindow || !mView || !mPageLoaded)
         return false;
     ApplyPendingViewResize();
-    if (mViewResizePending)
-        return false;
+    // A view resized since is drawn at its new size only once GTK has laid it out so; until then
+    // it hands back the pixels it has.
     BitmapSurface* surface = mView->GetSurface();
     return surface && CopyFromSurface(*surface);
 }

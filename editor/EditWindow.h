@@ -1,5 +1,6 @@
 #pragma once
 #include "base/MathUtil.h"
+#include "base/Rect.h"
 #include "base/Vector.h"
 #include "editor/FrameZones.h"
 #include "editor/WebPage.h"
@@ -94,6 +95,9 @@ public:
     void SetOwnWindowRect(VectorI position, VectorI size);
     WebPage* GetOwnWindow() const { return mOwnWindow.get(); }
 
+    // What the window covers of the game window, its frame and title bar included (empty while it
+    // is in a desktop window): where HitTest finds it.
+    RectI GetFrameArea() const;
     bool HitTest(VectorI point) const;
     void Move(VectorI delta);
     // Clamped to kMinWidth..kMaxSize x kMinHeight..kMaxSize. A shifted corner

@@ -3,8 +3,22 @@
 #include "editor/PageCalls.h"
 #include "editor/PageChannel.h"
 #include "script/ScriptHost.h"
+#include <lua.hpp>
 
 namespace KIV {
+
+namespace {
+// A page's own script error reaches the game as a call of this function, which fails with the
+// page's message as it stands. Left undefined, the call would fail with Lua's own text, which
+// opens with the chunk's name, the snippet's first sixty characters, and names no more of the
+// page's message than those.
+int PageScriptError(lua_State* state)
+{
+    if (lua_type(state, 1) != LUA_TSTRING) lua_pushliteral(state, "a page's script failed");
+    else lua_settop(state, 1);
+    return lua_error(state);
+}
+} // namespace
 
 bool ViewPageChannel::Evaluate(EditWindow& window, const std::string& script, std::string& result)
 {
@@ -58,6 +72,18 @@ void PageBridge::CheckOwnWindowLoaded(EditWindow& window, int32_t index)
     mOwnLoaded[index] = loaded;
 }
 
+void PageBridge::ProvidePageErrorCall(ScriptHost& host)
+{
+    lua_State* state = host.GetState();
+    if (!state) return;
+    lua_getglobal(state, kPageErrorCall);
+    const bool there = lua_tocfunction(state, -1) == &PageScriptError;
+    lua_pop(state, 1);
+    if (there) return;
+    lua_pushcfunction(state, &PageScriptError);
+    lua_setglobal(state, kPageErrorCall);
+}
+
 void PageBridge::RunPageScripts(EditWindowManager& windows, ScriptHost& host, PageChannel& channel)
 {
     const int32_t count = windows.GetWindowCount();
@@ -77,6 +103,7 @@ void PageBridge::RunPageScripts(EditWindowManager& windows, ScriptHost& host, Pa
     }
     SetCurrent(nullptr, -1);
 
+    ProvidePageErrorCall(host);
     for (int32_t i = 0; i < count; ++i) {
         EditWindow* w = windows.GetWindow(i);
         SetCurrent(w, i);

@@ -23,6 +23,8 @@ public:
         "(function(){if(typeof get_lua_script!=='function')return undefined;var s=get_lua_script();"
         "return (s===null||s===undefined||s==='')?undefined:String(s);})()";
     static constexpr const char* kResultSource = "edit window script; window: ";
+    // What a page calls with its own script error: the snippet fails with that message, whole.
+    static constexpr const char* kPageErrorCall = "page_script_error";
 
     void RunPageScripts(EditWindowManager& windows, ScriptHost& host, PageChannel& channel);
 
@@ -41,6 +43,8 @@ private:
     bool IsLoaded(const EditWindow& window, int32_t index) const;
     void SetCurrent(EditWindow* window, int32_t index);
     void CheckOwnWindowLoaded(EditWindow& window, int32_t index);
+    // Made before the pages' snippets run, in the state they run in.
+    void ProvidePageErrorCall(ScriptHost& host);
 
     EditWindow* mCurrent = nullptr;
     int32_t mCurrentIndex = -1;

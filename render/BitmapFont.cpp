@@ -63,6 +63,14 @@ void DrawString(Shape& shape, const std::string& text, float size, const ColorRG
     SetSingleDrawGroup(shape.mDrawGroups, shape.mBounds, shape.mTriangles.Count());
 }
 
+float MeasureString(const std::string& text, float size)
+{
+    int32_t advances = 0;
+    for (unsigned char c : text)
+        if (c == kSpace || gGlyphIndex[c] != 0) ++advances;
+    return float(advances) * size;
+}
+
 void DrawTextAligned(Shape& shape, const std::string& text, float size, const ColorRGBA& colour, bool centreX,
                      bool centreY, VectorF position)
 {

@@ -27,6 +27,9 @@ namespace BitmapFont {
 // Appends the glyph quads of a text: squares of the given size, the pen advancing by the size.
 // Glyphs that would lie beyond 16-bit point indices are left out.
 void DrawString(Shape& shape, const std::string& text, float size, const ColorRGBA& colour, VectorF position);
+// How far DrawString's pen advances over the text: the width its glyphs take. A byte without a
+// glyph (a control byte, or one above 128, as most bytes of a UTF-8 character are) takes no room.
+float MeasureString(const std::string& text, float size);
 // As DrawString after moving the start left by half the text's width (every character counts)
 // and up by half the size.
 void DrawTextAligned(Shape& shape, const std::string& text, float size, const ColorRGBA& colour, bool centreX,

@@ -69,7 +69,7 @@ struct LightSetupPayload {
 struct DrawIndexedPayload {
     int32_t mKind;
     // Where indices count from in the mesh's vertices: 0 for shapes; particle batches beyond
-    // 16-bit indices move it along. Reserved and unread in the original layout, so sizes hold.
+    // 16-bit indices move it along. It takes the stored layout's reserved word, so sizes hold.
     int32_t mBaseVertex;
     int32_t mFirstIndex;
     int32_t mIndexCount;

@@ -122,9 +122,9 @@ function kiv_fill(snippet, id, value) {
 }
 
 // A page's own script error must not pass unseen, nor stop anything: it goes
-// to the game as a snippet that fails there (scripts have no function of that
-// name), so it lands in the Lua results that the HUD and the Lua errors page
-// show, the message in its script text.
+// to the game as a snippet that fails there with this message as its error,
+// so it lands whole in the Lua results that the HUD, the Lua errors page and
+// the game's log show.
 function kiv_report_page_error(text) {
     kiv_queue_lua("page_script_error(" + kiv_lua_quote("page " + document.title + ": " + text) + ")");
 }

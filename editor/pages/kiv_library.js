@@ -3,10 +3,11 @@
 // the selected file with <prefix>select_<what>; a click asks the game to
 // select a file by its percent-encoded name. The library's own folder comes
 // without a name and is headed by root_name. A row shows shown(file name)
-// when the page gives that function, the file name as it stands otherwise.
+// when the page gives that function, the file name as it stands otherwise;
+// a folder's heading shows shown_dir(folder name) the same way.
 "use strict";
 
-function kiv_library(prefix, list_id, on_pick, root_name, shown) {
+function kiv_library(prefix, list_id, on_pick, root_name, shown, shown_dir) {
     var lib = {dirs: [], files: [], selected: ""};
     var list = function () { return document.getElementById(list_id); };
 
@@ -27,7 +28,7 @@ function kiv_library(prefix, list_id, on_pick, root_name, shown) {
             var dir = lib.dirs[d];
             var head = document.createElement("div");
             head.className = "kiv-dir";
-            head.textContent = dir.name === "" ? root_name : dir.name;
+            head.textContent = dir.name === "" ? root_name : (shown_dir ? shown_dir(dir.name) : dir.name);
             el.appendChild(head);
             for (var j = dir.first; j < dir.first + dir.count; ++j) {
                 var file = lib.files[j];

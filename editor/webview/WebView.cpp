@@ -204,6 +204,14 @@ struct WebViewSignals {
         static_cast<WebView*>(data)->mDamaged = true;
         return FALSE;
     }
+
+    // GTK has laid the view out at the size last asked for: it may be drawn again.
+    static void Allocated(GtkWidget*, GdkRectangle*, gpointer data)
+    {
+        auto* self = static_cast<WebView*>(data);
+        self->mSizeTaken = true;
+        self->mDamaged = true;
+    }
 };
 
 WebView::WebView(WebCore& core, WebSession& session, int32_t width, int32_t height, WebViewType type)
@@ -233,6 +241,7 @@ WebView::WebView(WebCore& core, WebSession& session, int32_t width, int32_t heig
         gtk_widget_set_size_request(GTK_WIDGET(mView), width, height);
         gtk_container_add(GTK_CONTAINER(mOffscreen), GTK_WIDGET(mView));
         g_signal_connect(mOffscreen, "damage-event", G_CALLBACK(WebViewSignals::Damaged), this);
+        g_signal_connect(mView, "size-allocate", G_CALLBACK(WebViewSignals::Allocated), this);
         gtk_widget_show_all(mOffscreen);
         mSurface = std::make_unique<BitmapSurface>(width, height);
         mCursorWindow = gtk_widget_get_window(GTK_WIDGET(mView));
@@ -348,6 +357,11 @@ BitmapSurface* WebView::GetSurface()
     if (mOffscreen == nullptr) {
         return nullptr;
     }
+    // Until GTK has laid the view out at its new size it must not be drawn (GTK refuses, with a
+    // critical on stderr, and the page would come out at neither size): the old picture stays.
+    if (!mSizeTaken) {
+        return mSurface.get();
+    }
     if (mSurface->GetWidth() != mWidth || mSurface->GetHeight() != mHeight) {
         mSurface = std::make_unique<BitmapSurface>(mWidth, mHeight);
         mDamaged = true;
@@ -373,6 +387,7 @@ void WebView::Resize(int32_t width, int32_t height)
     mWidth = width;
     mHeight = height;
     if (mOffscreen != nullptr) {
+        mSizeTaken = false;
         gtk_widget_set_size_request(GTK_WIDGET(mView), width, height);
         gtk_window_resize(GTK_WINDOW(mOffscreen), width, height);
     }

@@ -45,7 +45,8 @@ public:
     bool IsLoading() const;
 
     // The page's pixels, drawn again if the page changed since; null for a
-    // windowed view.
+    // windowed view. After a resize, the pixels of the old size until GTK has
+    // laid the view out at the new one.
     BitmapSurface* GetSurface();
     void Resize(int32_t width, int32_t height);
     int32_t GetWidth() const { return mWidth; }
@@ -116,6 +117,9 @@ private:
     WebViewListener::Load* mLoadListener = nullptr;
     std::unique_ptr<BitmapSurface> mSurface;
     bool mDamaged = true;
+    // Whether GTK has laid the view out since its size was last asked for (at its making, or by
+    // Resize); a view is drawn only then.
+    bool mSizeTaken = false;
     bool mLoadFailed = false;
     // The page last asked for, which a lost page is loaded again from.
     WebURL mURL;

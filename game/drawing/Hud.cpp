@@ -1,5 +1,7 @@
 #include "game/drawing/Hud.h"
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 #include "base/Notices.h"
 #include "base/Statistics.h"
 #include "base/TextFormat.h"
@@ -38,7 +40,193 @@ void Add(std::vector<HudText>& out, std::string text, float x, float y, float si
 {
     out.push_back({std::move(text), VectorF(x, y), size, colour, centred});
 }
+
+// The texts added since `first` belong to the group.
+void MarkGroup(std::vector<HudText>& out, size_t first, HudGroup group)
+{
+    for (size_t i = first; i < out.size(); ++i) out[i].mGroup = group;
+}
+
+// The notices' lines: 12 pixels apart, the last 34 above the window's foot, and the script-errors
+// line below them; each 15 pixels in from the stretch they are wrapped to.
+constexpr float kNoticePitch = 12.0f;
+constexpr float kNoticeSize = 8.0f;
+constexpr float kLastNoticeFromFoot = 34.0f;
+constexpr float kErrorsLineFromFoot = 20.0f;
+constexpr float kNoticeMargin = 15.0f;
+constexpr float kErrorsLineIndent = 50.0f;
+// Narrower than this a notice would run over more lines than a player reads at a glance, and the
+// script-errors line would not fit: the notices go over the pages instead.
+constexpr int32_t kReadableNoticeChars = 40;
+// Between a line that gave way and the line it gave way to.
+constexpr float kLineGap = 4.0f;
+
+bool Overlap(const RectF& a, const RectF& b) { return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2; }
+
+// What the edit windows shown in the game window cover of it, frames included.
+std::vector<RectF> GetShownPageAreas(const EditWindowManager& windows)
+{
+    std::vector<RectF> areas;
+    for (int32_t i = 0; i < windows.GetWindowCount(); ++i) {
+        const EditWindow* w = windows.GetWindow(i);
+        if (!w || !w->IsVisible() || w->IsInOwnWindow()) continue;
+        const RectI r = w->GetFrameArea();
+        areas.emplace_back(float(r.mP1.mX), float(r.mP1.mY), float(r.mP2.mX), float(r.mP2.mY));
+    }
+    return areas;
+}
+
+// The widest stretch of [0, width) that no area reaching into the band from top to bottom covers.
+std::pair<float, float> GetWidestFreeStretch(const std::vector<RectF>& areas, float top, float bottom, float width)
+{
+    std::vector<std::pair<float, float>> covered;
+    for (const RectF& a : areas)
+        if (a.y1 < bottom && top < a.y2 && a.x1 < width && a.x2 > 0.0f)
+            covered.emplace_back(std::max(a.x1, 0.0f), std::min(a.x2, width));
+    std::sort(covered.begin(), covered.end());
+    std::pair<float, float> best(0.0f, 0.0f);
+    float from = 0.0f;
+    for (const auto& [x1, x2] : covered) {
+        if (x1 - from > best.second - best.first) best = {from, x1};
+        from = std::max(from, x2);
+    }
+    if (width - from > best.second - best.first) best = {from, width};
+    return best;
+}
+
+// The player's notices, newest lowest, and the script-errors line, at the window's foot: wrapped
+// into the widest stretch the pages leave free there, or over the pages where none is wide enough.
+// A notice's end often says what was kept, or what to do: none is cut where the pages begin.
+void AddNotices(const KIVGame& game, float w, float h, std::vector<HudText>& out)
+{
+    const std::vector<std::string> notices = Notices().GetShown();
+    const bool scriptErrors = game.GetScriptResultsCounter() != game.mAcknowledgedResultsCounter;
+    if (notices.empty() && !scriptErrors) return;
+    const std::vector<RectF> pages = GetShownPageAreas(game.mEditWindows);
+    // The oldest lines give way where the window is too low to hold them all.
+    const size_t room = size_t(std::max(0.0f, (h - kLastNoticeFromFoot) / kNoticePitch + 1.0f));
+    auto wrap = [&](float from, float to) {
+        std::vector<std::string> lines;
+        const int32_t chars = int32_t((to - from - 2.0f * kNoticeMargin) / kNoticeSize);
+        for (const std::string& notice : notices)
+            for (std::string& line : WrapHudText(notice, chars)) lines.push_back(std::move(line));
+        if (lines.size() > room) lines.erase(lines.begin(), lines.end() - std::ptrdiff_t(room));
+        return lines;
+    };
+    auto band = [&](size_t lines) {
+        const float top = lines > 0 ? h - kLastNoticeFromFoot - kNoticePitch * float(lines - 1)
+                                    : h - kErrorsLineFromFoot;
+        const float bottom = scriptErrors ? h - kErrorsLineFromFoot + kNoticeSize : h - kLastNoticeFromFoot + kNoticeSize;
+        return std::pair<float, float>(top, bottom);
+    };
+    // Narrower lines make a taller band, which more pages may reach into: the stretch is sought
+    // again until the lines wrapped for it fit it.
+    std::pair<float, float> stretch(0.0f, w);
+    std::vector<std::string> lines = wrap(0.0f, w);
+    bool overPages = false;
+    for (size_t pass = 0;; ++pass) {
+        const auto [top, bottom] = band(lines.size());
+        const std::pair<float, float> free = GetWidestFreeStretch(pages, top, bottom, w);
+        if (free == stretch) break;
+        const float readable = 2.0f * kNoticeMargin + kNoticeSize * float(kReadableNoticeChars);
+        if (free.second - free.first < readable || pass > pages.size()) {
+            overPages = true;
+            stretch = {0.0f, w};
+            lines = wrap(0.0f, w);
+            break;
+        }
+        stretch = free;
+        lines = wrap(stretch.first, stretch.second);
+    }
+    const size_t first = out.size();
+    float y = band(lines.size()).first;
+    for (std::string& line : lines) {
+        Add(out, std::move(line), stretch.first + kNoticeMargin, y, kNoticeSize, kNoticeColour);
+        y += kNoticePitch;
+    }
+    if (scriptErrors) {
+        // In from the stretch's start as far as the line leaves room for, so it ends on the window.
+        const std::string text = "LUA ERRORS DETECTED (F5 to see them)";
+        const float spare = stretch.second - stretch.first - BitmapFont::MeasureString(text, kNoticeSize) - kNoticeMargin;
+        Add(out, text, stretch.first + std::clamp(spare, 0.0f, kErrorsLineIndent), h - kErrorsLineFromFoot,
+            kNoticeSize, kRed);
+    }
+    MarkGroup(out, first, HudGroup::kNotices);
+    for (size_t i = first; i < out.size(); ++i) out[i].mOverPages = overPages;
+}
+
+// Gives every line its place, group by group (see HudGroup): a line or group that would overlap a
+// line placed before it moves down or is left out. The numbers at the toys stay where they are.
+void PlaceHudTexts(std::vector<HudText>& texts, float h)
+{
+    std::vector<RectF> placed;
+    std::vector<bool> kept(texts.size(), true);
+    auto collides = [&](const RectF& area) {
+        return std::any_of(placed.begin(), placed.end(), [&](const RectF& p) { return Overlap(area, p); });
+    };
+    for (HudGroup group : {HudGroup::kNotices, HudGroup::kLeftColumn, HudGroup::kPhysicsPanel, HudGroup::kHints,
+                           HudGroup::kReplay, HudGroup::kPause, HudGroup::kSaved, HudGroup::kDebugList}) {
+        std::vector<size_t> members;
+        for (size_t i = 0; i < texts.size(); ++i)
+            if (texts[i].mGroup == group && !GetHudTextArea(texts[i]).IsEmpty()) members.push_back(i);
+        const bool moves = group == HudGroup::kHints || group == HudGroup::kReplay || group == HudGroup::kPause ||
+                           group == HudGroup::kSaved;
+        if (!moves) {
+            for (size_t i : members) {
+                const RectF area = GetHudTextArea(texts[i]);
+                if (collides(area)) kept[i] = false;
+                else placed.push_back(area);
+            }
+            continue;
+        }
+        // Down to just below the lowest line it meets, again until it meets none; each step
+        // passes a placed line, so this ends.
+        float shift = 0.0f;
+        for (bool again = true; again;) {
+            again = false;
+            for (size_t i : members) {
+                RectF area = GetHudTextArea(texts[i]);
+                area.y1 += shift;
+                area.y2 += shift;
+                for (const RectF& p : placed)
+                    if (Overlap(area, p)) {
+                        shift += p.y2 + kLineGap - area.y1;
+                        again = true;
+                        break;
+                    }
+                if (again) break;
+            }
+        }
+        bool fits = true;
+        for (size_t i : members) fits = fits && GetHudTextArea(texts[i]).y2 + shift <= h;
+        for (size_t i : members) {
+            if (!fits) {
+                kept[i] = false;
+                continue;
+            }
+            texts[i].mAt.mY += shift;
+            placed.push_back(GetHudTextArea(texts[i]));
+        }
+    }
+    size_t to = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (!kept[i]) continue;
+        if (to != i) texts[to] = std::move(texts[i]);
+        ++to;
+    }
+    texts.resize(to);
+}
 } // namespace
+
+RectF GetHudTextArea(const HudText& text)
+{
+    VectorF at = text.mAt;
+    if (text.mCentred) {
+        at.mX -= float(text.mText.size()) * text.mSize / 2.0f;
+        at.mY -= text.mSize / 2.0f;
+    }
+    return RectF(at.mX, at.mY, at.mX + BitmapFont::MeasureString(text.mText, text.mSize), at.mY + text.mSize);
+}
 
 void BuildLogWindowTexts(float x, float y, std::vector<HudText>& out)
 {
@@ -53,6 +241,8 @@ void BuildLogWindowTexts(float x, float y, std::vector<HudText>& out)
 void BuildHudTexts(const KIVGame& game, float w, float h, bool showEditWindowsHint, std::vector<HudText>& out)
 {
     out.clear();
+    // Built in drawing order, each group's lines marked as they come; placed at the end.
+    size_t first = out.size();
     if (game.mGameMode) Add(out, "GAME MODE", 15.0f, 15.0f, 12.0f, kGreen);
     else Add(out, "EDIT MODE", 15.0f, 15.0f, 12.0f, kYellow);
     float y = 35.0f;
@@ -90,16 +280,27 @@ void BuildHudTexts(const KIVGame& game, float w, float h, bool showEditWindowsHi
         }
     }
 
+    MarkGroup(out, first, HudGroup::kLeftColumn);
+
+    first = out.size();
     if (game.mPaused) {
         Add(out, "PAUSED", w * 0.5f - 36.0f, h * 0.3f, 12.0f, kWhite);
         Add(out, "(press P to resume)", w * 0.5f - 74.0f, h * 0.3f + 16.0f, 8.0f, kWhite);
     }
+    MarkGroup(out, first, HudGroup::kPause);
+    first = out.size();
     if (game.mReplaying) {
-        Add(out, "PLAYING A RECORDING NOW", 600.0f, 10.0f, 8.0f, kGreen);
-        if (game.mDeterminismOk) Add(out, "DETERMINISM OK", 600.0f, 20.0f, 8.0f, kGreen);
-        else Add(out, "DETERMINISM CORRUPTED", 600.0f, 20.0f, 8.0f, kRed);
+        const char* const playing = "PLAYING A RECORDING NOW";
+        const char* const determinism = game.mDeterminismOk ? "DETERMINISM OK" : "DETERMINISM CORRUPTED";
+        // 600 from the left, or as far in as keeps both lines on a narrower window.
+        const float wider = std::max(BitmapFont::MeasureString(playing, 8.0f), BitmapFont::MeasureString(determinism, 8.0f));
+        const float x = std::max(15.0f, std::min(600.0f, w - 15.0f - wider));
+        Add(out, playing, x, 10.0f, 8.0f, kGreen);
+        Add(out, determinism, x, 20.0f, 8.0f, game.mDeterminismOk ? kGreen : kRed);
     }
+    MarkGroup(out, first, HudGroup::kReplay);
 
+    first = out.size();
     if (gSettings && gSettings->mShowPhysicsPanel) {
         const GameSettings& s = *gSettings;
         float py = 100.0f;
@@ -115,29 +316,25 @@ void BuildHudTexts(const KIVGame& game, float w, float h, bool showEditWindowsHi
             line("play " + IntToText(i + 1) + ": " + (s.mToySubPlayEnabled[i] ? "Yes" : "No"));
     }
 
+    MarkGroup(out, first, HudGroup::kPhysicsPanel);
+
     if (!game.mGameMode) BuildDebugListTexts(game, w, h, out);
 
+    first = out.size();
     if (game.mSavedNoticeCounter < KIVGame::kSavedNoticeFrames) {
         Add(out, "SCENE HAVE BEEN SAVED", w * 0.5f - 124.0f, h * 0.3f - 68.0f, 12.0f, ColorRGBA(60, 60, 0, 255));
         Add(out, "SCENE HAVE BEEN SAVED", w * 0.5f - 126.0f, h * 0.3f - 70.0f, 12.0f, kYellow);
     }
+    MarkGroup(out, first, HudGroup::kSaved);
+    first = out.size();
     if (!game.mGameMode && showEditWindowsHint)
         Add(out, "PRESS F3 TO SHOW EDIT WINDOWS OR F2 TO CANCEL EDIT MODE", w * 0.5f, 20.0f, 8.0f, kYellow, true);
     if (!game.mGameMode && game.mControlsInEditMode)
         Add(out, "ROBOT CONTROL IS NOW ENABLED WHILE EDITING (CTRL + F2)", w * 0.5f, 40.0f, 8.0f, kYellow, true);
+    MarkGroup(out, first, HudGroup::kHints);
 
-    // The player's notices above the script-errors line, newest lowest, each wrapped to the
-    // window's width: a notice's end often says what was kept, or what to do.
-    std::vector<std::string> lines;
-    for (const std::string& notice : Notices().GetShown())
-        for (std::string& line : WrapHudText(notice, int32_t((w - 30.0f) / 8.0f))) lines.push_back(std::move(line));
-    float ny = h - 34.0f - 12.0f * float(lines.size());
-    for (std::string& line : lines) {
-        ny += 12.0f;
-        Add(out, std::move(line), 15.0f, ny, 8.0f, kNoticeColour);
-    }
-    if (game.GetScriptResultsCounter() != game.mAcknowledgedResultsCounter)
-        Add(out, "LUA ERRORS DETECTED (F5 to see them)", 50.0f, h - 20.0f, 8.0f, kRed);
+    AddNotices(game, w, h, out);
+    PlaceHudTexts(out, h);
 }
 
 std::vector<std::string> WrapHudText(const std::string& text, int32_t maxChars)
@@ -170,6 +367,7 @@ void BuildDebugListTexts(const KIVGame& game, float w, float h, std::vector<HudT
 {
     const int32_t selector = game.mDebugListSelector;
     if (selector < 1 || selector > 8) return;
+    const size_t first = out.size();
     Add(out, GetDebugListTitle(selector), w * 0.5f, 30.0f, 12.0f, kWhite);
     if (selector == 5) {
         // One line per joint while the screen has room: its name and the toys it joins.
@@ -180,8 +378,10 @@ void BuildDebugListTexts(const KIVGame& game, float w, float h, std::vector<HudT
                 w * 0.5f, y, 8.0f, kWhite);
             y += 10.0f;
         }
+        MarkGroup(out, first, HudGroup::kDebugList);
         return;
     }
+    MarkGroup(out, first, HudGroup::kDebugList);
     // The toys lie in the plane of play: its view maps a world point to the screen.
     const DepthLayer* play = game.mLayers.GetLayer(0);
     if (!play) return;
@@ -206,6 +406,7 @@ void BuildDebugListTexts(const KIVGame& game, float w, float h, std::vector<HudT
         }
         // Centred on the toy's middle, where its picture shows.
         Add(out, value, screen.mX, screen.mY, 8.0f, kWhite, true);
+        out.back().mGroup = HudGroup::kAtToys;
     }
 }
 
@@ -249,10 +450,11 @@ void BuildRobotEditInfoTexts(const Robot* robot, int32_t mode, float w, std::vec
     if (robot->IsNoticeVisible()) Add(out, robot->GetNotice(), w * 0.5f, 57.0f, 8.0f, kGreen, true);
 }
 
-bool LayOutHudTexts(Shape& shape, const std::vector<HudText>& texts)
+bool LayOutHudTexts(Shape& shape, const std::vector<HudText>& texts, bool overPages)
 {
     if (!DrawTextWhite(shape, "", 8.0f, kWhite, VectorF())) return false;
     for (const HudText& t : texts) {
+        if (t.mOverPages != overPages) continue;
         if (t.mCentred) BitmapFont::DrawTextAligned(shape, t.mText, t.mSize, t.mColour, true, true, t.mAt);
         else BitmapFont::DrawString(shape, t.mText, t.mSize, t.mColour, t.mAt);
     }

@@ -11,10 +11,14 @@
 #include "physics/toys/Toy.h"
 #include "physics/toys/ToyRenderGeometry.h"
 #include "render/BitmapFont.h"
+#include "render/TextureLib.h"
 
 namespace KIV {
 
 namespace {
+// Plain white, tinted to the band's colour.
+const char* const kOverPagesBandPicture = "Editor\\white.png";
+
 // A picture reaches the GL context on the first draw that needs it.
 void Draw(Renderer& renderer, Shape& shape, bool lightingOff)
 {
@@ -56,6 +60,8 @@ void ScenePass::DrawScene(Renderer& renderer, bool screenOverlays)
     if (screenOverlays) DrawOverlays(renderer);
     // The edit windows lie over the HUD: where they overlap, the page is what the player reads.
     mEditWindows.Draw(renderer, mGame);
+    // Over them, the notices that found no room beside them: what just happened is read whole.
+    if (screenOverlays) DrawOverPages(renderer);
 }
 
 void ScenePass::DrawLayerTerrain(Renderer& renderer, int32_t position)
@@ -114,6 +120,27 @@ void ScenePass::DrawOverlays(Renderer& renderer)
     // With every edit window hidden, edit mode tells how to bring them back.
     BuildHudTexts(mGame, w, h, !mGame.mEditWindows.IsAnyShown(), mHudTexts);
     if (LayOutHudTexts(mTextShape, mHudTexts)) Draw(renderer, mTextShape, true);
+}
+
+void ScenePass::DrawOverPages(Renderer& renderer)
+{
+    RectF area;
+    bool any = false;
+    for (const HudText& t : mHudTexts) {
+        if (!t.mOverPages) continue;
+        const RectF line = GetHudTextArea(t);
+        if (any) area.Include(line);
+        else area = line;
+        any = true;
+    }
+    if (!any) return;
+    const float w = float(renderer.GetWindowWidth()), h = float(renderer.GetWindowHeight());
+    renderer.SetView(RectF(0.0f, 0.0f, w, h), 0.0f);
+    // A dark band under the letters keeps them apart from the page's own text beneath.
+    Texture* white = mGame.mTextureLib ? mGame.mTextureLib->GetTexture(kOverPagesBandPicture) : nullptr;
+    const RectF band(area.x1 - 4.0f, area.y1 - 3.0f, area.x2 + 4.0f, area.y2 + 3.0f);
+    if (mOverPagesBand.InitTexturedQuad(white, ColorRGBA(16, 18, 22, 240), band)) Draw(renderer, mOverPagesBand, true);
+    if (LayOutHudTexts(mOverPagesText, mHudTexts, true)) Draw(renderer, mOverPagesText, true);
 }
 
 } // namespace KIV

@@ -25,6 +25,9 @@ public:
     void DrawScene(Renderer& renderer, bool screenOverlays) override;
 
     Shape mTextShape;
+    // The notices drawn over the edit windows, on a band of their own.
+    Shape mOverPagesText;
+    Shape mOverPagesBand;
     DebugOverlays mOverlays;
     EditWindowPass mEditWindows;
     SelectedParticlesOverlay mSelectedParticles;
@@ -38,6 +41,7 @@ private:
     // The particle systems of a layer, each into a mesh of the pool below.
     void DrawLayerParticles(Renderer& renderer, int32_t position);
     void DrawOverlays(Renderer& renderer);
+    void DrawOverPages(Renderer& renderer);
 
     KIVGame& mGame;
     Array<Toy*> mVisibleToys;

@@ -84,23 +84,30 @@ bool LoadWindowsLayout(KIVGame& game, int32_t number)
     const int32_t width = layout.mGameWindow[2], height = layout.mGameWindow[3];
     constexpr int32_t kMaxSide = WindowSizeRequest::kMaxSide;
     const bool possible = width >= 1 && width <= kMaxSide && height >= 1 && height <= kMaxSide;
+    // The game window's place and size are one record: a place whose size the file cut off may be
+    // as damaged as the size, so only a whole record moves the game window.
+    const bool wholeGameWindow = layout.mGameFieldsRead == 4;
     // No game saves a size no window can have: the bytes beside it, the place
     // and the edit windows' records, are damage as well.
-    if (layout.mGameFieldsRead == 4 && !possible) {
+    if (wholeGameWindow && !possible) {
         ReportNotice("the windows layout " + game.GetShownPath(path) + " asks for a game window of " +
                      IntToText(width) + " x " + IntToText(height) + "; it is damaged, and the windows stay where they are");
         return false;
     }
-    if (layout.mGameFieldsRead == 4 && (width != game.mWindowWidth || height != game.mWindowHeight))
-        game.RequestWindowResize(width, height);
-    // The place goes with the game window's fields, whatever became of its size.
-    if (layout.mGameFieldsRead >= 2) {
+    if (wholeGameWindow) {
+        if (width != game.mWindowWidth || height != game.mWindowHeight) game.RequestWindowResize(width, height);
         game.RequestWindowPosition(layout.mGameWindow[0], layout.mGameWindow[1]);
         game.ApplyPendingWindowPosition();
     }
     ApplyWindowsLayout(layout, game.mEditWindows);
-    if (stream.HasReadPastEnd())
-        ReportNotice("the windows layout " + game.GetShownPath(path) + " is cut short; the windows it holds are placed");
+    if (stream.HasReadPastEnd()) {
+        // Versions before 4 keep no game window: only a later one is cut inside it.
+        if (layout.mVersion >= 4 && !wholeGameWindow)
+            ReportNotice("the windows layout " + game.GetShownPath(path) +
+                         " is cut short inside the game window's place and size; the windows stay where they are");
+        else
+            ReportNotice("the windows layout " + game.GetShownPath(path) + " is cut short; the windows it holds are placed");
+    }
     return true;
 }
 

@@ -73,6 +73,42 @@ TEST_F(BridgeFixture, ASnippetRunsExactlyAsThePageGaveIt)
     EXPECT_EQ(host.GetResults().GetNewest(0)->mScript, snippet);
 }
 
+// A page's own script error, sent as the page sends it (alone, or in a frame's block beside other
+// snippets), is what the Lua errors page and the log show: the page's whole message, the
+// statements that failed included, never Lua's chunk name cut to sixty characters.
+TEST_F(BridgeFixture, APagesOwnErrorReachesTheResultsAndTheLogWhole)
+{
+    const std::string failed = "statements that failed: 4: add_no_such_control is not defined; "
+                               "7: add_slider(\"x\", 1) needs a block";
+    auto call = [](const std::string& message) { return "page_script_error('" + message + "')"; };
+    const struct {
+        const char* what;
+        std::string message;
+        std::string snippet;
+    } cases[] = {
+        {"alone", "page SCENARIO: " + failed, call("page SCENARIO: " + failed)},
+        {"after another snippet of the frame", "page OBJECT: " + failed,
+         "do local a = 1\nend do " + call("page OBJECT: " + failed) + "\nend"},
+    };
+    host.SetEchoResultsToStderr(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pages.mSnippets[mode] = c.snippet;
+        testing::internal::CaptureStderr();
+        Run();
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_GE(host.GetResults().GetCount(), 1);
+        EXPECT_EQ(host.GetResults().GetNewest(0)->mResult, c.message);
+        EXPECT_EQ(host.GetResults().GetNewest(0)->mScript, c.snippet);
+        EXPECT_NE(log.find("): " + c.message + "\n"), std::string::npos) << log;
+    }
+    // A script that takes the name away takes nothing from the pages: the next pass makes it again.
+    host.RunScriptText("page_script_error = nil", true);
+    pages.mSnippets[mode] = call("page LAYERS: " + failed);
+    Run();
+    EXPECT_EQ(host.GetResults().GetNewest(0)->mResult, "page LAYERS: " + failed);
+}
+
 TEST_F(BridgeFixture, OnlyLoadedVisiblePagesAreAskedAndTheProbeNeverThrows)
 {
     windows.GetWindow(1)->Show();  // shown, but its page has not loaded

@@ -8,6 +8,7 @@
 #include "editor/RobotLibrary.h"
 #include "editor/webview/BitmapSurface.h"
 #include "editor/webview/WebView.h"
+#include "render/TextureLib.h"
 
 
 #include <lua.hpp>
@@ -713,6 +714,34 @@ TEST_F(EditorPagesTest, NoShippedPageNamesAFileWithBackslashes)
     Js(terrain, PageCall(ShippedModePage("kiv_edit_terrain.js")));
     Js(terrain, "update_texture('sto_tex','Ground%5Cg%2Epng',1,1);");
     EXPECT_EQ(Js(terrain, "document.querySelector('#block_sto .kiv-texture-name').textContent"), "Ground/g.png");
+
+    // The texture library, filled by the game's listing of the shipped pictures: folders and
+    // pictures show with slashes, and a click still asks for the picture by the game's own name,
+    // which the game's library then selects.
+    TextureLib library(std::string(KIV_TEST_RUNTREE) + "/Textures");
+    WebView* texlib = Open("kiv_texture_lib.html");
+    std::string listing;
+    for (const std::string& call : MakeLibraryListing("texlib_", library.mCurrent)) listing += call;
+    Js(texlib, listing);
+    EXPECT_EQ(Js(texlib, shown), "");
+    const std::string rows = Js(texlib, "document.getElementById('texlib_list').innerText");
+    for (const char* name : {"Robots/spider1", "Editor/button1a.png", "Robots/spider1/shin.png"})
+        EXPECT_NE(rows.find(name), std::string::npos) << name << " in " << rows;
+    Js(texlib, "Array.prototype.find.call(document.querySelectorAll('#texlib_list div'),"
+               "function(d){return d.textContent.trim()==='Robots/spider1/shin.png';}).click();");
+    const std::string asked = Probe(texlib);
+    EXPECT_EQ(asked, "kiv:EdySelectTexture('Robots%5Cspider1%5Cshin%2Epng')");
+    const size_t quote = asked.find('\'');
+    ASSERT_NE(quote, std::string::npos);
+    ASSERT_TRUE(library.SelectTexture(DecodePercentEscapes(asked.substr(quote + 1, asked.rfind('\'') - quote - 1))));
+    EXPECT_EQ(library.mSelectedName, "Robots\\spider1\\shin.png");
+    Js(texlib, "texlib_select_texture('Robots%5Cspider1%5Cshin%2Epng');");
+    EXPECT_EQ(Js(texlib, "document.getElementById('texlib_name').textContent"), "Robots/spider1/shin.png");
+    EXPECT_EQ(Js(texlib, "document.querySelector('#texlib_list .kiv-selected').textContent.trim()"),
+              "Robots/spider1/shin.png");
+    EXPECT_TRUE(PumpUntil([&] {
+        return Js(texlib, "var i=document.getElementById('texlib_img');String(i.complete&&i.naturalWidth>0)") == "true";
+    }, 10.0)) << Js(texlib, "document.getElementById('texlib_img').src");
 }
 
 // Every button of the mode pages holds its caption: none runs out of it.

@@ -76,6 +76,30 @@ TEST_F(FontFixture, CentringCountsEveryCharacterAndAppends)
     EXPECT_EQ(mShape.mTriangles[2].mA, 4);
 }
 
+// What the HUD measures a line by is the room its letters take when laid out: a space advances, a
+// byte with no glyph (a control byte, a byte of a UTF-8 character) takes none.
+TEST_F(FontFixture, AMeasuredTextIsAsWideAsItIsLaidOut)
+{
+    const struct {
+        std::string text;
+        float width;  // at size 8
+    } cases[] = {
+        {"A B", 24.0f},
+        {std::string("A\x01\xC8") + "B", 16.0f},
+        {"caf\xC3\xA9 F10", 56.0f},
+        {"A  ", 24.0f},
+        {"\xC3\xA9", 0.0f},
+        {"", 0.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BitmapFont::MeasureString(c.text, 8.0f), c.width) << c.text;
+        // Where the pen stands after the text: a letter drawn there starts where the measure ends.
+        ASSERT_TRUE(DrawTextWhite(mShape, c.text + "X", 8.0f, ColorRGBA(), {10, 0}));
+        ASSERT_GE(mShape.mPoints.Count(), 4);
+        EXPECT_EQ(mShape.mPoints[mShape.mPoints.Count() - 4].mX, 10.0f + c.width) << c.text;
+    }
+}
+
 TEST_F(FontFixture, LongTextStopsAtSixteenBitIndices)
 {
     const std::string text(20000, 'W');

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include "base/Notices.h"
 #include "base/Statistics.h"
@@ -20,6 +22,14 @@ protected:
         BuildHudTexts(*mGame, 1024.0f, 576.0f, false, mTexts);
         auto it = std::find_if(mTexts.begin(), mTexts.end(), [&](const HudText& t) { return t.mText == text; });
         return it == mTexts.end() ? nullptr : &*it;
+    }
+    // The line of that text as the game builds the HUD for the window, or null.
+    static const HudText* Find(const KIVGame& game, float w, float h, const std::string& text)
+    {
+        static std::vector<HudText> texts;
+        BuildHudTexts(game, w, h, !game.mEditWindows.IsAnyShown(), texts);
+        auto it = std::find_if(texts.begin(), texts.end(), [&](const HudText& t) { return t.mText == text; });
+        return it == texts.end() ? nullptr : &*it;
     }
     std::vector<HudText> mTexts;
 };
@@ -145,6 +155,215 @@ TEST_F(HudFixture, ALongNoticeIsWrappedToTheWindow)
         {"", 4, {""}},
     };
     for (const Case& c : cases) EXPECT_EQ(WrapHudText(c.text, c.width), c.lines) << c.text;
+}
+
+// What the player reads at the window's foot and at its top, over window sizes and the pages the
+// game shows there: every notice whole, in lines that lie on the window and beside the pages shown
+// in it (or over them, where no stretch beside them is wide enough to read), and no line of the
+// HUD over another. The HUD is built as the game builds it each frame, and the windows are opened
+// and fitted onto the window by the game's own keys and frame.
+TEST_F(HudFixture, NoticesAreReadWholeAndNoTwoLinesOfTheHudOverlap)
+{
+    const std::vector<std::string> notices = {
+        "the recording ends at step 14427: a toy was placed by hand in edit mode, and F10 replays the run up "
+        "to here",
+        "robot \"spider1\" had unsaved changes when the game ended: they are back in the robot editor (F7); save "
+        "the robot to keep them",
+        "Scene saved",
+    };
+    enum class Where { kBeside, kOver, kEither };
+    enum class Pages { kNone, kEditModeHidden, kEditMode, kHelp, kEditModeHelpAndLibrary, kMaximised };
+    struct Case {
+        VectorI size;
+        Pages pages;
+        Where where;
+    };
+    const Case cases[] = {
+        {{1024, 576}, Pages::kNone, Where::kBeside},
+        {{1024, 576}, Pages::kEditModeHidden, Where::kBeside},
+        {{1024, 576}, Pages::kEditMode, Where::kBeside},
+        {{1024, 576}, Pages::kHelp, Where::kOver},  // the help, in the middle, leaves a quarter each side
+        {{1024, 576}, Pages::kEditModeHelpAndLibrary, Where::kEither},
+        {{1024, 576}, Pages::kMaximised, Where::kOver},
+        {{800, 600}, Pages::kEditMode, Where::kBeside},
+        {{800, 600}, Pages::kEditModeHelpAndLibrary, Where::kEither},
+        {{640, 480}, Pages::kEditModeHidden, Where::kBeside},
+        {{640, 480}, Pages::kEditMode, Where::kBeside},
+        {{640, 480}, Pages::kHelp, Where::kEither},
+        {{320, 200}, Pages::kNone, Where::kBeside},
+        {{320, 200}, Pages::kEditModeHidden, Where::kBeside},
+        {{320, 200}, Pages::kEditMode, Where::kOver},
+        {{320, 200}, Pages::kEditModeHelpAndLibrary, Where::kOver},
+        {{1280, 800}, Pages::kEditModeHelpAndLibrary, Where::kEither},
+        {{1920, 1080}, Pages::kEditMode, Where::kBeside},
+    };
+    // What else the HUD can show at once: each state with the notices and the script-errors line.
+    const std::function<void(KIVGame&)> states[] = {
+        [](KIVGame&) {},
+        [](KIVGame& g) {
+            g.mReplaying = true;  // at the top, beside edit mode's hints
+            g.mControlsInEditMode = true;
+        },
+        [](KIVGame& g) {
+            g.mPaused = true;
+            g.mSavedNoticeCounter = 0;
+            g.mEditMode = kEditModeScenario;
+            g.mDebugListSelector = 5;
+        },
+        [](KIVGame& g) {
+            g.mLogDisplay = true;
+            g.mDebugListSelector = 1;
+            gSettings->mShowPhysicsPanel = 1;
+            g.mReplaying = true;
+            g.mDeterminismOk = false;
+        },
+    };
+    std::unique_ptr<ScriptHost> host;
+    if (!gScriptHost) host = std::make_unique<ScriptHost>();
+    Statistics table;
+    table.InitItems();
+
+    int32_t overCount = 0, besideCount = 0;
+    for (const Case& c : cases) {
+        MakeGame();
+        KIVGame& g = *mGame;
+        // Two toys close together, and a long joints list.
+        Toy* a = AddRoundToy(g, 40.0f, {0, 0});
+        Toy* b = AddRoundToy(g, 40.0f, {30, 10});
+        ASSERT_TRUE(a && b);
+        for (int32_t i = 0; i < 40; ++i)
+            ASSERT_NE(g.CreateJoint(g.mJoints, "joint" + IntToText(i), a, VectorF(), b, VectorF(), nullptr), nullptr);
+        g.mLayers.GetLayer(0)->mViewMin = VectorF(-512, -288);
+        g.mLayers.GetLayer(0)->mViewMax = VectorF(512, 288);
+        g.mWindowWidth = c.size.mX;
+        g.mWindowHeight = c.size.mY;
+        g.mEditWindows.CreateAllWindows({1024, 576}, "pages/");
+        g.mGameMode = true;
+        if (c.pages != Pages::kNone && c.pages != Pages::kHelp) g.HandleEditWindowKey(1);  // F2
+        if (c.pages == Pages::kEditModeHidden) g.HandleEditWindowKey(2);                     // F3
+        if (c.pages == Pages::kHelp || c.pages == Pages::kEditModeHelpAndLibrary) g.HandleEditWindowKey(0); // F1
+        if (c.pages == Pages::kEditModeHelpAndLibrary) g.HandleEditWindowKey(3);                        // F4
+        if (c.pages == Pages::kMaximised) {
+            g.mEditWindows.FocusWindow(g.mEditMode);
+            g.mEditWindows.ToggleMaximised();
+        }
+        // The frames that follow: maximised windows grow to the window, and every window is
+        // fitted onto it.
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            g.mEditWindows.PlaceMaximisedWindows(c.size);
+            for (int32_t i = 0; i < g.mEditWindows.GetWindowCount(); ++i)
+                g.mEditWindows.GetWindow(i)->AnimateRect(EditWindow::kAnimationLength);
+            g.mEditWindows.KeepWindowsOnScreen(c.size);
+        }
+        const int32_t editMode = g.mEditMode;
+        for (size_t state = 0; state < std::size(states); ++state) {
+            SCOPED_TRACE(::testing::Message() << c.size.mX << " x " << c.size.mY << ", pages " << int(c.pages)
+                                              << ", state " << state);
+            g.mReplaying = g.mControlsInEditMode = g.mPaused = g.mLogDisplay = false;
+            g.mDeterminismOk = true;
+            g.mSavedNoticeCounter = KIVGame::kSavedNoticeFrames;
+            g.mEditMode = editMode;
+            g.mDebugListSelector = 0;
+            states[state](g);
+            Notices().Clear();
+            for (const std::string& notice : notices) ReportNotice(notice);
+            gScriptHost->GetResults().Add("attempt to call a nil value", "f()", "test");
+
+            const float w = float(c.size.mX), h = float(c.size.mY);
+            BuildHudTexts(g, w, h, !g.mEditWindows.IsAnyShown(), mTexts);
+            *gSettings = mSavedSettings;
+
+            std::vector<RectF> pages;
+            for (int32_t i = 0; i < g.mEditWindows.GetWindowCount(); ++i) {
+                const EditWindow* window = g.mEditWindows.GetWindow(i);
+                if (!window->IsVisible()) continue;
+                const RectI r = window->GetFrameArea();
+                pages.emplace_back(float(r.mP1.mX), float(r.mP1.mY), float(r.mP2.mX), float(r.mP2.mY));
+            }
+            ASSERT_EQ(pages.empty(), c.pages == Pages::kNone || c.pages == Pages::kEditModeHidden);
+            auto overlap = [](const RectF& p, const RectF& q) {
+                return p.x1 < q.x2 && q.x1 < p.x2 && p.y1 < q.y2 && q.y1 < p.y2;
+            };
+
+            std::string joined;
+            bool errorsLine = false;
+            std::vector<bool> over;
+            for (const HudText& t : mTexts) {
+                if (t.mGroup != HudGroup::kNotices) continue;
+                const RectF area = GetHudTextArea(t);
+                EXPECT_GE(area.x1, 0.0f) << t.mText;
+                EXPECT_GE(area.y1, 0.0f) << t.mText;
+                EXPECT_LE(area.x2, w) << t.mText;
+                EXPECT_LE(area.y2, h) << t.mText;
+                over.push_back(t.mOverPages);
+                for (const RectF& page : pages) {
+                    if (!t.mOverPages) {
+                        EXPECT_FALSE(overlap(area, page)) << t.mText << " lies under a page";
+                    }
+                }
+                if (t.mText == "LUA ERRORS DETECTED (F5 to see them)") errorsLine = true;
+                else joined += (joined.empty() ? "" : " ") + t.mText;
+            }
+            std::string all;
+            for (const std::string& notice : notices) all += (all.empty() ? "" : " ") + notice;
+            EXPECT_EQ(joined, all) << "every notice, whole and in order";
+            EXPECT_TRUE(errorsLine);
+            ASSERT_FALSE(over.empty());
+            EXPECT_TRUE(std::all_of(over.begin(), over.end(), [&](bool o) { return o == over[0]; }));
+            if (c.where != Where::kEither) {
+                EXPECT_EQ(over[0], c.where == Where::kOver);
+            }
+            (over[0] ? overCount : besideCount) += 1;
+
+            // No line over another: the saved notice's shadow lies under its own letters, and a
+            // debug list's numbers are written where their toys are, whatever is there.
+            for (size_t i = 0; i < mTexts.size(); ++i)
+                for (size_t j = i + 1; j < mTexts.size(); ++j) {
+                    const HudText& p = mTexts[i];
+                    const HudText& q = mTexts[j];
+                    if (p.mGroup == HudGroup::kAtToys || q.mGroup == HudGroup::kAtToys) continue;
+                    if (p.mGroup == HudGroup::kSaved && q.mGroup == HudGroup::kSaved) continue;
+                    EXPECT_FALSE(overlap(GetHudTextArea(p), GetHudTextArea(q))) << "\"" << p.mText << "\" and \""
+                                                                              << q.mText << "\"";
+                }
+            // A replay's lines stay on the window, however narrow.
+            for (const HudText& t : mTexts)
+                if (t.mGroup == HudGroup::kReplay) {
+                    EXPECT_GE(GetHudTextArea(t).x1, 0.0f) << t.mText;
+                    EXPECT_LE(GetHudTextArea(t).x2, w) << t.mText;
+                }
+            // The edit mode's own lines are still there, moved where they had to be (a window
+            // smaller than that has room for the notices first).
+            if (state == 1 && !g.mGameMode && !g.mEditWindows.IsAnyShown() && c.size.mX >= 640) {
+                EXPECT_NE(Find(g, w, h, "PRESS F3 TO SHOW EDIT WINDOWS OR F2 TO CANCEL EDIT MODE"), nullptr);
+                EXPECT_NE(Find(g, w, h, "PLAYING A RECORDING NOW"), nullptr);
+                EXPECT_NE(Find(g, w, h, "DETERMINISM OK"), nullptr);
+            }
+            Notices().Clear();
+        }
+    }
+    EXPECT_GT(overCount, 0);
+    EXPECT_GT(besideCount, 0);
+}
+
+// In edit mode with every page hidden, a replay's lines and the hint to bring the pages back
+// both show at the top of the default window, the one below the other.
+TEST_F(HudFixture, AReplayInEditModeLeavesTheHintToShowThePagesReadable)
+{
+    const char* const kHint = "PRESS F3 TO SHOW EDIT WINDOWS OR F2 TO CANCEL EDIT MODE";
+    mGame->mGameMode = false;
+    mGame->mReplaying = true;
+    BuildHudTexts(*mGame, 1024.0f, 576.0f, true, mTexts);
+    std::vector<RectF> areas;
+    for (const char* text : {kHint, "PLAYING A RECORDING NOW", "DETERMINISM OK"}) {
+        auto it = std::find_if(mTexts.begin(), mTexts.end(), [&](const HudText& t) { return t.mText == text; });
+        ASSERT_NE(it, mTexts.end()) << text;
+        areas.push_back(GetHudTextArea(*it));
+    }
+    // The hint keeps its place; the replay's lines give way to it.
+    EXPECT_EQ(areas[0].y1, 16.0f);
+    for (size_t k : {1u, 2u}) EXPECT_GE(areas[k].y1, areas[0].y2) << k;
+    EXPECT_GE(areas[2].y1, areas[1].y2);
 }
 
 TEST_F(HudFixture, EditModeKeyHelpScenarioKeysAndTheShowWindowsHint)
