@@ -232,8 +232,35 @@ void Robot::StartUndoSerie(const std::string& caption)
 {
     if (mSeriesActive) return;
     mUndoCaption = caption;
-    mUndo.Push(*this);
     mSeriesActive = true;
+    TakeSeriesStart();
+}
+
+void Robot::EndUndoSerie()
+{
+    mSeriesActive = false;
+    SettleSeries();
+}
+
+void Robot::TakeSeriesStart()
+{
+    mSeriesStart.Clear();
+    mSeriesStartTaken = WriteToStream(mSeriesStart);
+    mChangedBeforeSeries = mChanged;
+}
+
+void Robot::SettleSeries()
+{
+    if (!mSeriesStartTaken) return;
+    mSeriesStartTaken = false;
+    // Written with the series' caption, as the start was: equal bytes are an equal robot.
+    MemoryStream now;
+    const bool same = WriteToStream(now) && now.GetSize() == mSeriesStart.GetSize() &&
+                      std::equal(now.GetData(), now.GetData() + now.GetSize(), mSeriesStart.GetData());
+    if (!same) mUndo.Push(mSeriesStart, mUndoCaption);
+    // The setters the series ran marked the robot changed; a robot as saved stays so.
+    else if (!mChangedBeforeSeries) mChanged = false;
+    mSeriesStart.Clear();
 }
 
 bool Robot::Restore(MemoryStream* step, const char* noticePrefix, const Rebuild& rebuild)
@@ -246,11 +273,24 @@ bool Robot::Restore(MemoryStream* step, const char* noticePrefix, const Rebuild&
     ReadStateFromStream(*step);
     SetNotice(noticePrefix + mUndoCaption);
     mChanged = true;
+    // A series still open (a wheel turn, a colour pick) goes on from the state put back.
+    if (mSeriesActive) TakeSeriesStart();
     return true;
 }
 
-bool Robot::ApplyUndo(const Rebuild& rebuild) { return Restore(mUndo.TakeUndoStep(*this), "UNDO APPLIED > ", rebuild); }
-bool Robot::ApplyRedo(const Rebuild& rebuild) { return Restore(mUndo.TakeRedoStep(), "REDO APPLIED > ", rebuild); }
+// What an open series changed so far is a step of its own first, so the
+// undo takes that back before anything older.
+bool Robot::ApplyUndo(const Rebuild& rebuild)
+{
+    SettleSeries();
+    return Restore(mUndo.TakeUndoStep(*this), "UNDO APPLIED > ", rebuild);
+}
+
+bool Robot::ApplyRedo(const Rebuild& rebuild)
+{
+    SettleSeries();
+    return Restore(mUndo.TakeRedoStep(), "REDO APPLIED > ", rebuild);
+}
 
 void Robot::SetNotice(const std::string& text)
 {

@@ -174,8 +174,11 @@ public:
     void ClearRebuildNeeded() { mRebuildNeeded = false; }
     void RecordChange(const std::string& caption) override;
     void RecordChangeNeedingRebuild(const std::string& caption);
+    // A series becomes a step only as it ends, and only when the robot then
+    // differs from where the series began: a wheel turn over a page that
+    // changed no value leaves no step, keeps the redo steps and the caption.
     void StartUndoSerie(const std::string& caption) override;
-    void EndUndoSerie() override { mSeriesActive = false; }
+    void EndUndoSerie() override;
     bool CanUndo() const { return mUndo.CanUndo(); }
     bool CanRedo() const { return mUndo.CanRedo(); }
     bool GetChanged() const { return mChanged; }
@@ -215,6 +218,10 @@ private:
     template <typename Action>
     void ForJointsWithPrefix(const std::string& prefix, Action action);
     bool Restore(MemoryStream* step, const char* noticePrefix, const Rebuild& rebuild);
+    // Keeps the robot as it stands as the state the open series began from.
+    void TakeSeriesStart();
+    // The open series' start becomes a step when the robot has changed since.
+    void SettleSeries();
     void ClampPrevVersionSelection();
 
     Array<Toy*> mToys;
@@ -225,6 +232,11 @@ private:
     bool mChanged = false;
     bool mRebuildNeeded = true;
     bool mSeriesActive = false;
+    // The snapshot the open series began from, not yet a step, and whether
+    // the robot counted as changed then.
+    MemoryStream mSeriesStart;
+    bool mSeriesStartTaken = false;
+    bool mChangedBeforeSeries = false;
     int32_t mNoticeTimer = 0;
     int32_t mNoticeDuration = 0;
     std::string mNoticeText;

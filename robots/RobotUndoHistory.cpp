@@ -10,7 +10,7 @@ void RobotUndoHistory::Clear()
     mBytes = 0;
 }
 
-bool RobotUndoHistory::Push(const Robot& robot)
+RobotUndoHistory::Step* RobotUndoHistory::InsertStep()
 {
     for (int32_t i = mSteps.Count() - 1; i > mCurrent; --i) {
         mBytes -= mSteps[i]->mStream.GetSize();
@@ -19,12 +19,33 @@ bool RobotUndoHistory::Push(const Robot& robot)
     int32_t at = mCurrent + 1;
     if (mCurrent < 0 || mCurrent > mSteps.Count() || mSteps.Count() == 0) at = mSteps.Count();
     Step* step = mSteps.InsertNew(at);
+    if (step) mCurrent = at;
+    return step;
+}
+
+void RobotUndoHistory::Commit(const Step& step)
+{
+    mBytes += step.mStream.GetSize();
+    DropOldestBeyondBounds();
+}
+
+bool RobotUndoHistory::Push(const Robot& robot)
+{
+    Step* step = InsertStep();
     if (!step) return false;
-    mCurrent = at;
     robot.WriteToStream(step->mStream);
     step->mCaption = robot.GetUndoCaption();
-    mBytes += step->mStream.GetSize();
-    DropOldestBeyondBounds();
+    Commit(*step);
+    return true;
+}
+
+bool RobotUndoHistory::Push(const MemoryStream& snapshot, const std::string& caption)
+{
+    Step* step = InsertStep();
+    if (!step) return false;
+    step->mStream.WriteBytes(snapshot.GetData(), snapshot.GetSize());
+    step->mCaption = caption;
+    Commit(*step);
     return true;
 }
 

@@ -20,6 +20,8 @@ public:
 
     // Drops the steps that redo could reach, then appends a snapshot of the robot.
     bool Push(const Robot& robot);
+    // The same with a snapshot written earlier (a series' start) and its caption.
+    bool Push(const MemoryStream& snapshot, const std::string& caption);
     // The snapshot to restore for one undo, or null; moves the current index.
     // At the newest step the present state is pushed first, so redo can return to it.
     MemoryStream* TakeUndoStep(const Robot& robot);
@@ -43,6 +45,10 @@ private:
         MemoryStream mStream;
         std::string mCaption;
     };
+    // A new empty step after the current one, the redo steps dropped; null when the list cannot grow.
+    Step* InsertStep();
+    // The step is filled: it counts towards the bounds.
+    void Commit(const Step& step);
     void DropOldestBeyondBounds();
 
     PtrArray<Step> mSteps;
