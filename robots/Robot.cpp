@@ -231,7 +231,7 @@ void Robot::RecordChangeNeedingRebuild(const std::string& caption)
 void Robot::StartUndoSerie(const std::string& caption)
 {
     if (mSeriesActive) return;
-    mUndoCaption = caption;
+    mUndoCaption = mSeriesCaption = caption;
     mSeriesActive = true;
     TakeSeriesStart();
 }
@@ -257,7 +257,7 @@ void Robot::SettleSeries()
     MemoryStream now;
     const bool same = WriteToStream(now) && now.GetSize() == mSeriesStart.GetSize() &&
                       std::equal(now.GetData(), now.GetData() + now.GetSize(), mSeriesStart.GetData());
-    if (!same) mUndo.Push(mSeriesStart, mUndoCaption);
+    if (!same) mUndo.Push(mSeriesStart, mSeriesCaption);
     // The setters the series ran marked the robot changed; a robot as saved stays so.
     else if (!mChangedBeforeSeries) mChanged = false;
     mSeriesStart.Clear();
@@ -273,8 +273,12 @@ bool Robot::Restore(MemoryStream* step, const char* noticePrefix, const Rebuild&
     ReadStateFromStream(*step);
     SetNotice(noticePrefix + mUndoCaption);
     mChanged = true;
-    // A series still open (a wheel turn, a colour pick) goes on from the state put back.
-    if (mSeriesActive) TakeSeriesStart();
+    // A series still open (a wheel turn, a colour pick) goes on from the
+    // state put back, still under its own caption.
+    if (mSeriesActive) {
+        mUndoCaption = mSeriesCaption;
+        TakeSeriesStart();
+    }
     return true;
 }
 

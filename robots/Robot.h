@@ -232,9 +232,10 @@ private:
     bool mChanged = false;
     bool mRebuildNeeded = true;
     bool mSeriesActive = false;
-    // The snapshot the open series began from, not yet a step, and whether
-    // the robot counted as changed then.
+    // The snapshot the open series began from, not yet a step, its caption,
+    // and whether the robot counted as changed then.
     MemoryStream mSeriesStart;
+    std::string mSeriesCaption;
     bool mSeriesStartTaken = false;
     bool mChangedBeforeSeries = false;
     int32_t mNoticeTimer = 0;

@@ -128,19 +128,31 @@ TEST(RobotUndo, ASeriesThatChangedNothingLeavesNoStepAndKeepsRedo)
 }
 
 // Ctrl+Z while a series is still open (the wheel still turning) takes back
-// what the series changed so far; the series goes on from there, and what it
-// changes next is a step of its own.
+// what the series changed so far, or, when it changed nothing yet, the step
+// before it; the series goes on from there, and what it changes next is a
+// step of its own under its own caption.
 TEST(RobotUndo, AnUndoWithinASeriesTakesBackWhatItChangedSoFar)
 {
     Robot r;
     MakeSmallRobot(r);
-    r.StartUndoSerie("robotdef: robot notes");
+    r.StartUndoSerie("notes wheel");
     Edit(r, "half");
     ASSERT_TRUE(r.ApplyUndo(nullptr));
     EXPECT_EQ(r.GetNotes(), "hi");
     Edit(r, "again");
     r.EndUndoSerie();
     EXPECT_FALSE(r.CanRedo());
+    EXPECT_EQ(r.GetCaptionToUndo(), "notes wheel");
+    ASSERT_TRUE(r.ApplyUndo(nullptr));
+    EXPECT_EQ(r.GetNotes(), "hi");
+
+    Edit(r, "first");
+    r.StartUndoSerie("notes wheel");
+    ASSERT_TRUE(r.ApplyUndo(nullptr));
+    EXPECT_EQ(r.GetNotes(), "hi") << "the edit before the series";
+    Edit(r, "again");
+    r.EndUndoSerie();
+    EXPECT_EQ(r.GetCaptionToUndo(), "notes wheel");
     ASSERT_TRUE(r.ApplyUndo(nullptr));
     EXPECT_EQ(r.GetNotes(), "hi");
 }
