@@ -233,7 +233,7 @@ void Robot::StartUndoSerie(const std::string& caption)
     if (mSeriesActive) return;
     mUndoCaption = mSeriesCaption = caption;
     mSeriesActive = true;
-    TakeSeriesStart();
+    OpenSeriesStep();
 }
 
 void Robot::EndUndoSerie()
@@ -242,25 +242,27 @@ void Robot::EndUndoSerie()
     SettleSeries();
 }
 
-void Robot::TakeSeriesStart()
+void Robot::OpenSeriesStep()
 {
-    mSeriesStart.Clear();
-    mSeriesStartTaken = WriteToStream(mSeriesStart);
     mChangedBeforeSeries = mChanged;
+    mUndo.PushTentative(*this);
 }
 
 void Robot::SettleSeries()
 {
-    if (!mSeriesStartTaken) return;
-    mSeriesStartTaken = false;
-    // Written with the series' caption, as the start was: equal bytes are an equal robot.
+    const MemoryStream* start = mUndo.GetTentative();
+    if (!start) return;
+    // Written with the series' caption, as its step was: equal bytes are an equal robot.
     MemoryStream now;
-    const bool same = WriteToStream(now) && now.GetSize() == mSeriesStart.GetSize() &&
-                      std::equal(now.GetData(), now.GetData() + now.GetSize(), mSeriesStart.GetData());
-    if (!same) mUndo.Push(mSeriesStart, mSeriesCaption);
+    const bool same = WriteToStream(now) && now.GetSize() == start->GetSize() &&
+                      std::equal(now.GetData(), now.GetData() + now.GetSize(), start->GetData());
+    if (!same) {
+        mUndo.KeepTentative();
+        return;
+    }
+    mUndo.TakeBackTentative();
     // The setters the series ran marked the robot changed; a robot as saved stays so.
-    else if (!mChangedBeforeSeries) mChanged = false;
-    mSeriesStart.Clear();
+    if (!mChangedBeforeSeries) mChanged = false;
 }
 
 bool Robot::Restore(MemoryStream* step, const char* noticePrefix, const Rebuild& rebuild)
@@ -277,7 +279,7 @@ bool Robot::Restore(MemoryStream* step, const char* noticePrefix, const Rebuild&
     // state put back, still under its own caption.
     if (mSeriesActive) {
         mUndoCaption = mSeriesCaption;
-        TakeSeriesStart();
+        OpenSeriesStep();
     }
     return true;
 }

@@ -174,9 +174,9 @@ public:
     void ClearRebuildNeeded() { mRebuildNeeded = false; }
     void RecordChange(const std::string& caption) override;
     void RecordChangeNeedingRebuild(const std::string& caption);
-    // A series becomes a step only as it ends, and only when the robot then
-    // differs from where the series began: a wheel turn over a page that
-    // changed no value leaves no step, keeps the redo steps and the caption.
+    // A series that ends with the robot as it began leaves no step: a wheel
+    // turn over a page that changed no value keeps the redo steps and the
+    // caption of the last change.
     void StartUndoSerie(const std::string& caption) override;
     void EndUndoSerie() override;
     bool CanUndo() const { return mUndo.CanUndo(); }
@@ -218,9 +218,9 @@ private:
     template <typename Action>
     void ForJointsWithPrefix(const std::string& prefix, Action action);
     bool Restore(MemoryStream* step, const char* noticePrefix, const Rebuild& rebuild);
-    // Keeps the robot as it stands as the state the open series began from.
-    void TakeSeriesStart();
-    // The open series' start becomes a step when the robot has changed since.
+    // The open series' step: the robot as it stands.
+    void OpenSeriesStep();
+    // The open series' step stays when the robot has changed since, else it goes.
     void SettleSeries();
     void ClampPrevVersionSelection();
 
@@ -232,11 +232,8 @@ private:
     bool mChanged = false;
     bool mRebuildNeeded = true;
     bool mSeriesActive = false;
-    // The snapshot the open series began from, not yet a step, its caption,
-    // and whether the robot counted as changed then.
-    MemoryStream mSeriesStart;
+    // The open series' caption, and whether the robot counted as changed as it began.
     std::string mSeriesCaption;
-    bool mSeriesStartTaken = false;
     bool mChangedBeforeSeries = false;
     int32_t mNoticeTimer = 0;
     int32_t mNoticeDuration = 0;
