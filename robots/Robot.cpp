@@ -231,9 +231,38 @@ void Robot::RecordChangeNeedingRebuild(const std::string& caption)
 void Robot::StartUndoSerie(const std::string& caption)
 {
     if (mSeriesActive) return;
-    mUndoCaption = caption;
-    mUndo.Push(*this);
+    mUndoCaption = mSeriesCaption = caption;
     mSeriesActive = true;
+    OpenSeriesStep();
+}
+
+void Robot::EndUndoSerie()
+{
+    mSeriesActive = false;
+    SettleSeries();
+}
+
+void Robot::OpenSeriesStep()
+{
+    mChangedBeforeSeries = mChanged;
+    mUndo.PushTentative(*this);
+}
+
+void Robot::SettleSeries()
+{
+    const MemoryStream* start = mUndo.GetTentative();
+    if (!start) return;
+    // Written with the series' caption, as its step was: equal bytes are an equal robot.
+    MemoryStream now;
+    const bool same = WriteToStream(now) && now.GetSize() == start->GetSize() &&
+                      std::equal(now.GetData(), now.GetData() + now.GetSize(), start->GetData());
+    if (!same) {
+        mUndo.KeepTentative();
+        return;
+    }
+    mUndo.TakeBackTentative();
+    // The setters the series ran marked the robot changed; a robot as saved stays so.
+    if (!mChangedBeforeSeries) mChanged = false;
 }
 
 bool Robot::Restore(MemoryStream* step, const char* noticePrefix, const Rebuild& rebuild)
@@ -246,11 +275,28 @@ bool Robot::Restore(MemoryStream* step, const char* noticePrefix, const Rebuild&
     ReadStateFromStream(*step);
     SetNotice(noticePrefix + mUndoCaption);
     mChanged = true;
+    // A series still open (a wheel turn, a colour pick) goes on from the
+    // state put back, still under its own caption.
+    if (mSeriesActive) {
+        mUndoCaption = mSeriesCaption;
+        OpenSeriesStep();
+    }
     return true;
 }
 
-bool Robot::ApplyUndo(const Rebuild& rebuild) { return Restore(mUndo.TakeUndoStep(*this), "UNDO APPLIED > ", rebuild); }
-bool Robot::ApplyRedo(const Rebuild& rebuild) { return Restore(mUndo.TakeRedoStep(), "REDO APPLIED > ", rebuild); }
+// What an open series changed so far is a step of its own first, so the
+// undo takes that back before anything older.
+bool Robot::ApplyUndo(const Rebuild& rebuild)
+{
+    SettleSeries();
+    return Restore(mUndo.TakeUndoStep(*this), "UNDO APPLIED > ", rebuild);
+}
+
+bool Robot::ApplyRedo(const Rebuild& rebuild)
+{
+    SettleSeries();
+    return Restore(mUndo.TakeRedoStep(), "REDO APPLIED > ", rebuild);
+}
 
 void Robot::SetNotice(const std::string& text)
 {

@@ -174,8 +174,11 @@ public:
     void ClearRebuildNeeded() { mRebuildNeeded = false; }
     void RecordChange(const std::string& caption) override;
     void RecordChangeNeedingRebuild(const std::string& caption);
+    // A series that ends with the robot as it began leaves no step: a wheel
+    // turn over a page that changed no value keeps the redo steps and the
+    // caption of the last change.
     void StartUndoSerie(const std::string& caption) override;
-    void EndUndoSerie() override { mSeriesActive = false; }
+    void EndUndoSerie() override;
     bool CanUndo() const { return mUndo.CanUndo(); }
     bool CanRedo() const { return mUndo.CanRedo(); }
     bool GetChanged() const { return mChanged; }
@@ -215,6 +218,10 @@ private:
     template <typename Action>
     void ForJointsWithPrefix(const std::string& prefix, Action action);
     bool Restore(MemoryStream* step, const char* noticePrefix, const Rebuild& rebuild);
+    // The open series' step: the robot as it stands.
+    void OpenSeriesStep();
+    // The open series' step stays when the robot has changed since, else it goes.
+    void SettleSeries();
     void ClampPrevVersionSelection();
 
     Array<Toy*> mToys;
@@ -225,6 +232,9 @@ private:
     bool mChanged = false;
     bool mRebuildNeeded = true;
     bool mSeriesActive = false;
+    // The open series' caption, and whether the robot counted as changed as it began.
+    std::string mSeriesCaption;
+    bool mChangedBeforeSeries = false;
     int32_t mNoticeTimer = 0;
     int32_t mNoticeDuration = 0;
     std::string mNoticeText;

@@ -8,24 +8,70 @@ void RobotUndoHistory::Clear()
     mSteps.DeleteAll();
     mCurrent = -1;
     mBytes = 0;
+    mTentative = nullptr;
+    mSetAside.clear();
 }
 
-bool RobotUndoHistory::Push(const Robot& robot)
+void RobotUndoHistory::RemoveRedoSteps(std::vector<std::unique_ptr<Step>>* aside)
 {
     for (int32_t i = mSteps.Count() - 1; i > mCurrent; --i) {
         mBytes -= mSteps[i]->mStream.GetSize();
-        mSteps.DeleteAt(i);
+        if (aside) aside->emplace(aside->begin(), mSteps.Detach(i));
+        else mSteps.DeleteAt(i);
     }
+}
+
+RobotUndoHistory::Step* RobotUndoHistory::PushStep(const Robot& robot)
+{
     int32_t at = mCurrent + 1;
     if (mCurrent < 0 || mCurrent > mSteps.Count() || mSteps.Count() == 0) at = mSteps.Count();
     Step* step = mSteps.InsertNew(at);
-    if (!step) return false;
+    if (!step) return nullptr;
     mCurrent = at;
     robot.WriteToStream(step->mStream);
     step->mCaption = robot.GetUndoCaption();
     mBytes += step->mStream.GetSize();
     DropOldestBeyondBounds();
-    return true;
+    return step;
+}
+
+bool RobotUndoHistory::Push(const Robot& robot)
+{
+    RemoveRedoSteps(nullptr);
+    return PushStep(robot) != nullptr;
+}
+
+bool RobotUndoHistory::PushTentative(const Robot& robot)
+{
+    KeepTentative();
+    RemoveRedoSteps(&mSetAside);
+    mTentative = PushStep(robot);
+    if (!mTentative) TakeBackTentative();
+    return mTentative != nullptr;
+}
+
+void RobotUndoHistory::KeepTentative()
+{
+    mTentative = nullptr;
+    mSetAside.clear();
+}
+
+void RobotUndoHistory::TakeBackTentative()
+{
+    // The newest step stays the newest while its series is open, so it is the last.
+    if (mTentative && mSteps.Count() > 0 && mSteps[mSteps.Count() - 1] == mTentative) {
+        mBytes -= mTentative->mStream.GetSize();
+        mSteps.DeleteAt(mSteps.Count() - 1);
+        --mCurrent;
+    }
+    mTentative = nullptr;
+    for (std::unique_ptr<Step>& step : mSetAside) {
+        const int32_t size = step->mStream.GetSize();
+        if (!mSteps.Append(step.get())) break;
+        step.release();
+        mBytes += size;
+    }
+    mSetAside.clear();
 }
 
 void RobotUndoHistory::DropOldestBeyondBounds()

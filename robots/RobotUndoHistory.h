@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 #include "base/Array.h"
 #include "base/MemoryStream.h"
 
@@ -20,6 +22,15 @@ public:
 
     // Drops the steps that redo could reach, then appends a snapshot of the robot.
     bool Push(const Robot& robot);
+    // The step an undo series opens with, which the series may take back when
+    // it ends having changed nothing: the redo steps are set aside until then.
+    bool PushTentative(const Robot& robot);
+    // The open series' step, or null when none is open.
+    const MemoryStream* GetTentative() const { return mTentative ? &mTentative->mStream : nullptr; }
+    // The series changed the robot: its step stays and the redo steps set aside go.
+    void KeepTentative();
+    // The series changed nothing: its step goes and the redo steps come back.
+    void TakeBackTentative();
     // The snapshot to restore for one undo, or null; moves the current index.
     // At the newest step the present state is pushed first, so redo can return to it.
     MemoryStream* TakeUndoStep(const Robot& robot);
@@ -43,11 +54,18 @@ private:
         MemoryStream mStream;
         std::string mCaption;
     };
+    // The steps above the current one leave the list: into `aside` in their
+    // order when given, else deleted.
+    void RemoveRedoSteps(std::vector<std::unique_ptr<Step>>* aside);
+    // A snapshot of the robot after the current step; null when the list cannot grow.
+    Step* PushStep(const Robot& robot);
     void DropOldestBeyondBounds();
 
     PtrArray<Step> mSteps;
     int32_t mCurrent = -1;
     int64_t mBytes = 0;
+    Step* mTentative = nullptr;
+    std::vector<std::unique_ptr<Step>> mSetAside;
 };
 
 } // namespace KIV

@@ -149,9 +149,12 @@ bool KIVGame::SaveSceneAndReadItBack(const std::string& path)
     const int32_t current = ordered.IndexOf(mTerrainObjects.GetSelected());
     std::vector<uint8_t> marked;
     std::vector<Random> shards;
-    for (const BendObject* o : ordered) {
+    // The terrain drags Ctrl+Z can take back name the pieces by their handles.
+    std::vector<int32_t> handles;
+    for (BendObject* o : ordered) {
         marked.push_back(o->mEditSelected);
         shards.push_back(o->mRandom);
+        handles.push_back(o->mScriptHandle.IsTaken() ? o->mScriptHandle.Get(o) : 0);
     }
     const int32_t robot = mScenario.GetRobotSelectedIndex();
     // Read back only once it is on disk: after a failed save the file holds the old scene, and
@@ -161,6 +164,7 @@ bool KIVGame::SaveSceneAndReadItBack(const std::string& path)
         for (int32_t i = 0; i < mTerrainObjects.Count() && i < int32_t(marked.size()); ++i) {
             mTerrainObjects[i]->mEditSelected = marked[size_t(i)];
             mTerrainObjects[i]->mRandom = shards[size_t(i)];
+            if (handles[size_t(i)]) mSceneEditor.mTerrainEdits.HandOver(handles[size_t(i)], *mTerrainObjects[i]);
         }
         mTerrainObjects.SetSelectedIndex(current < mTerrainObjects.Count() ? current : -1);
         if (robot < mScenario.GetRobotsCount()) mScenario.SelectRobot(robot);

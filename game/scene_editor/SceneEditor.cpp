@@ -6,6 +6,7 @@
 #include "game/loop/GameKeys.h"
 #include "game/scene/KIVGame.h"
 #include "game/pages/PageMethods.h"
+#include "game/scene_editor/SceneSelection.h"
 #include "physics/particles/ParticleSystem.h"
 #include "physics/toys/Toy.h"
 #include "render/TextureLib.h"
@@ -120,14 +121,6 @@ void SceneEditor::RunObjectActions(const InputDevices& in)
     }
 }
 
-ParticleSystem* SceneEditor::GetSelectedParticleSystem() const
-{
-    // The robot editor's pick is the system the particle page shows, and so the one a drag moves.
-    if (mParticlesInRobotBuilder && mParticleMaterialMode <= 0)
-        if (ParticleSystem* picked = mGame.mEditParticleSystems.mSystems.GetSelected()) return picked;
-    return mParticleSystems ? mParticleSystems->GetSelected() : nullptr;
-}
-
 int32_t SceneEditor::GetParticleSystemLayer(const ParticleSystem* system) const
 {
     const LayerList& layers = mGame.mLayers;
@@ -178,7 +171,10 @@ void SceneEditor::RunParticleActions()
         SelectParticleSystemAt(f.mMouseWorld);
         return;
     }
-    ParticleSystem* system = GetSelectedParticleSystem();
+    // The system the particle page edits and the marker shows: the robot
+    // editor's chosen link, not the builder list's place, which a new link
+    // does not move.
+    ParticleSystem* system = SelectedParticleSystem(mGame);
     if (!f.mHeld) EndRobotPartDrag();
     if (!system || !f.mHeld || !f.mMoved) return;
     const VectorF move = mGame.mLayers.ConvertVector(GetParticleSystemLayer(system), f.mMouseMove);

@@ -5,6 +5,7 @@
 #include "base/MemoryStream.h"
 #include "base/Vector.h"
 #include "game/robot_editor/RobotPhotoRequest.h"
+#include "game/scene_editor/TerrainEditHistory.h"
 #include "physics/water/Water.h"
 
 namespace KIV {
@@ -117,6 +118,8 @@ public:
     bool CycleSelectedTexture(bool forward);
     void ShiftSelectedLayers(int32_t step);
     bool MoveSelectedToLayerEnd(bool toBack);
+    // The drags of terrain pieces that Ctrl+Z and Ctrl+Shift+Z take back and bring again.
+    TerrainEditHistory mTerrainEdits;
     // ---- the photo a robot's thumbnail is taken from (RobotPhotoRequest.h) ----
     RobotPhotoRequest mPhotoRequest;
 
@@ -128,7 +131,6 @@ private:
     void RunScenarioActions(const InputDevices& input);
     void InsertEditRobotCopy();
     void TraceWater(const VectorF& seed);
-    ParticleSystem* GetSelectedParticleSystem() const;
     int32_t GetParticleSystemLayer(const ParticleSystem* system) const;
     // A drag's change of a part of the robot being built, and the drag's end.
     void MarkRobotPartDrag(const char* caption);

@@ -5,6 +5,7 @@
 #include "game/scene/KIVGame.h"
 #include "game/scene_editor/SceneEditor.h"
 #include "game/scene_editor/SelectionCommands.h"
+#include "physics/terrain/BendObject.h"
 #include "render/TextureLib.h"
 
 namespace KIV {
@@ -14,6 +15,9 @@ namespace {
 // A copy laid exactly over its source would not be seen: it lands this far
 // to the right, in its layer's units.
 const VectorF kDuplicateOffset(100.0f, 0.0f);
+
+// The designer shapes the level: a drag moves where a level reset puts the piece.
+constexpr BendObject::Frames kEditorEdit = BendObject::Frames::kWithStart;
 
 // A key press this frame with exactly these keys; with repeat, a held key's repeats count too.
 bool KeyCommand(const InputDevices& in, uint32_t modifiers, int32_t key, bool repeat = false)
@@ -57,20 +61,20 @@ void SceneEditor::RefreshAfterLayerEdit()
 void SceneEditor::MoveSelectedTerrain(const VectorF& viewMove)
 {
     for (BendObject* o : mGame.mTerrainObjects)
-        if (o->mEditSelected) o->Move(mGame.mLayers.ConvertVector(o->GetLayer(), viewMove));
+        if (o->mEditSelected) o->Move(mGame.mLayers.ConvertVector(o->GetLayer(), viewMove), kEditorEdit);
 }
 
 void SceneEditor::RotateSelectedTerrain(float angle)
 {
     for (BendObject* o : mGame.mTerrainObjects)
-        if (o->mEditSelected) o->Rotate(angle);
+        if (o->mEditSelected) o->Rotate(angle, kEditorEdit);
 }
 
 void SceneEditor::ScaleSelectedTerrain(float factor)
 {
     if (!(factor > 0.0f)) return;
     for (BendObject* o : mGame.mTerrainObjects)
-        if (o->mEditSelected) o->ScaleXY(factor, factor);
+        if (o->mEditSelected) o->ScaleXY(factor, factor, kEditorEdit);
 }
 
 void SceneEditor::GrabSelectedFrameHandles(const VectorF& mouseView)
@@ -88,8 +92,8 @@ void SceneEditor::GrabSelectedFrameHandles(const VectorF& mouseView)
 void SceneEditor::DragSelectedFrameHandles(const VectorF& viewMove)
 {
     for (BendObject* o : mGame.mTerrainObjects) {
-        if (!o->mEditSelected || o->mEditHandle < 0) continue;
-        if (o->mFrame.ApplyHandleDrag(o->mEditHandle, mGame.mLayers.ConvertVector(o->GetLayer(), viewMove))) o->Rebuild();
+        if (o->mEditSelected && o->mEditHandle >= 0)
+            o->DragHandle(o->mEditHandle, mGame.mLayers.ConvertVector(o->GetLayer(), viewMove), kEditorEdit);
     }
 }
 
@@ -180,6 +184,8 @@ bool SceneEditor::MoveSelectedToLayerEnd(bool toBack)
 void SceneEditor::RunTerrainActions(const InputDevices& in)
 {
     const SceneEditFrame& f = mFrame;
+    // Each drag of a tool is one step Ctrl+Z takes back, as the pieces were when the button went down.
+    if (f.mTool != kToolSelect && f.mPressed) mTerrainEdits.BeginDrag(mGame.mTerrainObjects);
     switch (f.mTool) {
     case kToolSelect:
         if (f.mClicked) SelectTerrainObjectAt(f.mMouseView);
@@ -199,7 +205,10 @@ void SceneEditor::RunTerrainActions(const InputDevices& in)
         break;
     default: break;
     }
-    if (f.mTool != kToolSelect && f.mReleased) RefreshAfterTerrainEdit();
+    if (f.mTool != kToolSelect && f.mReleased) {
+        mTerrainEdits.EndDrag();
+        RefreshAfterTerrainEdit();
+    }
     if (!f.mKeysBlocked) RunTerrainKeys(in);
 }
 
@@ -234,6 +243,10 @@ void SceneEditor::RunTerrainKeys(const InputDevices& in)
         STO_SetCollisions(mGame, false);
     } else if (KeyCommand(in, kNoMod, Key::kRightBracket)) {
         STO_SetCollisions(mGame, true);
+    } else if (KeyCommand(in, kCtrl, Key::Letter('z'), true)) {
+        if (mTerrainEdits.Undo()) RefreshAfterTerrainEdit();
+    } else if (KeyCommand(in, kCtrl | kShift, Key::Letter('z'), true)) {
+        if (mTerrainEdits.Redo()) RefreshAfterTerrainEdit();
     }
 }
 

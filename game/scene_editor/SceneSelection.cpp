@@ -64,10 +64,12 @@ ParticleSystem* SelectedParticleSystem(KIVGame& game)
     if (family <= 0) {
         const Robot* robot = game.GetEditRobot();
         uint8_t picked = editor.mParticlesInRobotBuilder ? 1 : 0;
+        // The scene's own: the list the scene editor's click selects in.
+        const PtrArray<ParticleSystem>& sceneList =
+            editor.mParticleSystems ? *editor.mParticleSystems : game.mParticleSystems.mSystems;
         ParticleSystem* system = PickedOrSelected(
             picked, robot, robot ? robot->ParticleLinks().GetSelected() : nullptr, &ParticlesDef::mBuiltSystemId,
-            game.mEditParticleSystems.mSystems, [](const ParticleSystem& s) { return s.mPoolIndex; },
-            game.mParticleSystems.mSystems);
+            game.mEditParticleSystems.mSystems, [](const ParticleSystem& s) { return s.mPoolIndex; }, sceneList);
         editor.mParticlesInRobotBuilder = picked != 0;
         return system;
     }

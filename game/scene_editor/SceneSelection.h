@@ -19,6 +19,8 @@ Toy* SelectedToy(KIVGame& game);
 Joint* SelectedJoint(KIVGame& game);
 // While a material's particle family is being edited, the selected template
 // of that family of the edited material instead (null for any other family).
+// The one answer for the particle page, the particle-mode drag, the markers
+// and scripts (`SPS`), so none of them works on another system than the page shows.
 ParticleSystem* SelectedParticleSystem(KIVGame& game);
 // The material the material pages edit: the selected default material, or
 // the selected toy's own one.

@@ -271,10 +271,17 @@ bool BendObject::AssignFrom(const BendObject& other, const VectorF& offset)
     return true;
 }
 
-void BendObject::Move(const VectorF& offset)
+template <typename Change>
+void BendObject::ChangeFrames(Frames frames, Change change)
 {
-    mFrame.Translate(offset);
+    change(mFrame);
+    if (frames == Frames::kWithStart) change(mSavedFrame);
     Rebuild();
+}
+
+void BendObject::Move(const VectorF& offset, Frames frames)
+{
+    ChangeFrames(frames, [&](BendFrame& f) { f.Translate(offset); });
 }
 
 void BendObject::PlaceCentreAt(const VectorF& centre)
@@ -284,17 +291,23 @@ void BendObject::PlaceCentreAt(const VectorF& centre)
     mSavedFrame.Assign(mFrame);
 }
 
-void BendObject::ScaleXY(float sx, float sy)
+void BendObject::ScaleXY(float sx, float sy, Frames frames)
 {
     if (!(sx > 0.0f && sy > 0.0f)) return;
-    mFrame.ScaleAbout(VectorF(sx, sy), mFrame.GetCentre());
-    Rebuild();
+    ChangeFrames(frames, [&](BendFrame& f) { f.ScaleAbout(VectorF(sx, sy), f.GetCentre()); });
 }
 
-void BendObject::Rotate(float angle)
+void BendObject::Rotate(float angle, Frames frames)
 {
-    mFrame.RotateAbout(angle, mFrame.GetCentre());
+    ChangeFrames(frames, [&](BendFrame& f) { f.RotateAbout(angle, f.GetCentre()); });
+}
+
+bool BendObject::DragHandle(int32_t handle, const VectorF& drag, Frames frames)
+{
+    if (!mFrame.ApplyHandleDrag(handle, drag)) return false;
+    if (frames == Frames::kWithStart) mSavedFrame.ApplyHandleDrag(handle, drag);
     Rebuild();
+    return true;
 }
 
 bool BendObject::CycleTexture(TextureLib& library, bool forward)

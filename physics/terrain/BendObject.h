@@ -64,11 +64,19 @@ public:
     // a stored fragment size that is usable is kept.
     bool ReloadTexture(TextureLib& library);
     bool AssignFrom(const BendObject& other, const VectorF& offset);
-    void Move(const VectorF& offset);
+    // Which frames an edit changes: a script's edits change the frame drawn
+    // alone, which a level reset takes back; the scene editor's change the
+    // level's start with it, so a reset keeps them (and still takes back what
+    // scripts did since).
+    enum class Frames : uint8_t { kCurrent, kWithStart };
+    void Move(const VectorF& offset, Frames frames = Frames::kCurrent);
     // Moves the frame's centre to the point and keeps that as the place a level reset restores.
     void PlaceCentreAt(const VectorF& centre);
-    void ScaleXY(float sx, float sy);
-    void Rotate(float angle);
+    // Both about each frame's own centre.
+    void ScaleXY(float sx, float sy, Frames frames = Frames::kCurrent);
+    void Rotate(float angle, Frames frames = Frames::kCurrent);
+    // Drags a frame handle (BendFrame::ApplyHandleDrag); false when the frame takes no drag.
+    bool DragHandle(int32_t handle, const VectorF& drag, Frames frames = Frames::kCurrent);
     // Takes the next (or previous) picture of the library's file list, keeping the frame centre in
     // place, also for the next level reset.
     bool CycleTexture(TextureLib& library, bool forward);
@@ -159,6 +167,9 @@ public:
     ObjectHandle mScriptHandle;
 
 private:
+    // The change made to the frame drawn, and to the level's start with it where asked; then the rebuild.
+    template <typename Change>
+    void ChangeFrames(Frames frames, Change change);
     bool BuildPolygonFromGrid(const FragmentGrid& grid);
     // The polygon of the fragment grid of the given size; false when the grid cannot be had.
     bool BuildPolygon(const VectorI& size);

@@ -2,8 +2,10 @@
 # The scene editor under a private X server, on a copy of the runnable tree:
 # in edit mode's terrain page a click picks a piece of the ground, a Shift drag
 # lifts it, Ctrl+Insert makes a copy that a second drag carries aside, T marks
-# the grid's cells that hold terrain, Ctrl+S saves; the game started again shows both pieces where they were left, and the
-# scene file holds one terrain object more. Screenshots are kept in the output
+# the grid's cells that hold terrain, F9 starts the level again with both
+# pieces where the drags left them, and Ctrl+S then saves them there; the game
+# started again shows both pieces where they were left, and the scene file
+# holds one terrain object more. Screenshots are kept in the output
 # folder for a person to look at.
 # usage: sceneedit_e2e.sh <runnable tree> <output folder>
 set -u
@@ -73,6 +75,10 @@ sleep 0.5
 shot edit-grid
 key t
 sleep 0.3
+# The drags shaped the level: a level reset keeps both pieces where they were left.
+key F9
+sleep 1
+shot edit-reset
 down ctrl
 down s
 sleep 0.3
@@ -104,6 +110,14 @@ stop_game
 marked=$(pixels changed "$out/edit-copied.png" "$out/edit-grid.png" --box 0,40,1024,576 255,150,40 | awk '{ print $2 }')
 echo "grid cells marked for the terrain: $marked pixels"
 [ "$marked" -gt 500 ] || fail "T marks no cells of the terrain ($marked pixels towards orange)"
+
+# The level reset left both pieces where the drags had left them: below the
+# robot, whose start the reset brings back, the picture is the one before it.
+for box in 250,390,350,460 470,390,570,460; do
+  moved=$(changed edit-copied edit-reset "$box")
+  echo "F9 changed $moved pixels in $box"
+  [ "$moved" -lt 300 ] || fail "F9 put the dragged terrain back in $box ($moved pixels changed)"
+done
 
 # Where the lifted piece and its copy now lie, the picture differs from the
 # first start's; the copy lies where no piece lay before.

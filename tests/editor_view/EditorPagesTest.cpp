@@ -691,6 +691,38 @@ TEST_F(EditorPagesTest, AToyPageWithNoToySaysSoAndItsFieldsTakeNothing)
     EXPECT_NE(Probe(view).find("scene:ST_SetDensity(5)"), std::string::npos);
 }
 
+// The scenario page with no robot selected: the start place's fields are
+// disabled and show nothing, so a 100 typed there is not taken and dropped
+// unsaid; the list that selects a robot, and the buttons for the whole list,
+// stay usable. A robot selected, the fields show its place and take a new one.
+TEST_F(EditorPagesTest, TheScenarioPagesStartPlaceTakesNothingWithNoRobotSelected)
+{
+    WebView* view = Open("kiv_edit_scenario.html");
+    Js(view, PageCall(ShippedModePage("kiv_edit_scenario.js")));
+    const std::string note = "No robot selected: click one in the list or in the scene.";
+    Js(view, "update_listbox('sc_list',['spider'],-1);update_block_subject('sc_sel','" + Encode(note) +
+                 "');update_number('sc_x','0');update_number('sc_y','0');");
+    auto read = [&](const std::string& what) { return Js(view, what); };
+    EXPECT_EQ(read("document.querySelector('#block_sc_sel .kiv-block-note').textContent"), note);
+    for (const char* id : {"sc_x", "sc_y", "sc_del"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(read(std::string("String(document.getElementById('") + id + "').disabled)"), "true");
+    }
+    EXPECT_EQ(read("document.getElementById('sc_x').value"), "");
+    for (const char* id : {"sc_list", "sc_clear", "sc_reset"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(read(std::string("String(document.getElementById('") + id + "').disabled)"), "false");
+    }
+    Js(view, "var x=document.getElementById('sc_x'); x.value='100'; x.dispatchEvent(new Event('change'));");
+    EXPECT_EQ(Probe(view), "undefined");
+
+    Js(view, "update_listbox('sc_list',['spider'],0);update_block_subject('sc_sel','');update_number('sc_x','250');");
+    EXPECT_EQ(read("String(document.getElementById('sc_x').disabled)"), "false");
+    EXPECT_EQ(read("document.getElementById('sc_x').value"), "250");
+    Js(view, "var x=document.getElementById('sc_x'); x.value='100'; x.dispatchEvent(new Event('change'));");
+    EXPECT_NE(Probe(view).find("o:SetSelectedRobotPosX(100)"), std::string::npos);
+}
+
 // The pages name files as the game's notices and README do, with slashes:
 // no text a page shows, and no tip, holds a backslash. The mode pages are
 // built as the game sends them; their values are the game's own to send.

@@ -91,3 +91,68 @@ TEST(RobotUndo, HistoryIsBoundedByCountAndBytesOldestFirst)
     ASSERT_TRUE(big.ApplyUndo(nullptr));
     EXPECT_EQ(big.GetNotes(), megabyte + "98");
 }
+
+// A series becomes a step only when it changed the robot: one whose setters
+// put back the values there were (a wheel turn that only scrolled a page)
+// leaves no step, so the caption still names the last change, redo still
+// reaches what Ctrl+Z took back, and a robot as saved stays as saved.
+TEST(RobotUndo, ASeriesThatChangedNothingLeavesNoStepAndKeepsRedo)
+{
+    Robot r;
+    MakeSmallRobot(r);
+    Edit(r, "kept");
+    ASSERT_TRUE(r.ApplyUndo(nullptr));
+    ASSERT_TRUE(r.CanRedo());
+    const std::string caption = r.GetCaptionToUndo();
+    const int32_t steps = r.GetUndoHistory().GetCount();
+    r.SetChanged(false);
+
+    r.StartUndoSerie("robotdef: robot notes");
+    Edit(r, r.GetNotes());
+    r.EndUndoSerie();
+    EXPECT_EQ(r.GetUndoHistory().GetCount(), steps);
+    EXPECT_EQ(r.GetCaptionToUndo(), caption);
+    EXPECT_FALSE(r.GetChanged());
+    ASSERT_TRUE(r.ApplyRedo(nullptr));
+    EXPECT_EQ(r.GetNotes(), "kept");
+
+    // One that changed something is a step, and the redo steps go.
+    ASSERT_TRUE(r.ApplyUndo(nullptr));
+    r.StartUndoSerie("robotdef: robot notes");
+    Edit(r, "turned");
+    r.EndUndoSerie();
+    EXPECT_FALSE(r.CanRedo());
+    EXPECT_TRUE(r.GetChanged());
+    ASSERT_TRUE(r.ApplyUndo(nullptr));
+    EXPECT_EQ(r.GetNotes(), "hi");
+}
+
+// Ctrl+Z while a series is still open (the wheel still turning) takes back
+// what the series changed so far, or, when it changed nothing yet, the step
+// before it; the series goes on from there, and what it changes next is a
+// step of its own under its own caption.
+TEST(RobotUndo, AnUndoWithinASeriesTakesBackWhatItChangedSoFar)
+{
+    Robot r;
+    MakeSmallRobot(r);
+    r.StartUndoSerie("notes wheel");
+    Edit(r, "half");
+    ASSERT_TRUE(r.ApplyUndo(nullptr));
+    EXPECT_EQ(r.GetNotes(), "hi");
+    Edit(r, "again");
+    r.EndUndoSerie();
+    EXPECT_FALSE(r.CanRedo());
+    EXPECT_EQ(r.GetCaptionToUndo(), "notes wheel");
+    ASSERT_TRUE(r.ApplyUndo(nullptr));
+    EXPECT_EQ(r.GetNotes(), "hi");
+
+    Edit(r, "first");
+    r.StartUndoSerie("notes wheel");
+    ASSERT_TRUE(r.ApplyUndo(nullptr));
+    EXPECT_EQ(r.GetNotes(), "hi") << "the edit before the series";
+    Edit(r, "again");
+    r.EndUndoSerie();
+    EXPECT_EQ(r.GetCaptionToUndo(), "notes wheel");
+    ASSERT_TRUE(r.ApplyUndo(nullptr));
+    EXPECT_EQ(r.GetNotes(), "hi");
+}

@@ -82,6 +82,13 @@ TEST_F(EditedThingPagesTest, APageWithNothingSelectedSaysSoAndItsFieldsChangeNot
              game.mToys.SetSelectedIndex(-1);
              game.mDefaultMaterials.mInUse = any ? 0 : -1;
          }},
+        {"the scenario page's start place", kEditModeScenario, "sc_h", "sc_sel",
+         "No robot selected: click one in the list or in the scene.",
+         // None: as a click on a robot made from no entry of the list leaves it.
+         [](KIVGame& game, bool any) {
+             if (any) game.mScenario.SelectRobot(0);
+             else game.mScenario.SelectRobotBySerial(-1);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,6 +98,14 @@ TEST_F(EditedThingPagesTest, APageWithNothingSelectedSaysSoAndItsFieldsChangeNot
         const std::string sent = Shows(c.page, c.told);
         EXPECT_NE(sent.find(Subject(c.block, c.note)), std::string::npos) << sent;
     }
+
+    // A start list with no robot at all says how one is added.
+    g.mScenario.Clear();
+    EXPECT_NE(Shows(kEditModeScenario, "sc_h")
+                  .find(Subject("sc_sel", "No robot starts the level: choose one in the robot library (F8), then "
+                                          "press Insert in the scene.")),
+              std::string::npos)
+        << mHands->Sent();
 
     // The toy page with no toy: a Density typed there lands on no toy.
     g.mToys.SetSelectedIndex(-1);

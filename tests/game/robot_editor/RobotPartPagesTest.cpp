@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 #include "base/TextFormat.h"
 #include "game/scene_editor/SceneEditor.h"
 #include "game/scene_editor/SceneSelection.h"
@@ -52,6 +53,32 @@ protected:
     }
     // A number as a page hands it over.
     static std::string Number(float v) { return std::to_string(v); }
+    // A part of the robot chosen from the robot page's button for its page
+    // and that page's list of the robot's parts.
+    void ChoosePart(const char* goButton, int32_t mode, const char* list, int32_t part)
+    {
+        OpenPage(kEditModeRobot);
+        Use(kEditModeRobot, goButton, "lua on click");
+        Use(mode, list, "lua onselect", IntToText(part));
+    }
+    // Ctrl+Z (with Shift: Ctrl+Shift+Z) in the robot editor, as the fingers do it.
+    void UndoInTheRobotEditor(bool redo = false)
+    {
+        PointAtRobotEditor();
+        if (!redo) return PressWithCtrl(SDLK_z);
+        mHands->KeyDown(SDLK_LSHIFT);
+        PressWithCtrl(SDLK_z);
+        mHands->KeyUp(SDLK_LSHIFT);
+        mHands->Frame();
+    }
+    // A point of the game window that no edit window covers.
+    VectorI SceneInSight() const
+    {
+        for (int32_t y = mGame->mWindowHeight / 4; y < mGame->mWindowHeight * 3 / 4; y += 16)
+            for (int32_t x = 16; x < mGame->mWindowWidth / 2; x += 16)
+                if (InSight({x, y})) return {x, y};
+        return {-1, -1};
+    }
 };
 
 // One part page: how the builder gets there with a part of the robot picked
@@ -105,6 +132,98 @@ TEST_F(RobotPartPagesTest, AnEditOfAPartOfTheRobotIsAnUndoStepOfItsOwn)
         EXPECT_FLOAT_EQ(p.value(g), before);
     }
     EXPECT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
+}
+
+// A wheel turn over a number of a part's page sends its undo series however
+// the page takes it: a turn that only scrolled the page (the value stays)
+// leaves no step, so the caption still names the last change and the change
+// Ctrl+Z took back comes again with Ctrl+Shift+Z; a turn that changed the
+// value is one step named for it.
+TEST_F(RobotPartPagesTest, AWheelTurnThatChangesNoValueLeavesNoStepAndKeepsRedo)
+{
+    KIVGame& g = *mGame;
+    ChoosePart("rb_go_obj", kEditModeObject, "ob_list", 0);
+    Toy* part = SelectedToy(g);
+    ASSERT_EQ(part->mOwningRobot, EditRobot());
+    Use(kEditModeObject, "toy_rest", "lua onchange", "0.54");
+    Use(kEditModeObject, "toy_rest", "lua onchange", "0.55");
+    UndoInTheRobotEditor();
+    part = SelectedToy(g);
+    ASSERT_FLOAT_EQ(part->GetRestitution(), 0.54f);
+    ASSERT_TRUE(EditRobot()->CanRedo());
+    const std::string caption = EditRobot()->GetCaptionToUndo();
+    const float density = part->GetDensity();
+
+    Use(kEditModeObject, "toy_density", "wheel undo start lua");
+    Use(kEditModeObject, "toy_density", "wheel undo end lua");
+    EXPECT_EQ(EditRobot()->GetCaptionToUndo(), caption);
+    EXPECT_TRUE(EditRobot()->CanRedo());
+    UndoInTheRobotEditor(true);
+    part = SelectedToy(g);
+    EXPECT_FLOAT_EQ(part->GetRestitution(), 0.55f) << "the change Ctrl+Z took back";
+
+    Use(kEditModeObject, "toy_density", "wheel undo start lua");
+    Use(kEditModeObject, "toy_density", "lua onchange", Number(density + 0.5f));
+    Use(kEditModeObject, "toy_density", "lua onchange", Number(density + 1.0f));
+    Use(kEditModeObject, "toy_density", "wheel undo end lua");
+    EXPECT_EQ(EditRobot()->GetCaptionToUndo(), "toy: density");
+    UndoInTheRobotEditor();
+    EXPECT_FLOAT_EQ(SelectedToy(g)->GetDensity(), density) << "the whole turn is one step";
+    EXPECT_FLOAT_EQ(SelectedToy(g)->GetRestitution(), 0.55f);
+}
+
+// The particle page, the particle-systems mode's drag and the robot editor's
+// markers work on one system: after Add, the new link's, which the page
+// shows. A Shift drag in the scene moves it and leaves the one chosen before
+// where it was, and the marker drawn as the page's is the new one's.
+TEST_F(RobotPartPagesTest, ADragMovesTheParticleSystemThePageShowsAfterAdd)
+{
+    KIVGame& g = *mGame;
+    ChoosePart("rb_go_ps", kEditModeParticles, "pl_list", 0);
+    Use(kEditModeParticles, "pl_add", "lua on click");
+    ParticleSystem* added = SelectedParticleSystem(g);
+    ASSERT_NE(added, nullptr) << "the new link's system, built in the frame after the Add";
+    ParticleSystem* first = EditRobot()->ParticleSystemsByLink()[0];
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first, added);
+    const VectorF addedAt = added->GetPosition();
+    // Where every other system of the robot stands, the one chosen before among them.
+    auto others = [&] {
+        std::vector<VectorF> at;
+        for (const ParticleSystem* s : EditRobot()->GetParticleSystems())
+            if (s != added) at.push_back(s->GetPosition());
+        return at;
+    };
+    const std::vector<VectorF> othersAt = others();
+
+    const VectorI at = SceneInSight();
+    ASSERT_GE(at.mX, 0) << "no point of the scene in sight";
+    mHands->PointAt(at.mX, at.mY);
+    mHands->KeyDown(SDLK_LSHIFT);
+    mHands->Frame();
+    mHands->Button(true);
+    mHands->Frame();
+    for (int32_t i = 1; i <= 4; ++i) {
+        mHands->MoveMouse(at.mX + 10 * i, at.mY - 5 * i);
+        mHands->Frame();
+    }
+    mHands->Button(false);
+    mHands->Frame();
+    mHands->KeyUp(SDLK_LSHIFT);
+    mHands->Frame();
+    EXPECT_NE(added->GetPosition(), addedAt) << "the system the page shows moved";
+    EXPECT_EQ(others(), othersAt) << "the one chosen before, and every other, stays";
+    EXPECT_EQ(EditRobot()->GetCaptionToUndo(), "particle system: position");
+
+    // The page's system is drawn in the selection's yellow, the other not.
+    const uint32_t yellow = ColorRGBA(255, 255, 0, 255).Pack();
+    auto marked = [&](const ParticleSystem& s) {
+        for (uint32_t c : s.mMarkerColours)
+            if (c == yellow) return true;
+        return false;
+    };
+    EXPECT_TRUE(marked(*added));
+    EXPECT_FALSE(marked(*first));
 }
 
 // The toy page edits the robot's part while the builder's pick is the page's

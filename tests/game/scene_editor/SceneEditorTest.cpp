@@ -130,6 +130,17 @@ protected:
         Frame(release);
     }
 
+    // The keys pressed together in one frame and let go in the next, as a combination is typed.
+    void Press(const std::vector<int32_t>& keys)
+    {
+        std::vector<InputEvent> down, up;
+        for (int32_t k : keys) down.push_back(Down(k));
+        for (int32_t k : keys) up.push_back(Up(k));
+        Frame(down);
+        Frame(up);
+    }
+    BendObject& Piece() const { return *mGame->mTerrainObjects[0]; }
+
     VectorI mMouse;
 };
 
@@ -706,6 +717,78 @@ TEST_F(SceneEditorTest, ANewPieceOrANewPictureStaysWhereItStandsThroughResetsAnd
     }
 }
 
+// A drag of a terrain piece in edit mode (move, turn, scale, a frame handle)
+// shapes the level: the piece stays as dragged through a level reset (F9), a
+// replay's reset (F10) and a save read back (Ctrl+S), and a reset after the
+// save too. Ctrl+Z takes the drag back, through resets as well, and
+// Ctrl+Shift+Z brings it again; what a script does to the piece since is
+// still taken back by the next reset.
+TEST_F(SceneEditorTest, ADraggedPieceKeepsItsShapeThroughResetsAndASaveAndCtrlZTakesItBack)
+{
+    mGame->mEditMode = kEditModeTerrain;
+    // Where each handle of the piece's frame lies, and where a level reset would put them.
+    auto shape = [&](bool start = false) {
+        const BendFrame& frame = start ? Piece().mSavedFrame : Piece().mFrame;
+        std::vector<VectorF> points;
+        for (int32_t h = 0; h < BendFrame::kHandleCount; ++h) points.push_back(frame.GetHandlePoint(h));
+        return points;
+    };
+    const std::pair<const char*, std::function<void()>> afterwards[] = {
+        {"F9", [&] { mGame->ResetLevel(false); }},
+        {"F10", [&] { mGame->Replay(); }},
+        {"Ctrl+S", [&] { ASSERT_TRUE(mGame->SaveSceneAndReadItBack(mGame->GetSceneFilePath())); }},
+        {"F9 after the save", [&] { mGame->ResetLevel(false); }},
+    };
+    struct Drag {
+        const char* what;
+        std::vector<int32_t> keys;
+        VectorI from;  // where the button goes down: on the piece, by a corner for the handles
+    };
+    const Drag drags[] = {
+        {"Shift: move", {Key::kLShift}, {130, 110}},
+        {"Ctrl: rotate", {Key::kLCtrl}, {130, 110}},
+        {"Ctrl+Shift: scale", {Key::kLCtrl, Key::kLShift}, {130, 110}},
+        {"Tab: a frame handle", {Key::kTab}, {100, 132}},
+        {"Return: a frame handle", {Key::kReturn}, {164, 100}},
+    };
+    for (const Drag& d : drags) {
+        SCOPED_TRACE(d.what);
+        mGame->mLayers.GetLayer(0)->mTerrainObjects.Clear();
+        mGame->mTerrainObjects.DeleteAll();
+        // As a scene file gives it: the level starts with the piece where it lies.
+        Ground({100, 100})->mSavedFrame.Assign(mGame->mTerrainObjects[0]->mFrame);
+        Click(130, 110);
+        ASSERT_EQ(Marked(), std::vector<int32_t>{0});
+        const std::vector<VectorF> before = shape();
+        Frame({MouseTo(d.from.mX, d.from.mY)});
+        DragWith(d.keys, 2);
+        const std::vector<VectorF> dragged = shape();
+        ASSERT_NE(dragged, before);
+        EXPECT_EQ(shape(true), dragged) << "the level now starts with the piece as dragged";
+        for (const auto& [what, run] : afterwards) {
+            run();
+            ASSERT_EQ(mGame->mTerrainObjects.Count(), 1) << what;
+            EXPECT_EQ(shape(), dragged) << what;
+        }
+
+        Press({Key::kLCtrl, Key::Letter('z')});
+        EXPECT_EQ(shape(), before) << "Ctrl+Z";
+        mGame->ResetLevel(false);
+        EXPECT_EQ(shape(), before) << "F9 after Ctrl+Z";
+        Press({Key::kLCtrl, Key::kLShift, Key::Letter('z')});
+        EXPECT_EQ(shape(), dragged) << "Ctrl+Shift+Z";
+        Press({Key::kLCtrl, Key::kLShift, Key::Letter('z')});
+        EXPECT_EQ(shape(), dragged) << "nothing more to bring again";
+    }
+
+    // A script's move is play's, not the level's: the next reset takes it back.
+    const std::vector<VectorF> kept = shape();
+    STO_MoveXY(*mGame, 50.0f, 0.0f);
+    ASSERT_NE(shape(), kept);
+    mGame->ResetLevel(false);
+    EXPECT_EQ(shape(), kept);
+}
+
 // A piece made by Insert or Ctrl+Insert is the one the terrain page shows and
 // the frame outlines (the current one), not only marked; after Delete the piece
 // that takes the current place is selected only where the player sees it.
@@ -716,28 +799,21 @@ TEST_F(SceneEditorTest, NewAndCopiedPiecesBecomeCurrentAndDeleteTakesNoUnseenPie
     BendObject* old = Ground({100, 100});
     BendObject* away = Ground({3000, 3000}); // out of the view (0, 0) to (1000, 1000)
     mGame->mTerrainObjects.SetSelectedIndex(0);
-    auto press = [&](std::vector<int32_t> keys) {
-        std::vector<InputEvent> down, up;
-        for (int32_t k : keys) down.push_back(Down(k));
-        for (int32_t k : keys) up.push_back(Up(k));
-        Frame(down);
-        Frame(up);
-    };
 
     Frame({MouseTo(600, 600)});
-    press({Key::kInsert});
+    Press({Key::kInsert});
     ASSERT_EQ(mGame->mTerrainObjects.Count(), 3);
     BendObject* inserted = mGame->mTerrainObjects[2];
     EXPECT_EQ(STO(*mGame), inserted) << "the page shows the new piece";
     EXPECT_EQ(Marked(), std::vector<int32_t>{2});
 
-    press({Key::kLCtrl, Key::kInsert});
+    Press({Key::kLCtrl, Key::kInsert});
     ASSERT_EQ(mGame->mTerrainObjects.Count(), 4);
     EXPECT_EQ(STO(*mGame), mGame->mTerrainObjects[3]) << "the page shows the copy";
     EXPECT_EQ(Marked(), std::vector<int32_t>{3});
 
     // Deleting the copy: the inserted piece, in view, follows as current and selected.
-    press({Key::kDelete});
+    Press({Key::kDelete});
     ASSERT_EQ(mGame->mTerrainObjects.Count(), 3);
     EXPECT_EQ(STO(*mGame), inserted);
     EXPECT_EQ(Marked(), std::vector<int32_t>{2});
@@ -746,11 +822,11 @@ TEST_F(SceneEditorTest, NewAndCopiedPiecesBecomeCurrentAndDeleteTakesNoUnseenPie
     // nothing is selected, and a second Delete removes nothing.
     Click(110, 110);
     ASSERT_EQ(STO(*mGame), old);
-    press({Key::kDelete});
+    Press({Key::kDelete});
     ASSERT_EQ(mGame->mTerrainObjects.Count(), 2);
     EXPECT_TRUE(Marked().empty());
     EXPECT_EQ(STO(*mGame), nullptr);
-    press({Key::kDelete});
+    Press({Key::kDelete});
     EXPECT_EQ(mGame->mTerrainObjects.Count(), 2);
     EXPECT_GE(mGame->mTerrainObjects.IndexOf(away), 0);
 }
