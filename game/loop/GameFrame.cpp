@@ -163,8 +163,9 @@ void KIVGame::RunDueSteps()
     // A click or a key meant for a page is not the robot's: while a window
     // is current the controls are not sampled.
     const bool pageCurrent = mEditWindows.GetFocusedIndex() >= 0;
-    // Edited in scenario mode, where no step runs: told at once, not at the next step.
-    StopRecordingOnStartListEdit();
+    // Edited in scenario mode, where no step runs: told at once, not at the next step; and
+    // before this frame's steps, which would run on the edited terrain.
+    StopRecordingOnStartEdit();
     int32_t run = 0;
     for (; run < steps; ++run) {
         // In edit mode the controls are let go, so robots stop when the editor opens.
