@@ -63,6 +63,10 @@ void KeyboardDevice::OnKeyDown(int32_t key)
 void KeyboardDevice::OnKeyUp(int32_t key)
 {
     if (key == kKeyCapsLock || !IsValidKey(key)) return;
+    // Pressed over another window and let go here: the press was that
+    // window's, and so is the release. Heard, it would end the last
+    // combination again (F9 tapped a while ago would reset the level anew).
+    if (!mHeld[key]) return;
     mHeldKeys.RemoveValue(key);
     mHeld[key] = 0;
     mWentUp[key] = 1;
