@@ -154,7 +154,7 @@ void KIVGame::HandleEditWindowFrame()
         } else {
             RobotEditInputElsewhere(*this, 0);
         }
-        RobotEditUpdate(*this, static_cast<int32_t>(mTiming.GetClockMs()));
+        RobotEditUpdate(*this, static_cast<int32_t>(elapsed));
     } else {
         RobotEditInputElsewhere(*this, 0);
     }
