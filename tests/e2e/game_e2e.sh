@@ -51,18 +51,18 @@ echo "window after $(echo "$opened - $started" | bc) s"
 
 # Falling: the toys' pixels move down between two early pictures. The world
 # is paused at once (O pauses, and never plays on), and the level is reset
-# (F9) while paused, so the toys hang where they start however late the pause
-# came: on a busy machine the world may run for seconds before the first key
-# is read. The first picture shows the toys in the air; then the world runs
-# by steps (each O press while paused is one step), not for a while by the
-# clock, until the second picture shows them lower. So, however busy the
-# machine, the second picture is taken at most a stride of steps after the
-# toys left the sky, still in flight (they fly some hundred steps more), where
-# a run timed by the clock could take them to rest on the ground in one go.
-# The camera follows the robot, right of the pond, leaning the way the player
-# points: the pointer up at the left brings the toys, further left, into view
-# (the view the game opens on). The camera follows the robot's settling too,
-# so the toys are counted in the sky, which they leave as they fall.
+# (F9) while paused, so the toys hang where they start however far the world
+# ran before the first key was read. The first picture shows the toys in the
+# air; then the world runs by steps (each O press while paused is one step),
+# not for a while by the clock, until the second picture shows them lower.
+# So, however busy the machine, the second picture is taken at most a stride
+# of steps after the toys left the sky, still in flight (they fly some
+# hundred steps more), where a run timed by the clock could take them to rest
+# on the ground in one go. The camera follows the robot, right of the pond,
+# leaning the way the player points: the pointer up at the left brings the
+# toys, further left, into view (the view the game opens on). The camera
+# follows the robot's settling too, so the toys are counted in the sky, which
+# they leave as they fall.
 # (The pointer rests at the screen's centre, over the window, which so has the keyboard.)
 key o
 point_at 187 182
