@@ -33,6 +33,7 @@ void KeyboardDevice::Reset()
     std::memset(mWentDown, 0, sizeof(mWentDown));
     std::memset(mWentUp, 0, sizeof(mWentUp));
     std::memset(mRepeated, 0, sizeof(mRepeated));
+    std::memset(mInChord, 0, sizeof(mInChord));
     PrepareKeyList(mFrameKeys);
     PrepareKeyList(mHeldKeys);
     PrepareKeyList(mPressedCombo);
@@ -50,6 +51,9 @@ void KeyboardDevice::OnKeyDown(int32_t key)
     }
     mHeld[key] = 1;
     mWentDown[key] = 1;
+    mInChord[key] = 0;
+    for (int32_t modifier : kChordModifierKeys)
+        if (mHeld[modifier] && modifier != key) mInChord[key] = 1;
     mFrameKeys.PushBack(key);
     mHeldKeys.AddUnique(key);
     mPressedCombo.Assign(mHeldKeys);
@@ -59,6 +63,10 @@ void KeyboardDevice::OnKeyDown(int32_t key)
 void KeyboardDevice::OnKeyUp(int32_t key)
 {
     if (key == kKeyCapsLock || !IsValidKey(key)) return;
+    // Pressed over another window and let go here: the press was that
+    // window's, and so is the release. Heard, it would end the last
+    // combination again (F9 tapped a while ago would reset the level anew).
+    if (!mHeld[key]) return;
     mHeldKeys.RemoveValue(key);
     mHeld[key] = 0;
     mWentUp[key] = 1;
@@ -422,6 +430,11 @@ bool InputDevices::IsAnyKeyDown(int32_t index) const
 bool InputDevices::IsAnyKeyHeldOn(int32_t index) const
 {
     return AnyDevice(mKeyboards, index, [](const KeyboardDevice& k) { return k.IsAnyKeyHeldOn(); });
+}
+
+bool InputDevices::IsKeyInChord(int32_t index, int32_t key) const
+{
+    return AnyDevice(mKeyboards, index, [key](const KeyboardDevice& k) { return k.WentDownInChord(key); });
 }
 
 bool InputDevices::IsComboPressed(int32_t index, int32_t key1, int32_t key2, int32_t key3) const

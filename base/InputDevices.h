@@ -8,6 +8,9 @@ namespace KIV {
 // Key codes are the window system's key symbols, 0 .. kKeyCodeCount - 1.
 inline constexpr int32_t kKeyCodeCount = 323;
 inline constexpr int32_t kKeyCapsLock = 301;
+// A key pressed while one of these is held makes a chord with it: Ctrl and
+// Alt of either side, and the Alt Gr key.
+inline constexpr int32_t kChordModifierKeys[] = {305, 306, 307, 308, 313};
 inline constexpr int32_t kMouseButtonCount = 32;
 inline constexpr int32_t kMouseWheelUp = 4;
 inline constexpr int32_t kMouseWheelDown = 5;
@@ -41,6 +44,10 @@ public:
     bool WentDown(int32_t key) const { return IsValidKey(key) && mWentDown[key] != 0; }
     bool WentUp(int32_t key) const { return IsValidKey(key) && mWentUp[key] != 0; }
     bool Repeated(int32_t key) const { return IsValidKey(key) && mRepeated[key] != 0; }
+    // The key's last press came while Ctrl or Alt was held: it is the key of
+    // a command (Ctrl+S, Alt+Return), not a key of its own, until it goes
+    // down again.
+    bool WentDownInChord(int32_t key) const { return IsValidKey(key) && mInChord[key] != 0; }
     bool HasAnyKeyActivity() const { return mHeldKeys.Count() > 0 || mFrameKeys.Count() > 0; }
     // Some key held since an earlier frame: one pressed this frame has only begun.
     bool IsAnyKeyHeldOn() const;
@@ -65,6 +72,7 @@ private:
     uint8_t mWentDown[kKeyCodeCount];
     uint8_t mWentUp[kKeyCodeCount];
     uint8_t mRepeated[kKeyCodeCount];
+    uint8_t mInChord[kKeyCodeCount];
     Array<int32_t> mFrameKeys;
     // The keys held now, in the order they went down; also the current combination.
     Array<int32_t> mHeldKeys;
@@ -186,6 +194,8 @@ public:
     bool IsKeyPressedOrRepeated(int32_t index, int32_t key) const;
     bool IsAnyKeyDown(int32_t index) const;
     bool IsAnyKeyHeldOn(int32_t index) const;
+    // See KeyboardDevice::WentDownInChord.
+    bool IsKeyInChord(int32_t index, int32_t key) const;
     bool IsComboPressed(int32_t index, int32_t key1, int32_t key2, int32_t key3) const;
     bool IsComboDown(int32_t index, int32_t key1, int32_t key2, int32_t key3) const;
     bool IsComboReleased(int32_t index, int32_t key1, int32_t key2, int32_t key3) const;

@@ -113,6 +113,7 @@ bool EditWindowManager::FocusWindow(int32_t index) {
     if (IsValid(mFocused) && mFocused != index)
         GetWindow(mFocused)->QueueBlurEvent();
     mFocused = index;
+    mKeysWindow = index;
     GetWindow(index)->QueueFocusEvent();
     BringToFront(index);
     return true;
@@ -132,24 +133,28 @@ void EditWindowManager::DropFocusIfGone() {
     }
 }
 
+void EditWindowManager::DropKeysIfGone() {
+    if (IsValid(mKeysWindow) && !IsShownInGame(mKeysWindow))
+        mKeysWindow = -1;
+}
+
 int32_t EditWindowManager::FocusWindowUnderMouse(VectorI point) {
     auto accepts = [&](int32_t i) { return IsShownInGame(i) && GetWindow(i)->HitTest(point); };
+    int32_t under = -1;
     if (accepts(mFocused))
-        return mFocused;
-    for (auto it = mZOrder.rbegin(); it != mZOrder.rend(); ++it) {
-        if (!accepts(*it))
-            continue;
+        under = mFocused;
+    for (auto it = mZOrder.rbegin(); it != mZOrder.rend() && under < 0; ++it)
+        if (accepts(*it))
+            under = *it;
+    if (under >= 0 && under != mFocused) {
+        FocusWindow(under);
+    } else if (under < 0) {
         if (IsValid(mFocused))
             GetWindow(mFocused)->QueueBlurEvent();
-        mFocused = *it;
-        GetWindow(mFocused)->QueueFocusEvent();
-        BringToFront(mFocused);
-        return mFocused;
+        mFocused = -1;
     }
-    if (IsValid(mFocused))
-        GetWindow(mFocused)->QueueBlurEvent();
-    mFocused = -1;
-    return -1;
+    mKeysWindow = mFocused;
+    return mFocused;
 }
 
 void EditWindowManager::HideAllWindows() {
@@ -476,10 +481,24 @@ int32_t EditWindowManager::HandleMinimiseRequests() {
 
 FrameOutcome EditWindowManager::HandleFrame(const FrameMouse& mouse, VectorI screen, uint32_t elapsed) {
     FrameOutcome outcome;
-    if (!mouse.mAnyButtonActive && !mouse.mAnyKeyHeldOn && mouse.mWheel == 0)
+    // The mouse's window follows the mouse while no button or wheel is busy,
+    // whatever keys are held: a click or a wheel turn over a page is the
+    // page's. The keys stay where they were pressed until every key held on
+    // is up, so a key let go over another window is heard where it went
+    // down, and the game's keys held over a page keep their meaning.
+    const int32_t keysWindow = mKeysWindow;
+    if (!mouse.mAnyButtonActive && mouse.mWheel == 0)
         FocusWindowUnderMouse(mouse.mPosition);
     else
-        DropFocusIfGone(); // a key that hid the window (F3) must not leave the keys with it
+        DropFocusIfGone();
+    if (mouse.mAnyKeyHeldOn) {
+        mKeysWindow = keysWindow;
+        DropKeysIfGone(); // a key that hid the window (F3) must not leave the keys with it
+    } else {
+        mKeysWindow = mFocused;
+    }
+    // Keys held on from a window the mouse has left go on to that window.
+    outcome.mForwardKeys = IsValid(mKeysWindow) && mKeysWindow != mFocused;
     PlaceMaximisedWindows(screen);
     for (auto& w : mWindows)
         w->AnimateRect(elapsed);
@@ -501,6 +520,7 @@ FrameOutcome EditWindowManager::HandleFrame(const FrameMouse& mouse, VectorI scr
             HideWindow(mFocused);
             mFocused = -1;
         }
+        DropKeysIfGone();
         return outcome;
     }
     if (hover.mOwnWindow && mouse.mLeftClicked) {
@@ -531,6 +551,8 @@ FrameOutcome EditWindowManager::HandleFrame(const FrameMouse& mouse, VectorI scr
     if (mouse.mLeftUp)
         mResizeZone = ResizeZone::None;
     outcome.mForwardInput = !hover.mTitleBar && !mDragging && mResizeZone == ResizeZone::None;
+    if (mKeysWindow == mFocused)
+        outcome.mForwardKeys = outcome.mForwardInput;
     return outcome;
 }
 
@@ -568,8 +590,8 @@ bool EditWindowManager::ForwardMouseToFocused(const FrameMouse& mouse) {
     return true;
 }
 
-bool EditWindowManager::ForwardKeyToFocused(const WebKeyboardEvent& event) {
-    WebView* view = InGameView(GetFocusedWindow());
+bool EditWindowManager::ForwardKeyToPage(const WebKeyboardEvent& event) {
+    WebView* view = InGameView(GetWindow(mKeysWindow));
     if (!view)
         return false;
     view->InjectKeyboardEvent(event);

@@ -20,7 +20,8 @@ struct FrameMouse {
     // Some key held since an earlier frame: the window that has the keys
     // keeps them until every key is up, so a key let go over another window
     // is heard where it was pressed. A key pressed with none held goes to the
-    // window under the mouse.
+    // window under the mouse. The mouse is not held by it: a button or the
+    // wheel over a page is the page's whatever keys the hand holds.
     bool mAnyKeyHeldOn = false;
     bool mLeftDown = false;
     bool mLeftUp = false;
@@ -38,8 +39,10 @@ struct FrameMouse {
 struct FrameOutcome {
     // A mode page was closed: the game goes back to game mode.
     bool mReturnToGameMode = false;
-    // The mouse is on no frame part: mouse and keys go to the focused page.
+    // The mouse is on no frame part: the mouse goes to the focused page.
     bool mForwardInput = false;
+    // The keys go to the page that has them (ForwardKeyToPage).
+    bool mForwardKeys = false;
 };
 
 // Owns the in-game editor windows: the list (an index is a window's identity
@@ -76,6 +79,10 @@ public:
     const std::vector<int32_t>& GetZOrder() const { return mZOrder; }
     int32_t GetFocusedIndex() const { return mFocused; }
     EditWindow* GetFocusedWindow() const { return GetWindow(mFocused); }
+    // The window that has the keys (-1: the game has them): the one focused
+    // last, but while a key is held on, the one that had them when it went
+    // down, however the focus follows the mouse meanwhile.
+    int32_t GetKeysWindowIndex() const { return mKeysWindow; }
     EditWindow* GetRobotEditorWindow() const { return FirstOfKind(EditWindow::kRobotEditor); }
     bool IsAllHidden() const { return mAllHidden; }
     // Whether any window is shown, in the game window or in a desktop window of its own.
@@ -138,7 +145,9 @@ public:
     // The mouse's buttons, moves (in page pixels) and wheel to the focused
     // page while it is in the game window; false when no page took them.
     bool ForwardMouseToFocused(const FrameMouse& mouse);
-    bool ForwardKeyToFocused(const WebKeyboardEvent& event);
+    // A key to the page of the window that has the keys, while it is in the
+    // game window; false when no page took it.
+    bool ForwardKeyToPage(const WebKeyboardEvent& event);
 
 private:
     static bool IsModePage(int32_t index) { return index >= 0 && index < kModePageCount; }
@@ -148,9 +157,10 @@ private:
     bool AnyVisible() const;
     // Shown, and in the game window rather than on the desktop: a window that can have the focus.
     bool IsShownInGame(int32_t index) const;
-    // While the focus waits (a key or a button is busy) a window hidden or
-    // moved onto the desktop still gives it up.
+    // While the focus waits (a button is busy) a window hidden or moved onto
+    // the desktop still gives it up.
     void DropFocusIfGone();
+    void DropKeysIfGone();
     void ShowHideKind(int32_t kind, bool focus);
     // The help and the Lua errors: one window each, shown and hidden by its own key.
     bool IsShown(int32_t kind) const;
@@ -177,6 +187,7 @@ private:
     std::vector<ScreenFit> mFits; // by window index
     std::vector<int32_t> mZOrder;
     int32_t mFocused = -1;
+    int32_t mKeysWindow = -1;
     bool mAllHidden = false;
     bool mDragging = false;
     int32_t mDragWindow = -1;

@@ -88,10 +88,28 @@ ViewWin::~ViewWin()
 
 void ViewWin::Show()
 {
-    if (mWindow != nullptr) {
-        gtk_window_present(AsWindow(mWindow));
-        NoteFunctionKeysDown();
+    if (mWindow == nullptr) {
+        return;
     }
+    // Where a window manager hands the keyboard from window to window, the
+    // page's window comes forward as any window does. Without one the
+    // keyboard follows the pointer; a window that took the keyboard for
+    // itself would keep it wherever the pointer went, and the game window
+    // would hear no key but the function keys this window hands over.
+    if (HasWindowManager()) {
+        gtk_window_present(AsWindow(mWindow));
+    } else {
+        gtk_widget_show(GTK_WIDGET(mWindow));
+        gdk_window_raise(gtk_widget_get_window(GTK_WIDGET(mWindow)));
+    }
+    NoteFunctionKeysDown();
+}
+
+bool ViewWin::HasWindowManager() const
+{
+    GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(mWindow));
+    return !GDK_IS_X11_SCREEN(screen) ||
+           gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"));
 }
 
 bool ViewWin::NoteFunctionKeysDown()

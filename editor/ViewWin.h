@@ -56,6 +56,8 @@ public:
 private:
     ViewWin() = default;
     void KeepMinimumSize(int32_t x, int32_t y, int32_t width, int32_t height);
+    // A window manager runs that gives the keyboard to the window it activates.
+    bool HasWindowManager() const;
     // The function keys down on the keyboard now; false where the window
     // system cannot tell.
     bool NoteFunctionKeysDown();

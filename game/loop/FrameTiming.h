@@ -21,6 +21,12 @@ public:
     bool SetFrequency(int32_t frequency);
     int32_t GetFrequency() const { return mFrequency; }
     uint32_t GetMaxStepsPerFrame() const { return static_cast<uint32_t>(mFrequency) / 30u; }
+    // A frame's elapsed time as a fade or a repeat clock may take it: at most
+    // a thirtieth of a second, as the world's steps are capped. A slow frame
+    // then slows a fade as it slows the world, and a key tapped across it is
+    // not taken for one held through a whole fade.
+    static int32_t ClockMs(int32_t elapsedMs) { return elapsedMs < kMaxClockMs ? elapsedMs : kMaxClockMs; }
+    static constexpr int32_t kMaxClockMs = 1000 / 30;
 
     uint32_t mStepsDue = 0;
     float mAccumulatorMs = 0.0f;

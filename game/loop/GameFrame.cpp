@@ -108,16 +108,17 @@ void KIVGame::HandleKeyCommands()
     if (IsCombo(in, ComboWhen::kReleased, kCtrl, Key::Letter('s')) && SaveSceneAndReadItBack(GetSceneFilePath()))
         mSavedNoticeCounter = 0;
     // Keys typed into a page are not the game's.
-    const bool pageHasKeys = mEditWindows.GetFocusedIndex() >= 0;
+    const bool pageHasKeys = mEditWindows.GetKeysWindowIndex() >= 0;
     if (!pageHasKeys && IsCombo(in, ComboWhen::kPressed, kNoMod, Key::Letter('p'))) mPaused = !mPaused;
     mSingleStep = false;
     if (!pageHasKeys && in.IsKeyPressedOrRepeated(0, Key::Letter('o'))) {
         if (mPaused) mSingleStep = true;
         mPaused = true;
     }
+    // S of Ctrl+S saves, and steps nothing.
     if (mPaused && !pageHasKeys)
         for (char c : {'w', 'a', 's', 'd'})
-            if (in.IsKeyPressedOrRepeated(0, Key::Letter(c))) mSingleStep = true;
+            if (in.IsKeyPressedOrRepeated(0, Key::Letter(c)) && !in.IsKeyInChord(0, Key::Letter(c))) mSingleStep = true;
     if (IsCombo(in, ComboWhen::kPressed, kCtrl | kShift, Key::F(1)))
         gSettings->mParallelismEnabled = !gSettings->mParallelismEnabled;
     if (IsCombo(in, ComboWhen::kPressed, kCtrl, Key::F(1))) mLogDisplay = !mLogDisplay;
@@ -161,17 +162,19 @@ void KIVGame::RunDueSteps()
     if (mPaused) steps = mSingleStep ? 1 : 0;
 
     // A click or a key meant for a page is not the robot's: while a window
-    // is current the controls are not sampled.
-    const bool pageCurrent = mEditWindows.GetFocusedIndex() >= 0;
+    // has the mouse the button and the aim are not sampled, while one has the
+    // keys the keys are not. A key held on over the scene stays the robot's
+    // when the mouse goes onto a page.
+    const HeardControls heard{mEditWindows.GetKeysWindowIndex() < 0, mEditWindows.GetFocusedIndex() < 0};
     // Edited in scenario mode, where no step runs: told at once, not at the next step; and
     // before this frame's steps, which would run on the edited terrain.
     StopRecordingOnStartEdit();
     int32_t run = 0;
     for (; run < steps; ++run) {
         // In edit mode the controls are let go, so robots stop when the editor opens.
-        if (!mReplaying && pageCurrent) KeepInputFrame(mInputFrame, mInput);
+        if (!mReplaying && !heard.mKeys && !heard.mMouse) KeepInputFrame(mInputFrame, mInput);
         else if (!mReplaying)
-            SampleInputFrame(mInputFrame, mInput, mMouseWorld, !mGameMode && !mControlsInEditMode, run == 0);
+            SampleInputFrame(mInputFrame, mInput, mMouseWorld, !mGameMode && !mControlsInEditMode, run == 0, heard);
         if (IsToyPullActive() && HandleToyPullInput()) StopRecording("toys moved by hand are not recorded");
         // Robots wait at their start positions while the scenario is edited.
         if (mGameMode || mEditMode != kEditModeScenario) SimulateStep();
@@ -192,27 +195,30 @@ void KIVGame::UpdateCamera()
     const InputDevices& in = mInput;
     bool modifier = in.IsKeyDown(0, Key::kLCtrl) || in.IsKeyDown(0, Key::kRCtrl) || in.IsKeyDown(0, Key::kLShift) ||
                     in.IsKeyDown(0, Key::kRShift);
-    // Over an edit window the mouse and the keys are the window's.
+    // Over an edit window the mouse is the window's; the keys are the window's
+    // that has them.
     const bool pageHasMouse = mEditWindows.GetFocusedIndex() >= 0;
+    const bool pageHasKeys = mEditWindows.GetKeysWindowIndex() >= 0;
     if (mReplaying) {
         // A replay shows what the player saw.
         mCamera.mTargetPosition = VectorF(mInputFrame.mCameraX, mInputFrame.mCameraY);
         mCamera.mPosition = mCamera.mTargetPosition;
         if (mInputFrame.mCameraZoom > 0.0f) mCamera.mTargetZoom = mCamera.mZoom = mInputFrame.mCameraZoom;
-    } else if (mGameMode && !pageHasMouse) {
-        // The view keeps the steered robot in sight and leans the way the player aims.
+    } else if (mGameMode && !(pageHasMouse && pageHasKeys)) {
+        // The view keeps the steered robot in sight and leans the way the
+        // player aims; a robot walked by a key held over a page stays in sight.
         if (const Robot* robot = mRobots.GetCurrentRobot())
             mCamera.mTargetPosition = robot->GetPosition() + (mMouseWorld - robot->GetPosition()) * kCameraLeanToMouse;
-    } else if (!mGameMode && !pageHasMouse) {
-        if (in.IsMouseButtonDown(0, 3)) mCamera.mTargetPosition -= in.GetMouseMotion(0) * mCamera.mZoom;
-        if (!modifier) {
+    } else if (!mGameMode) {
+        if (!pageHasMouse && in.IsMouseButtonDown(0, 3)) mCamera.mTargetPosition -= in.GetMouseMotion(0) * mCamera.mZoom;
+        if (!modifier && !pageHasKeys) {
             if (in.IsKeyDown(0, Key::kLeft)) mCamera.mTargetPosition.mX -= 20.0f;
             if (in.IsKeyDown(0, Key::kRight)) mCamera.mTargetPosition.mX += 20.0f;
             if (in.IsKeyDown(0, Key::kUp)) mCamera.mTargetPosition.mY -= 15.0f;
             if (in.IsKeyDown(0, Key::kDown)) mCamera.mTargetPosition.mY += 15.0f;
         }
     }
-    if (!pageHasMouse && IsCombo(in, ComboWhen::kPressed, kNoMod, Key::Letter('z'))) mCamera.mTargetZoom = 1.5f;
+    if (!pageHasKeys && IsCombo(in, ComboWhen::kPressed, kNoMod, Key::Letter('z'))) mCamera.mTargetZoom = 1.5f;
     int32_t wheel = pageHasMouse ? 0 : in.GetMouseWheel(0);
     if (wheel != 0) {
         float step = mCamera.mTargetZoom > 0.1101f ? 0.1f : 0.03f;

@@ -85,6 +85,15 @@ void KIVGame::ToggleFullScreen()
     }
 }
 
+bool KIVGame::TakeFullScreenChord()
+{
+    bool altReturn = false;
+    for (int32_t alt : {Key::kLAlt, Key::kRAlt, Key::kMode})
+        altReturn = altReturn || mInput.IsComboPressed(0, alt, Key::kReturn, 0);
+    if (altReturn) mInput.EndFrame();
+    return altReturn;
+}
+
 void KIVGame::Quit()
 {
     if (mQuit) return;
@@ -137,13 +146,7 @@ bool KIVGame::RunMainLoopPass(ScenePass& scene)
         RenderLoadingScreen(scene.mTextShape, false);
     }
 
-    bool altReturn = false;
-    for (int32_t alt : {Key::kLAlt, Key::kRAlt, Key::kMode})
-        altReturn = altReturn || mInput.IsComboPressed(0, alt, Key::kReturn, 0);
-    if (altReturn) {
-        mInput.EndFrame();
-        ToggleFullScreen();
-    }
+    if (TakeFullScreenChord()) ToggleFullScreen();
     ApplyPendingWindowPosition();
 
     if (mResize.mPending) {

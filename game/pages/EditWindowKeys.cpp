@@ -140,7 +140,7 @@ void KIVGame::HandleEditWindowFrame()
     const uint32_t elapsed = mTiming.mElapsedMs;
     const FrameOutcome outcome = mEditWindows.HandleFrame(mouse, {mWindowWidth, mWindowHeight}, elapsed);
     if (outcome.mReturnToGameMode) mGameMode = true;
-    if (outcome.mForwardInput) ForwardInputToPage(mouse);
+    ForwardInputToPage(mouse, outcome);
     // The robot editor edits the edit robot in its own panel, in edit mode
     // only, and takes the mouse and keys while it is the window under the mouse.
     const EditWindow* robotEditor = mEditWindows.GetRobotEditorWindow();

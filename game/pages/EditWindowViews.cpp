@@ -69,13 +69,14 @@ void KIVGame::CreateEditWindows()
     mEditWindows.CreateAllWindows({mWindowWidth, mWindowHeight}, PageFolder(mDataRoot));
 }
 
-void KIVGame::ForwardInputToPage(const FrameMouse& mouse)
+void KIVGame::ForwardInputToPage(const FrameMouse& mouse, const FrameOutcome& outcome)
 {
-    if (!mEditWindows.ForwardMouseToFocused(mouse)) return;
+    if (outcome.mForwardInput) mEditWindows.ForwardMouseToFocused(mouse);
+    if (!outcome.mForwardKeys) return;
     for (const KeyEventRecord& record : mInput.GetKeyEvents()) {
         WebKeyboardEvent events[2];
         const int32_t count = BuildPageKeyEvents(record, events);
-        for (int32_t i = 0; i < count; ++i) mEditWindows.ForwardKeyToFocused(events[i]);
+        for (int32_t i = 0; i < count; ++i) mEditWindows.ForwardKeyToPage(events[i]);
     }
 }
 

@@ -15,22 +15,24 @@ constexpr SampledKey kSampledKeys[] = {{&InputFrame::mW, kKeyW},       {&InputFr
                                        {&InputFrame::mSpace, kKeySpace}, {&InputFrame::mUp, kKeyUp},
                                        {&InputFrame::mDown, kKeyDown}};
 
-void SampleKey(KeyTriple& t, const InputDevices& d, int32_t key, bool clear, bool firstStep)
+// A key pressed with Ctrl or Alt held is the key of a command (Ctrl+S,
+// Alt+Return), not the robot's: it neither goes down nor comes up for it.
+bool IsOwnKey(const InputDevices& d, int32_t key) { return !d.IsKeyInChord(0, key); }
+
+void SampleKey(KeyTriple& t, const InputDevices& d, int32_t key, bool firstStep)
 {
-    bool wasDown = t.mIsDown != 0;
-    if (clear) {
-        t = {0, 0, static_cast<uint8_t>(wasDown)};
-        return;
-    }
-    bool down = d.IsKeyDown(0, key) || d.IsKeyPressed(0, key);
-    t.mIsDown = down;
-    t.mWentDown = firstStep && d.IsKeyPressed(0, key);
-    t.mWentUp = firstStep && d.IsKeyReleased(0, key);
+    const bool own = IsOwnKey(d, key);
+    t.mIsDown = own && (d.IsKeyDown(0, key) || d.IsKeyPressed(0, key));
+    t.mWentDown = firstStep && own && d.IsKeyPressed(0, key);
+    t.mWentUp = firstStep && own && d.IsKeyReleased(0, key);
 }
 
 // A key let go this frame, even if pressed again since, is let go for the
 // robot: the new press was the page's.
-bool StillHeld(const InputDevices& d, int32_t key) { return d.IsKeyDown(0, key) && !d.IsKeyReleased(0, key); }
+bool StillHeld(const InputDevices& d, int32_t key)
+{
+    return d.IsKeyDown(0, key) && !d.IsKeyReleased(0, key) && IsOwnKey(d, key);
+}
 
 void KeepKey(KeyTriple& t, bool stillHeld)
 {
@@ -39,30 +41,62 @@ void KeepKey(KeyTriple& t, bool stillHeld)
     t.mIsDown = wasDown && stillHeld;
     t.mWentUp = wasDown && !stillHeld;
 }
+
+void LetGo(KeyTriple& t) { t = {0, 0, t.mIsDown}; }
+
+// One of the two things that fire: the left button or Return.
+struct FireSource {
+    bool mDown = false;
+    bool mPressed = false;
+    bool mReleased = false;
+};
+
+FireSource ButtonFire(const InputDevices& d)
+{
+    return {d.IsMouseButtonDown(0, 1), d.IsMouseButtonPressed(0, 1), d.IsMouseButtonReleased(0, 1)};
+}
+
+FireSource ReturnFire(const InputDevices& d)
+{
+    if (!IsOwnKey(d, kKeyReturn)) return {};
+    return {d.IsKeyDown(0, kKeyReturn), d.IsKeyPressed(0, kKeyReturn), d.IsKeyReleased(0, kKeyReturn)};
+}
 } // namespace
 
 void SampleInputFrame(InputFrame& frame, const InputDevices& devices, VectorF mouseWorld, bool clear,
-                      bool firstStepOfFrame)
+                      bool firstStepOfFrame, HeardControls heard)
 {
-    for (const SampledKey& k : kSampledKeys) SampleKey(frame.*k.triple, devices, k.key, clear, firstStepOfFrame);
-
-    KeyTriple& fire = frame.mFire;
     if (clear) {
-        fire = {0, 0, fire.mIsDown};
+        for (const SampledKey& k : kSampledKeys) LetGo(frame.*k.triple);
+        LetGo(frame.mFire);
         frame.mEWentDown = 0;
         frame.mQWentDown = 0;
         return;
     }
-    frame.mMouseWorldX = mouseWorld.mX;
-    frame.mMouseWorldY = mouseWorld.mY;
-    bool fireDown = devices.IsMouseButtonDown(0, 1) || devices.IsKeyDown(0, kKeyReturn);
-    bool firePressed = devices.IsMouseButtonPressed(0, 1) || devices.IsKeyPressed(0, kKeyReturn);
-    bool fireReleased = devices.IsMouseButtonReleased(0, 1) || devices.IsKeyReleased(0, kKeyReturn);
-    fire.mIsDown = fireDown || firePressed;
-    fire.mWentDown = firstStepOfFrame && firePressed;
-    fire.mWentUp = firstStepOfFrame && fireReleased;
-    frame.mEWentDown = firstStepOfFrame && devices.IsKeyPressed(0, kKeyE);
-    frame.mQWentDown = firstStepOfFrame && devices.IsKeyPressed(0, kKeyQ);
+    for (const SampledKey& k : kSampledKeys) {
+        if (heard.mKeys) SampleKey(frame.*k.triple, devices, k.key, firstStepOfFrame);
+        else KeepKey(frame.*k.triple, StillHeld(devices, k.key));
+    }
+    if (heard.mMouse) {
+        frame.mMouseWorldX = mouseWorld.mX;
+        frame.mMouseWorldY = mouseWorld.mY;
+    }
+    // Fire is heard from the button and from Return as far as the game has
+    // each: a click on a page fires nothing while Return held over the scene
+    // still fires.
+    FireSource fire;
+    auto hear = [&fire](const FireSource& source) {
+        fire.mDown = fire.mDown || source.mDown;
+        fire.mPressed = fire.mPressed || source.mPressed;
+        fire.mReleased = fire.mReleased || source.mReleased;
+    };
+    if (heard.mMouse) hear(ButtonFire(devices));
+    if (heard.mKeys) hear(ReturnFire(devices));
+    frame.mFire.mIsDown = fire.mDown || fire.mPressed;
+    frame.mFire.mWentDown = firstStepOfFrame && fire.mPressed;
+    frame.mFire.mWentUp = firstStepOfFrame && fire.mReleased;
+    frame.mEWentDown = heard.mKeys && firstStepOfFrame && devices.IsKeyPressed(0, kKeyE) && IsOwnKey(devices, kKeyE);
+    frame.mQWentDown = heard.mKeys && firstStepOfFrame && devices.IsKeyPressed(0, kKeyQ) && IsOwnKey(devices, kKeyQ);
 }
 
 void KeepInputFrame(InputFrame& frame, const InputDevices& devices)

@@ -60,14 +60,26 @@ inline constexpr int32_t kKeyW = 119;
 inline constexpr int32_t kKeyUp = 273;
 inline constexpr int32_t kKeyDown = 274;
 
+// Which of the controls the game hears in a step: its keys while no page has
+// the keys, its mouse (the aim and the button) while no page has the mouse. A
+// key held over the scene keeps walking the robot while a click on a page
+// beside it is the page's.
+struct HeardControls {
+    bool mKeys = true;
+    bool mMouse = true;
+};
+
 // Fills the frame from keyboard 0 and mouse 0, with the mouse's world position
 // as the frame has worked it out (robots aim at it, recordings replay it). With
 // clear, every held key becomes a key that went up instead (controls let go in
 // edit mode); the mouse and camera bytes then stay as they were.
 // The went-down and went-up bytes of a rendered frame belong to its first
 // step only: a frame that runs seven steps must not turn one press into seven.
+// The controls not heard are kept as KeepInputFrame keeps them. A key pressed
+// with Ctrl or Alt held is a command's (Ctrl+S, Alt+Return): the robot does
+// not hear it.
 void SampleInputFrame(InputFrame& frame, const InputDevices& devices, VectorF mouseWorld, bool clear,
-                      bool firstStepOfFrame);
+                      bool firstStepOfFrame, HeardControls heard = {});
 
 // A step that samples nothing (a page has the mouse and the keys) keeps the
 // frame as it was: the keys still held and the mouse stay, but a press or a

@@ -280,12 +280,13 @@ void HandlePoses(EditFrame& f)
 {
     Robot& r = f.robot;
     RobotEditState& s = f.state;
-    if (!r.mTransitionActive) {
-        // Each step starts a fade; a held key steps again once the fade is over.
-        if (f.in.IsKeyDown(0, kKeyPageUp)) r.StepPoseBackward();
-        else if (f.in.IsKeyDown(0, kKeyPageDown)) r.StepPoseForward();
-        if (f.KeyPressed(kKeySpace)) r.SetPlayingAnim(!r.GetPlayingAnim());
-    }
+    // Each step starts a fade; a press steps at once, a held key again once
+    // the fade is over.
+    const bool fading = r.mTransitionActive;
+    auto steps = [&](int32_t key) { return f.KeyPressed(key) || (!fading && f.in.IsKeyDown(0, key)); };
+    if (steps(kKeyPageUp)) r.StepPoseBackward();
+    else if (steps(kKeyPageDown)) r.StepPoseForward();
+    if (!fading && f.KeyPressed(kKeySpace)) r.SetPlayingAnim(!r.GetPlayingAnim());
     if (f.LeftReleased()) s.mTimelinePressPose = -1;
     const int32_t barPose = PoseOnTimeline(f);
     if (f.LeftPressed()) {

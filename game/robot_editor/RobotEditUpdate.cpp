@@ -1,6 +1,7 @@
 // The robot editor's per-frame update: preview, rebuild and the overlay drawn
 // over the edit robot; and undo and redo, which rebuild the robot from a snapshot.
 #include <utility>
+#include "game/loop/FrameTiming.h"
 #include "game/scene/KIVGame.h"
 #include "game/robot_editor/RobotEditInput.h"
 #include "game/robot_editor/RobotEditorChrome.h"
@@ -145,7 +146,9 @@ void RobotEditUpdate(KIVGame& game, int32_t milliseconds)
 {
     Robot* robot = game.GetEditRobot();
     if (!robot) return;
-    robot->AdvancePreview(milliseconds);
+    // The fade between poses, which a held Page Down waits for, runs on the
+    // capped clock; the notice of an undo stays its seconds.
+    robot->AdvancePreview(FrameTiming::ClockMs(milliseconds));
     robot->AdvanceNotice(milliseconds);
     if (robot->GetRebuildNeeded()) {
         robot->ClearRebuildNeeded();

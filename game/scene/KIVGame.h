@@ -86,6 +86,9 @@ public:
     bool RunMainLoopPass(ScenePass& scene);
     void RequestWindowResize(int32_t width, int32_t height);
     void ToggleFullScreen();
+    // Alt+Return, the main loop's own chord, taken before the game frame: its
+    // keys' presses end there, and its Return fires nothing while held.
+    bool TakeFullScreenChord();
     // Ends the game (Escape held, Alt+F4, the window closed): the loop stops
     // at once, and a robot being built with unsaved changes is kept for the
     // next start.
@@ -111,8 +114,8 @@ public:
     void WarmUpPageViews();
     // The nineteen windows, once the screen size is known.
     void CreateEditWindows();
-    // The frame's mouse and keys to the page under the mouse.
-    void ForwardInputToPage(const FrameMouse& mouse);
+    // The frame's mouse to the page under the mouse, its keys to the page that has them.
+    void ForwardInputToPage(const FrameMouse& mouse, const FrameOutcome& outcome);
     // The function keys that open and close the windows; key 0 is F1.
     void HandleEditWindowKey(int32_t functionKey);
     // Out of game mode, with the marked windows and the current mode's page.

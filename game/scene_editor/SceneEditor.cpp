@@ -66,15 +66,17 @@ void SceneEditor::SampleEditInput(const InputDevices& in, const VectorI& mouse, 
     if (f.mKeysBlocked) return;
     f.mTool = ChooseTool(in, mode);
     // Digits typed while a window holds the keys are its page's own.
-    if (mGame.mEditWindows.GetFocusedIndex() >= 0) return;
+    if (mGame.mEditWindows.GetKeysWindowIndex() >= 0) return;
     for (int32_t digit = 0; digit <= 9; ++digit) {
         if (!IsCombo(in, ComboWhen::kPressed, kNoMod, '0' + digit)) continue;
         const int32_t chosen = digit == 0 ? kEditModeScenario : digit - 1;
-        if (chosen == mGame.mEditMode) continue;
-        // The mode's own page comes with it, in place of the one shown.
-        PageMethods::SwitchEditMode(mGame, chosen);
+        if (chosen != mGame.mEditMode) {
+            PageMethods::SwitchEditMode(mGame, chosen);
+            f.mTool = kToolSelect;
+        }
+        // The mode's own page comes with it, in place of the one shown; the
+        // digit of the mode edited brings back its page that F3 hid.
         mGame.ShowModePage(chosen);
-        f.mTool = kToolSelect;
     }
 }
 

@@ -50,16 +50,23 @@ opened=$(date +%s.%N)
 echo "window after $(echo "$opened - $started" | bc) s"
 
 # Falling: the toys' pixels move down between two early pictures. The world
-# is paused at once, so the pictures need not race the fall on a busy
-# machine: the first shows the toys in the air, then the world runs a moment
-# at a time until the second shows them lower. The camera follows the robot,
-# right of the pond, leaning the way the player points: the pointer up at the
-# left brings the toys, further left, into view (the view the game opens on).
-# The camera follows the robot's settling too, so the toys are counted in the
-# sky, which they leave as they fall.
+# is paused at once (O pauses, and never plays on), and the level is reset
+# (F9) while paused, so the toys hang where they start however far the world
+# ran before the first key was read. The first picture shows the toys in the
+# air; then the world runs by steps (each O press while paused is one step),
+# not for a while by the clock, until the second picture shows them lower.
+# So, however busy the machine, the second picture is taken at most a stride
+# of steps after the toys left the sky, still in flight (they fly some
+# hundred steps more), where a run timed by the clock could take them to rest
+# on the ground in one go. The camera follows the robot, right of the pond,
+# leaning the way the player points: the pointer up at the left brings the
+# toys, further left, into view (the view the game opens on). The camera
+# follows the robot's settling too, so the toys are counted in the sky, which
+# they leave as they fall.
 # (The pointer rests at the screen's centre, over the window, which so has the keyboard.)
-key p
+key o
 point_at 187 182
+key F9
 sky="--box 0,130,1023,250"
 first="0"
 for _ in $(seq 40); do
@@ -71,20 +78,20 @@ for _ in $(seq 40); do
 done
 [ "$(field "$first" 1)" -gt 300 ] || fail "no toys in sight in the sky: $first"
 fell=""
-for try in $(seq 10); do
-  key p
-  sleep 0.15
-  key p
-  sleep 0.3
-  shot falling2
+stride=24
+win=$(window_id)
+for try in $(seq 30); do
+  taps o $stride || fail "cannot step the world"
+  step import -window "$win" "$out/falling2.png" || fail "no screenshot falling2"
   second=$(toys falling2 $sky)
   if awk -v a="$(field "$first" 1)" -v b="$(field "$second" 1)" 'BEGIN { exit !(b < a / 3) }'; then
     fell=yes
     break
   fi
 done
+not_blank "$out/falling2.png" || fail "screenshot falling2 is blank"
 [ -n "$fell" ] || fail "the toys did not fall: $first, then $second in the sky"
-echo "toys fell: $(field "$first" 1) pixels in the sky, then $(field "$second" 1)"
+echo "toys fell: $(field "$first" 1) pixels in the sky, then $(field "$second" 1) after $try strides of $stride steps"
 second=$(toys falling2)
 
 # Caught in flight, the toys show their move vectors (the M key of edit mode)

@@ -10,11 +10,15 @@ window_id() { step xdotool search --name '^Orlimbar$' 2>/dev/null | head -1; }
 start_game() {
   (cd "$1" && exec ./Game) 2>"$2" &
   game=$!
-  # The window is made once for the loading screen and may be made again at
-  # once: it counts as open only when it is found three polls in a row.
+  # The window system is given a small window of that name as soon as the
+  # game starts, and the game's own window, of the game's size, only once its
+  # drawing context is made, which on a busy machine takes seconds: a key
+  # sent before then finds no window of the game under the pointer and is
+  # lost. So the window counts as open only when it is shown, three polls in
+  # a row.
   local seen=0
   for _ in $(seq 200); do
-    if [ -n "$(window_id)" ]; then
+    if [ -n "$(step xdotool search --onlyvisible --name '^Orlimbar$' 2>/dev/null | head -1)" ]; then
       seen=$((seen + 1))
       [ "$seen" -ge 3 ] && break
     else

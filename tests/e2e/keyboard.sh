@@ -39,3 +39,13 @@ key() {
     sleep 0.08
   done
 }
+
+# taps <key> <count>: the key pressed and let go again and again, each press
+# and release a few frames apart, from one run of the tool: a count of presses
+# that each act once (the pause's single steps), without a program started
+# for every press.
+taps() {
+  local args=() i
+  for ((i = 0; i < $2; i++)); do args+=(keydown "$1" sleep 0.05 keyup "$1" sleep 0.05); done
+  timeout 30 xdotool "${args[@]}"
+}

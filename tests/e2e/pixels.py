@@ -93,6 +93,46 @@ def is_bracket(r, g, b):
     return r > 150 and abs(r - g) < 30 and b < 40
 
 
+# The shipped scene's sky, layer 0's colour.
+SKY = (107, 161, 219)
+# A bracket's side is a third of the robot's, some 25 pixels in the opening view.
+BRACKET_RUN = 8
+
+
+def is_bracket_over_sky(r, g, b):
+    """A pixel of a bracket's smoothed line in front of the sky: the yellow laid over the sky's blue,
+    covering at least about half the pixel. A line that falls between two rows of pixels shares itself
+    between them, and neither comes near pure yellow. Some toys (the pear) have this colour too: a
+    bracket is told from them by its shape, a thin straight run."""
+    cover = 1 - b / SKY[2]
+    if cover < 0.45:
+        return False
+    return all(abs(c - (cover * 255 + (1 - cover) * s)) <= 12 for c, s in ((r, SKY[0]), (g, SKY[1])))
+
+
+def thin_straight_runs(width, points):
+    """The points that lie on a horizontal or vertical run of BRACKET_RUN or more, at most two pixels
+    thick: straight lines, not the patches of a picture."""
+    mask = {y * width + x for x, y in points}
+
+    def at(x, y):
+        return 0 <= x < width and y * width + x in mask
+
+    kept = set()
+    for dx, dy in ((1, 0), (0, 1)):
+        for x, y in points:
+            if at(x - dx, y - dy):
+                continue
+            run = []
+            while at(x + dx * len(run), y + dy * len(run)):
+                run.append((x + dx * len(run), y + dy * len(run)))
+            # Across the run a line is one or two pixels: three side by side are a patch.
+            thin = [p for p in run if not (at(p[0] - dy, p[1] - dx) and at(p[0] + dy, p[1] + dx))]
+            if len(thin) >= BRACKET_RUN:
+                kept.update(run)
+    return kept
+
+
 def centroid_where(width, height, box, test):
     """Prints "count centre_x centre_y" of the pixels of a box whose byte offset passes the test."""
     left, top, right, bottom = box if box else (0, STATUS_ROWS, width - 1, height - 1)
@@ -155,14 +195,24 @@ def robots(path):
     left, top, right, bottom = width, height, -1, -1
     count = 0
     rows = range(STATUS_ROWS, height)
+    over_sky = []
+    found = []
     for y in rows:
         row = y * width * 3
         for x in range(width):
             i = row + 3 * x
-            if is_bracket(px[i], px[i + 1], px[i + 2]) and not by_a_notice(x, y):
-                count += 1
-                left, right = min(left, x), max(right, x)
-                top, bottom = min(top, y), max(bottom, y)
+            if px[i] <= 150:
+                continue
+            if is_bracket(px[i], px[i + 1], px[i + 2]):
+                found.append((x, y))
+            elif is_bracket_over_sky(px[i], px[i + 1], px[i + 2]):
+                over_sky.append((x, y))
+    found.extend(thin_straight_runs(width, over_sky))
+    for x, y in found:
+        if not by_a_notice(x, y):
+            count += 1
+            left, right = min(left, x), max(right, x)
+            top, bottom = min(top, y), max(bottom, y)
     eyes = {True: [0, 0], False: [0, 0]}
     for y in rows:
         row = y * width * 3

@@ -107,13 +107,13 @@ TEST_F(EditWindowPageTest, MouseAndKeysOfTheFrameReachThePage)
         e.mVirtualKeyCode = c;
         WebKeyboardEvent::GetKeyIdentifierFromVirtualKeyCode(c, e.mKeyIdentifier);
         e.mModifiers = WebKeyboardEvent::kModShiftKey;
-        EXPECT_TRUE(mManager.ForwardKeyToFocused(e));
+        EXPECT_TRUE(mManager.ForwardKeyToPage(e));
         e.mType = WebKeyboardEvent::kTypeChar;
         e.mText[0] = e.mUnmodifiedText[0] = c;
-        mManager.ForwardKeyToFocused(e);
+        mManager.ForwardKeyToPage(e);
         e.mType = WebKeyboardEvent::kTypeKeyUp;
         e.mText[0] = e.mUnmodifiedText[0] = 0;
-        mManager.ForwardKeyToFocused(e);
+        mManager.ForwardKeyToPage(e);
     }
     EXPECT_TRUE(PumpUntil([&] { return Js(mWindow->GetView(), "document.getElementById('field').value") == "OK"; }))
         << Js(mWindow->GetView(), "document.getElementById('field').value");

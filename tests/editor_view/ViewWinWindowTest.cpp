@@ -255,3 +255,27 @@ TEST_F(ViewWinWindowTest, TheWindowKeepsItsMinimumSizeAndTheEdgeNotDragged)
         return w == 275 && h == 70;
     })) << w << "x" << h;
 }
+
+// With no window manager (as here) the keyboard follows the pointer: a page's
+// desktop window shown, and shown again while it is up (as a page already on
+// the desktop is whenever the game shows it), leaves it so; a window that
+// took the keyboard would keep it wherever the pointer went, and the game
+// window would hear no key until the page's window closed.
+TEST_F(ViewWinWindowTest, ShownWithoutAWindowManagerItLeavesTheKeyboardToThePointer)
+{
+    Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    auto focus = [&] {
+        XSync(x, False);
+        Window window = 0;
+        int revert = 0;
+        XGetInputFocus(x, &window, &revert);
+        return window;
+    };
+    Load(mWin->GetView(), WritePage("Editor/k.html", "<html><body>page</body></html>"));
+    for (int32_t shown = 0; shown < 2; ++shown) {
+        mWin->Show();
+        PumpFor(0.3);
+        EXPECT_TRUE(gtk_widget_get_visible(mWindow));
+        EXPECT_NE(focus(), GDK_WINDOW_XID(gtk_widget_get_window(mWindow))) << "shown " << shown + 1 << " times";
+    }
+}

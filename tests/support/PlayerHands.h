@@ -77,6 +77,16 @@ public:
     // Let go where the game hears no release (another window took it, or the
     // window system's queue dropped it): only SDL's button state has it up.
     void ButtonUpElsewhere(uint8_t button = SDL_BUTTON_LEFT) { mButtonsDown &= ~SDL_BUTTON(button); }
+    // A notch of the wheel, as the window system sends it: a press and a
+    // release of the wheel's button.
+    void WheelNotch(bool up = true)
+    {
+        const uint8_t button = up ? SDL_BUTTON_WHEELUP : SDL_BUTTON_WHEELDOWN;
+        Button(true, button);
+        Button(false, button);
+    }
+    // How many times the main loop took Alt+Return (full screen on or off).
+    int32_t FullScreenChords() const { return mFullScreenChords; }
 
     // One pass of the main loop, `ms` milliseconds after the last.
     bool Frame(uint32_t ms = 20)
@@ -85,6 +95,9 @@ public:
         // As the main loop's event pump does before each game frame.
         ForgetKeysReleasedElsewhere(mGame.mInput, mKeysDown, kKeyCodeCount);
         ForgetMouseButtonsReleasedElsewhere(mGame.mInput, mButtonsDown);
+        // The main loop's own chord, before the game frame (the window's mode
+        // is not changed here).
+        if (mGame.TakeFullScreenChord()) ++mFullScreenChords;
         const bool handled = mGame.RunGameFrame(mTicks);
         if (handled) mGame.mInput.EndFrame();
         return handled;
@@ -123,6 +136,7 @@ private:
     uint8_t mKeysDown[kKeyCodeCount] = {};
     // The window system's mouse buttons, as SDL_GetMouseState gives them.
     uint32_t mButtonsDown = 0;
+    int32_t mFullScreenChords = 0;
 };
 
 } // namespace KIV

@@ -201,3 +201,43 @@ TEST_F(RobotEditorBesidePagesTest, TheRobotEditorStaysBesideThePagesOfARobotsPar
         EXPECT_EQ(RobotEditorOpen(), c.robotEditorOpen);
     }
 }
+
+// F3 hides every window; a digit then shows its mode's page alone (the robot
+// page with the robot editor beside it), the digit of the mode being edited
+// as much as any other, and the next F3 hides it.
+TEST_F(RobotEditorBesidePagesTest, AfterF3TheDigitOfAnyModeShowsItsPageAlone)
+{
+    KIVGame& g = *mGame;
+    struct Case {
+        const char* what;
+        SDLKey editing; // the digit of the mode edited
+        SDLKey digit;
+    };
+    const Case cases[] = {
+        {"1 in the scene mode", SDLK_1, SDLK_1},
+        {"2 in the terrain mode", SDLK_2, SDLK_2},
+        {"3 in the robot mode", SDLK_3, SDLK_3},
+        {"2 in the scene mode", SDLK_1, SDLK_2},
+    };
+    auto shownPages = [&g] {
+        int32_t shown = 0;
+        for (int32_t i = 0; i < g.mEditWindows.GetWindowCount(); ++i)
+            shown += i != EditWindowManager::kRobotEditorIndex && g.mEditWindows.GetWindow(i)->IsVisible();
+        return shown;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Type({c.editing});
+        ASSERT_EQ(g.mEditMode, c.editing - SDLK_1);
+        Type({SDLK_F3});
+        ASSERT_FALSE(g.mEditWindows.IsAnyShown());
+        Type({c.digit});
+        const int32_t mode = c.digit - SDLK_1;
+        EXPECT_EQ(g.mEditMode, mode);
+        EXPECT_TRUE(g.mEditWindows.GetWindow(mode)->IsVisible());
+        EXPECT_EQ(shownPages(), 1);
+        EXPECT_EQ(RobotEditorOpen(), mode == kEditModeRobot);
+        Type({SDLK_F3});
+        EXPECT_FALSE(g.mEditWindows.IsAnyShown()) << "the next F3 hides it";
+    }
+}

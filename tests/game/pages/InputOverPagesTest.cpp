@@ -32,6 +32,23 @@ protected:
         ShippedGameFixture::SetUp();
         mGame->CreateEditWindows();
     }
+    const EditWindow* Help() const { return mGame->mEditWindows.GetWindow(EditWindowManager::kHelpIndex); }
+    // The level afresh, the help shown and the pointer beside it.
+    void ShowTheHelp(PlayerHands& hands)
+    {
+        mGame->ResetLevel(false);
+        hands.Type({SDLK_F1});
+        ASSERT_TRUE(Help()->IsVisible());
+        hands.PointAt(100, 100);
+    }
+    // From beside the help onto it, a step a frame.
+    static void MoveOntoTheHelp(PlayerHands& hands)
+    {
+        for (int32_t x = 120; x <= 520; x += 40) {
+            hands.MoveMouse(x, 100 + x / 2);
+            hands.Frame();
+        }
+    }
 };
 
 // In game mode the help and the Lua errors take a click: the button held on
@@ -128,12 +145,13 @@ TEST_F(ControlsOverPagesTest, AKeyTypedIntoAPageDoesNotWalkTheRobot)
 }
 
 // In play with the help shown, D or Return held over the scene and let go
-// with the mouse on the help: the robot lets go at once. The help does not
-// take the keys while one is held, so the release is the game's.
+// with the mouse on the help: the robot lets go at once. The help has the
+// mouse but does not take the keys while one is held, so the release is the
+// game's.
 TEST_F(ControlsOverPagesTest, AKeyLetGoOverAPageIsLetGoForTheRobot)
 {
     KIVGame& g = *mGame;
-    const EditWindow* help = g.mEditWindows.GetWindow(EditWindowManager::kHelpIndex);
+    const EditWindow* help = Help();
     struct Case {
         const char* what;
         SDLKey key;
@@ -141,21 +159,14 @@ TEST_F(ControlsOverPagesTest, AKeyLetGoOverAPageIsLetGoForTheRobot)
     };
     for (const Case& c : {Case{"D", SDLK_d, &InputFrame::mD}, Case{"Return", SDLK_RETURN, &InputFrame::mFire}}) {
         SCOPED_TRACE(c.what);
-        g.ResetLevel(false);
         PlayerHands hands(g);
-        hands.Type({SDLK_F1});
-        ASSERT_TRUE(help->IsVisible());
-        hands.PointAt(100, 100);
+        ShowTheHelp(hands);
         hands.KeyDown(c.key);
         hands.Frames(10);
-        // Onto the help, a step a frame.
-        for (int32_t x = 120; x <= 520; x += 40) {
-            hands.MoveMouse(x, 100 + x / 2);
-            hands.Frame();
-        }
+        MoveOntoTheHelp(hands);
         hands.Frames(10);
         ASSERT_GT(RecordedFramesWith(g, g.mRecordedFrames.Count() - 1, c.control), 0) << "held over the help";
-        EXPECT_EQ(g.mEditWindows.GetFocusedIndex(), -1) << "the help waits for the keys to be let go";
+        EXPECT_EQ(g.mEditWindows.GetKeysWindowIndex(), -1) << "the help waits for the keys to be let go";
         hands.KeyUp(c.key);
         hands.Frame();
         const int32_t from = g.mRecordedFrames.Count();
@@ -164,6 +175,62 @@ TEST_F(ControlsOverPagesTest, AKeyLetGoOverAPageIsLetGoForTheRobot)
         EXPECT_TRUE(g.mEditWindows.GetFocusedWindow() == help) << "the help takes the keys once they are up";
         hands.PointAt(100, 100);
         hands.Type({SDLK_F1});
+    }
+}
+
+// In play with the help shown: a key held over the scene, the pointer moved
+// onto the help, a click and two notches of the wheel there, the key let go.
+// Whatever the hand holds, the click and the wheel are the help's: no shot is
+// fired or recorded and the zoom stays. The key keeps its meaning for the
+// robot: D held walks it on over the help and is let go at once.
+TEST_F(ControlsOverPagesTest, AClickAndTheWheelOnAPageAreThePagesWhateverKeyIsHeld)
+{
+    KIVGame& g = *mGame;
+    const EditWindow* help = Help();
+    struct Case {
+        const char* what;
+        SDLKey held; // 0: none
+        KeyTriple InputFrame::*control; // the robot's control the key is, if any
+    };
+    const Case cases[] = {
+        {"no key held", SDLKey(0), nullptr},
+        {"D held", SDLK_d, &InputFrame::mD},
+        {"Shift held", SDLK_LSHIFT, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerHands hands(g);
+        ShowTheHelp(hands);
+        hands.Frames(5);
+        const float zoom = g.mCamera.mTargetZoom;
+        const int32_t from = g.mRecordedFrames.Count();
+        if (c.held) hands.KeyDown(c.held);
+        hands.Frames(10);
+        MoveOntoTheHelp(hands);
+        EXPECT_TRUE(g.mEditWindows.GetFocusedWindow() == help) << "the help has the mouse";
+        hands.Button(true);
+        hands.Frames(7);
+        hands.Button(false);
+        hands.Frame();
+        for (int32_t notch = 0; notch < 2; ++notch) {
+            hands.WheelNotch();
+            hands.Frame();
+        }
+        if (c.control) {
+            EXPECT_GT(RecordedFramesWith(g, g.mRecordedFrames.Count() - 1, c.control), 0) << "still held for the robot";
+        }
+        if (c.held) hands.KeyUp(c.held);
+        hands.Frame();
+        const int32_t letGo = g.mRecordedFrames.Count();
+        hands.Frames(10);
+        EXPECT_EQ(RecordedFramesWith(g, from, &InputFrame::mFire), 0);
+        EXPECT_EQ(g.mCamera.mTargetZoom, zoom);
+        if (c.control) {
+            EXPECT_EQ(RecordedFramesWith(g, letGo, c.control), 0) << "let go on the help";
+        }
+        hands.PointAt(100, 100);
+        hands.Type({SDLK_F1});
+        ASSERT_FALSE(g.mEditWindows.IsAnyShown());
     }
 }
 
@@ -443,6 +510,51 @@ TEST_F(ScenePagesTest, ADragBegunBesideAPageGoesOnOverIt)
     // A second on the page, in which the toy swings up to the pointer and past it.
     drag({}, kToy, 50, [&] { nearest = std::min(nearest, (mToy->GetPosition() - target).GetLength()); });
     EXPECT_LT(nearest, 0.5f * startDistance) << "the toy was pulled towards the pointer on the page";
+}
+
+// In edit mode, Shift held beside the pages (the terrain mode's move) while
+// the pointer goes onto the terrain page: a press there dragged out over the
+// scene, and two notches of the wheel back on the page, are the page's. The
+// picked piece stays where it is and picked, and the view keeps its zoom.
+TEST_F(ScenePagesTest, ShiftHeldBesideThePagesLeavesAClickAndTheWheelOnAPageToIt)
+{
+    KIVGame& g = *mGame;
+    g.mPaused = true;
+    mHands->Type({SDLK_2});
+    Click(kPiece);
+    ASSERT_EQ(g.mSceneEditor.GetFirstSelectedTerrainObject(), mPiece);
+    g.mPaused = false;
+    const VectorF centre = mPiece->mFrame.GetCentre();
+    const float zoom = g.mCamera.mTargetZoom;
+    mHands->PointAt(kBeside.mX, kBeside.mY);
+    mHands->KeyDown(SDLK_LSHIFT);
+    mHands->Frames(5);
+    for (int32_t x = kBeside.mX; x <= kPage.mX; x += 85) {
+        mHands->MoveMouse(x, kPage.mY);
+        mHands->Frame();
+    }
+    mHands->MoveMouse(kPage.mX, kPage.mY);
+    mHands->Frame();
+    ASSERT_TRUE(g.mEditWindows.GetWindow(1)->IsVisible());
+    mHands->Button(true);
+    mHands->Frame();
+    for (int32_t x = kPage.mX; x >= kPiece.mX; x -= 60) {
+        mHands->MoveMouse(x, kPiece.mY);
+        mHands->Frame();
+    }
+    mHands->Button(false);
+    mHands->Frame();
+    mHands->MoveMouse(kPage.mX, kPage.mY);
+    mHands->Frame();
+    for (int32_t notch = 0; notch < 2; ++notch) {
+        mHands->WheelNotch(false);
+        mHands->Frame();
+    }
+    mHands->KeyUp(SDLK_LSHIFT);
+    mHands->Frames(3);
+    EXPECT_EQ(g.mSceneEditor.GetFirstSelectedTerrainObject(), mPiece);
+    EXPECT_EQ(mPiece->mFrame.GetCentre(), centre);
+    EXPECT_EQ(g.mCamera.mTargetZoom, zoom);
 }
 
 } // namespace
