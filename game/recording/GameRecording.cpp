@@ -141,8 +141,8 @@ void KIVGame::StopRecordingOnStartEdit()
     if (mReplaying) {
         // Edited under a replay that runs on the level's own terrain (a page's field: the keys and
         // the drags take no terrain edit then), the replay would part from the run it repeats: it
-        // starts again, on the terrain its recording began with.
-        if (!mRecordingTerrain.IsInPlace() && mRecordingTerrain.Differs(mTerrainObjects)) ResetLevel(true);
+        // starts again, on the terrain its recording began with, where that can be had.
+        if (mRecordingTerrain.CanPutInPlace() && mRecordingTerrain.Differs(mTerrainObjects)) ResetLevel(true);
         return;
     }
     if (!mRecording) return;

@@ -43,16 +43,21 @@ bool RecordingTerrain::Differs(const PtrArray<BendObject>& terrain) const
 
 bool RecordingTerrain::PutInPlace(PtrArray<BendObject>& terrain, TextureLib* library)
 {
-    if (!mRecordsKept || mInPlace) return false;
+    if (!CanPutInPlace()) return false;
     PtrArray<BendObject> copies(32);
     mRecords.SetPosition(0);
     int32_t count = 0;
-    if (!mRecords.ReadInt(count)) return false;
-    for (int32_t i = 0; i < count; ++i) {
+    bool made = mRecords.ReadInt(count);
+    for (int32_t i = 0; made && i < count; ++i) {
         BendObject* copy = copies.AppendNew();
-        if (!copy || !copy->Read(mRecords)) return false;
+        made = copy && copy->Read(mRecords);
         // As a loaded scene's pieces are built: the picture fixes the polygon, its outline and the start frame.
-        if (library) copy->ReloadTexture(*library);
+        if (made && library) copy->ReloadTexture(*library);
+    }
+    if (!made) {
+        // Out of memory: given up until the next Keep, not tried again at every frame of the replay.
+        mRecordsKept = false;
+        return false;
     }
     mLevelTerrain.Swap(terrain);
     terrain.Swap(copies);

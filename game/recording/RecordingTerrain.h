@@ -29,8 +29,10 @@ public:
     bool Differs(const PtrArray<BendObject>& terrain) const;
     // The kept terrain's copies in place of the level's, which is set aside
     // with its selection; no copy is selected. False, with the level's terrain
-    // left in place, when nothing is kept or the copies cannot be made.
+    // left in place, when nothing is kept or the copies cannot be made (then
+    // not tried again until the next Keep).
     bool PutInPlace(PtrArray<BendObject>& terrain, TextureLib* library);
+    bool CanPutInPlace() const { return mRecordsKept && !mInPlace; }
     // The copies go and the level's terrain comes back as it was set aside.
     void GiveBack(PtrArray<BendObject>& terrain);
     bool IsInPlace() const { return mInPlace; }

@@ -42,6 +42,20 @@ protected:
         ASSERT_EQ(mGame->mEditMode, kEditModeTerrain);
         PutPagesAway(*mPlayer);
     }
+    // The middle of the strip of ground the robot stands on, picked with a
+    // click in terrain mode. The level of play keeps it picked, F9 after F9.
+    void PickGround()
+    {
+        TerrainModeWithoutPages();
+        PointAt(Ground());
+        mPlayer->Button(true);
+        mPlayer->Frame();
+        mPlayer->Button(false);
+        mPlayer->Frame();
+        ASSERT_NE(mGame->mTerrainObjects.GetSelected(), nullptr);
+        ASSERT_EQ(mGame->mTerrainObjects.GetSelected()->GetOrigTextureFn(), "Ground\\ground01.png");
+    }
+    VectorF Ground() const { return {Spider()->GetPosition().mX, 1560.0f}; }
     // Where a point of the plane of play shows in the game window.
     VectorI OnScreen(const VectorF& world) const
     {
@@ -81,17 +95,9 @@ protected:
 TEST_F(TerrainEditRecordingTest, ATerrainEditEndsTheRecordingAndTheReplayRunsOnTheTerrainItBeganWith)
 {
     PlayerHands& hands = *mPlayer;
-    // The middle of the strip of ground the robot stands on, picked with a click in terrain
-    // mode. The level of play keeps it picked, F9 after F9.
-    const VectorF ground(Spider()->GetPosition().mX, 1560.0f);
-    TerrainModeWithoutPages();
-    PointAt(ground);
-    hands.Button(true);
-    hands.Frame();
-    hands.Button(false);
-    hands.Frame();
-    ASSERT_NE(mGame->mTerrainObjects.GetSelected(), nullptr);
-    ASSERT_EQ(mGame->mTerrainObjects.GetSelected()->GetOrigTextureFn(), "Ground\\ground01.png");
+    const VectorF ground = Ground();
+    PickGround();
+    if (HasFatalFailure()) return;
     struct Case {
         const char* mWhat;
         std::function<void()> mEdit;
@@ -185,4 +191,42 @@ TEST_F(TerrainEditRecordingTest, ATerrainEditEndsTheRecordingAndTheReplayRunsOnT
         EXPECT_TRUE(mGame->mRecording);
         EXPECT_TRUE(LevelStart() == edited) << "F9 brings the edited terrain back";
     }
+}
+
+// The terrain page's switches are the level's too, and take effect at once,
+// also while F10 replays on the level's own terrain: the ground the robot
+// stands on made to collide no more starts the replay again, on the terrain
+// its recording began with, so every sample still matches; F9 brings the
+// switched ground back.
+TEST_F(TerrainEditRecordingTest, ASwitchTurnedDuringAReplayStartsItAgainOnTheTerrainItBeganWith)
+{
+    PlayerHands& hands = *mPlayer;
+    const VectorF ground = Ground();
+    PickGround();
+    if (HasFatalFailure()) return;
+    BendObject* picked = mGame->mTerrainObjects.GetSelected();
+    ASSERT_TRUE(picked->mCollisions);
+    hands.Tap(SDLK_F9);
+    hands.Frame();
+    hands.RunSteps(250);
+    hands.Tap(SDLK_F10);
+    hands.Frame();
+    ASSERT_TRUE(mGame->mReplaying);
+    hands.RunSteps(120);
+    ASSERT_TRUE(mHands->Use(kEditModeTerrain, "sto_coll", "lua on uncheck"));
+    ASSERT_FALSE(picked->mCollisions);
+    PutPagesAway(hands);
+    PointAt(ground);
+    bool matched = true;
+    for (int32_t i = 0; i < 400; ++i) {
+        hands.Frame();
+        matched = matched && mGame->mDeterminismOk;
+    }
+    EXPECT_TRUE(mGame->mReplaying);
+    EXPECT_TRUE(matched) << Notices().GetLast();
+
+    hands.Tap(SDLK_F9);
+    hands.Frame();
+    EXPECT_EQ(mGame->mTerrainObjects.GetSelected(), picked);
+    EXPECT_FALSE(picked->mCollisions);
 }
