@@ -1,6 +1,7 @@
 // The cost of recording a run: one step of the default scene (the shipped
 // scene file and the twelve default toys) with the input recorded and without,
-// and the check sample taken every 100 steps. Reads the runnable tree the
+// and the check sample taken every 100 steps; and the watch on the level's
+// start that every frame of a recorded run keeps. Reads the runnable tree the
 // build lays out; writes nothing.
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -63,6 +64,19 @@ BENCHMARK(BM_DefaultSceneStep)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->ArgNames({"recording", "parallel"})
     ->Unit(benchmark::kMicrosecond);
+
+// What every frame of a recorded run adds: the level's start (the robot start
+// list and the whole terrain, written out) compared with the one the
+// recording began with.
+void BM_DefaultSceneStartWatch(benchmark::State& state)
+{
+    DefaultSceneGame g;
+    KIVGame& game = *g.game;
+    for (auto _ : state) game.StopRecordingOnStartEdit();
+    state.counters["pieces"] = double(game.mTerrainObjects.Count());
+    if (!game.mRecording) state.SkipWithError("the recording ended: the unedited terrain was taken for an edit");
+}
+BENCHMARK(BM_DefaultSceneStartWatch)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,6 +1,6 @@
 // Terrain: the selected terrain object
 add_block("sto_help", "How", "", "", "", "", 1);
-add_label("sto_h1", "Click selects. Shift+drag moves, Ctrl+drag rotates, Ctrl+Shift+drag scales, Tab+drag pulls frame handles; Ctrl+Z takes a drag back, Ctrl+Shift+Z brings it again. Insert adds the library's texture, Delete removes, Home/End order, Ctrl+Home/End change layer, [ ] collisions.", "local n=scene:STO() and '' or 'No terrain piece selected: click one in the scene.' kiv:EdyUpdateBlockSubject('sto', n) kiv:EdyUpdateBlockSubject('sto_shape', n)", "", "sto_help", true, "");
+add_label("sto_h1", "Click selects. Shift+drag moves, Ctrl+drag rotates, Ctrl+Shift+drag scales, Tab+drag pulls frame handles; Ctrl+Z takes a drag or a Shape button back, Ctrl+Shift+Z brings it again. Insert adds the library's texture, Delete removes, Home/End order, Ctrl+Home/End change layer, [ ] collisions.", "local n=scene:STO() and '' or 'No terrain piece selected: click one in the scene.' kiv:EdyUpdateBlockSubject('sto', n) kiv:EdyUpdateBlockSubject('sto_shape', n)", "", "sto_help", true, "");
 add_label("sto_h2", "Ctrl+Insert: a copy 100 to the right, with the picture, fragments, shape and layer; its colours (brightness 255), blending, lighting and collisions start anew.", "", "", "sto_help", true, "");
 add_label("sto_h3", "Page Up/Down: the next or previous picture, and the shape (turn, scale, bends) starts afresh.", "", "", "sto_help", true, "");
 add_block("sto", "Selected object", "", "", "", "", 0);

@@ -166,8 +166,9 @@ void KIVGame::RunDueSteps()
     // keys the keys are not. A key held on over the scene stays the robot's
     // when the mouse goes onto a page.
     const HeardControls heard{mEditWindows.GetKeysWindowIndex() < 0, mEditWindows.GetFocusedIndex() < 0};
-    // Edited in scenario mode, where no step runs: told at once, not at the next step.
-    StopRecordingOnStartListEdit();
+    // Edited in scenario mode, where no step runs: told at once, not at the next step; and
+    // before this frame's steps, which would run on the edited terrain.
+    StopRecordingOnStartEdit();
     int32_t run = 0;
     for (; run < steps; ++run) {
         // In edit mode the controls are let go, so robots stop when the editor opens.

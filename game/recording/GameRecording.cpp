@@ -30,6 +30,7 @@ void KIVGame::ResetLevel(bool replay)
     for (int32_t item = kStatToysCount; item <= kStatBreakPolygonCalls; ++item) StatSetInt(item, 0);
     // The robots let go of their parts before the scene's lists are emptied under them.
     mRobots.RemoveAll();
+    PlaceTerrainForRun(replay);
     ResetTerrainObjects();
     for (int32_t i = mJoints.mJoints.Count() - 1; i >= 0; --i) DeleteJoint(mJoints, mJoints.mJoints[i]);
     DeleteAllParticleSystems(mParticleSystems);
@@ -55,9 +56,28 @@ void KIVGame::ResetLevel(bool replay)
     if (ParticleSystem* rock = AddDefaultRockParticles()) rock->mPosition = ShippedScene::kRockDebris;
     // The terrain's shard systems follow the rock's, made by the rebuild.
     RebuildDerivedState();
+    if (!replay) mRecordingTerrain.Keep(mTerrainObjects);
     // The player is shown which robot the keys move.
     StartSelectionFlash();
     TakeSyncCheck();
+}
+
+void KIVGame::PlaceTerrainForRun(bool replay)
+{
+    if (!replay) {
+        if (!mRecordingTerrain.IsInPlace()) return;
+        mRecordingTerrain.GiveBack(mTerrainObjects);
+    } else {
+        if (mRecordingTerrain.IsInPlace() || !mRecordingTerrain.Differs(mTerrainObjects)) return;
+        if (!mRecordingTerrain.PutInPlace(mTerrainObjects, mTextureLib)) {
+            ReportNotice("the replay runs on the edited terrain: the terrain its recording began with could not "
+                         "be built again");
+            return;
+        }
+        ReportNotice("the replay shows the terrain its recording began with; F9 brings back the edited terrain");
+    }
+    // No layer may list a piece that went, before the rebuild at the end of the reset sorts them again.
+    SortTerrainObjectsIntoLayers();
 }
 
 void KIVGame::Replay()
@@ -116,10 +136,20 @@ void KIVGame::StopRecording(const std::string& reason)
                  ", and F10 replays the run up to here");
 }
 
-void KIVGame::StopRecordingOnStartListEdit()
+void KIVGame::StopRecordingOnStartEdit()
 {
-    if (mRecording && mRecordingStartList && !mScenario.HasEntries(*mRecordingStartList))
+    if (mReplaying) {
+        // Edited under a replay that runs on the level's own terrain (a page's field: the keys and
+        // the drags take no terrain edit then), the replay would part from the run it repeats: it
+        // starts again, on the terrain its recording began with, where that can be had.
+        if (mRecordingTerrain.CanPutInPlace() && mRecordingTerrain.Differs(mTerrainObjects)) ResetLevel(true);
+        return;
+    }
+    if (!mRecording) return;
+    if (mRecordingStartList && !mScenario.HasEntries(*mRecordingStartList))
         StopRecording("edits of the robot start list are not recorded");
+    else if (mRecordingTerrain.Differs(mTerrainObjects))
+        StopRecording("edits of the terrain are not recorded");
 }
 
 std::string KIVGame::GetRecordingFilePath() const { return mDataRoot + "Scenes\\recording01.kir"; }

@@ -21,6 +21,7 @@
 #include "game/recording/InputFrame.h"
 #include "game/scene/LayerList.h"
 #include "game/recording/Recording.h"
+#include "game/recording/RecordingTerrain.h"
 #include "game/robot_editor/RobotEditorPanel.h"
 #include "game/robot_editor/RobotEditInput.h"
 #include "game/scene_editor/SceneEditor.h"
@@ -165,8 +166,13 @@ public:
     // The world was changed where no input frame holds it: the recording ends before this step,
     // and the notice gives the reason.
     void StopRecording(const std::string& reason);
-    // The start list differs from the one the recording began with: the recording ends.
-    void StopRecordingOnStartListEdit();
+    // The level's start (the robot start list, the terrain) differs from the one the recording
+    // began with: the recording ends. A replay that runs on the level's own terrain starts
+    // again, on the terrain its recording began with.
+    void StopRecordingOnStartEdit();
+    // A replay runs on the terrain its recording began with, a level of play on the level's own.
+    void PlaceTerrainForRun(bool replay);
+    RecordingTerrain mRecordingTerrain;
     // The start list the recording began with: a replay starts its robots from it, so that it
     // begins as the recorded run did, whatever the scenario page did since.
     std::optional<std::vector<RobotStartEntry>> mRecordingStartList;

@@ -140,6 +140,13 @@ bool KIVGame::LoadScene(const std::string& path)
 
 bool KIVGame::SaveSceneAndReadItBack(const std::string& path)
 {
+    // The pieces a replay shows are copies of the terrain its recording began with: saved, they
+    // would stand in the file for the level's own, set aside until the next level of play.
+    if (mRecordingTerrain.IsInPlace()) {
+        ReportNotice("Scene " + GetShownPath(path) + " could not be saved: the replay shows the terrain its "
+                     "recording began with, not the level's; F9 brings the level's back");
+        return false;
+    }
     // The file lists the terrain in drawing order, not in the order the pieces were added: the
     // selection is found again by its place in the file, so the pages go on showing the piece
     // the designer was working on, not whichever piece took over its place in the list. So is

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include "base/Array.h"
 #include "base/MemoryStream.h"
@@ -118,13 +119,23 @@ public:
     bool CycleSelectedTexture(bool forward);
     void ShiftSelectedLayers(int32_t step);
     bool MoveSelectedToLayerEnd(bool toBack);
-    // The drags of terrain pieces that Ctrl+Z and Ctrl+Shift+Z take back and bring again.
+    // False, with a notice, while F10 replays: an edit would change the world
+    // the replay repeats, or the copies of the terrain its recording began
+    // with that it may show in place of the level's.
+    bool TerrainTakesEdits() const;
+    // A change of the marked pieces' shape as the level's start outside a drag
+    // (the terrain page's Shape buttons): one step Ctrl+Z takes back. The
+    // change makes its own refresh.
+    void EditSelectedTerrain(const std::function<void()>& change);
+    // The drags of terrain pieces, and the terrain page's Shape buttons, that
+    // Ctrl+Z and Ctrl+Shift+Z take back and bring again.
     TerrainEditHistory mTerrainEdits;
     // ---- the photo a robot's thumbnail is taken from (RobotPhotoRequest.h) ----
     RobotPhotoRequest mPhotoRequest;
 
 private:
     void RunTerrainActions(const InputDevices& input);
+    void RunTerrainMouse();
     void RunTerrainKeys(const InputDevices& input);
     void RunObjectActions(const InputDevices& input);
     void RunParticleActions();

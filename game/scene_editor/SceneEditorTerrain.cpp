@@ -26,7 +26,69 @@ bool KeyCommand(const InputDevices& in, uint32_t modifiers, int32_t key, bool re
     return repeat && in.IsKeyPressedOrRepeated(0, key) && IsCombo(in, ComboWhen::kHeld, modifiers, key);
 }
 
+enum class TerrainCommand : uint8_t {
+    kNone,
+    kInsert,
+    kDuplicate,
+    kDelete,
+    kNextPicture,
+    kPreviousPicture,
+    kLayerBack,
+    kLayerForward,
+    kDrawnFirst,  // the back of its layer
+    kDrawnLast,   // its front
+    kCollisionsOff,
+    kCollisionsOn,
+    kUndo,
+    kRedo,
+};
+
+// The key command of this frame: one a frame, the first that applies.
+TerrainCommand ReadTerrainCommand(const InputDevices& in)
+{
+    struct Binding {
+        uint32_t modifiers;
+        int32_t key;
+        bool repeat;
+        TerrainCommand command;
+    };
+    static constexpr Binding kBindings[] = {
+        {kNoMod, Key::kInsert, false, TerrainCommand::kInsert},
+        {kCtrl, Key::kInsert, false, TerrainCommand::kDuplicate},
+        {kNoMod, Key::kDelete, false, TerrainCommand::kDelete},
+        {kNoMod, Key::kPageUp, true, TerrainCommand::kNextPicture},
+        {kNoMod, Key::kPageDown, true, TerrainCommand::kPreviousPicture},
+        {kCtrl, Key::kHome, false, TerrainCommand::kLayerBack},
+        {kCtrl, Key::kEnd, false, TerrainCommand::kLayerForward},
+        {kNoMod, Key::kHome, false, TerrainCommand::kDrawnFirst},
+        {kNoMod, Key::kEnd, false, TerrainCommand::kDrawnLast},
+        {kNoMod, Key::kLeftBracket, false, TerrainCommand::kCollisionsOff},
+        {kNoMod, Key::kRightBracket, false, TerrainCommand::kCollisionsOn},
+        {kCtrl, Key::Letter('z'), true, TerrainCommand::kUndo},
+        {kCtrl | kShift, Key::Letter('z'), true, TerrainCommand::kRedo},
+    };
+    for (const Binding& b : kBindings)
+        if (KeyCommand(in, b.modifiers, b.key, b.repeat)) return b.command;
+    return TerrainCommand::kNone;
+}
+
 } // namespace
+
+bool SceneEditor::TerrainTakesEdits() const
+{
+    if (!mGame.mReplaying) return true;
+    ReportNotice("the terrain is not edited during a replay, which shows the terrain its recording began with: F9 "
+                 "starts the level again to edit it");
+    return false;
+}
+
+void SceneEditor::EditSelectedTerrain(const std::function<void()>& change)
+{
+    if (!TerrainTakesEdits()) return;
+    mTerrainEdits.BeginEdit(mGame.mTerrainObjects);
+    change();
+    mTerrainEdits.EndEdit();
+}
 
 void SceneEditor::MakeCurrentTerrainObject(BendObject* object)
 {
@@ -184,8 +246,20 @@ bool SceneEditor::MoveSelectedToLayerEnd(bool toBack)
 void SceneEditor::RunTerrainActions(const InputDevices& in)
 {
     const SceneEditFrame& f = mFrame;
+    if (mGame.mReplaying) {
+        // Said at the press; the drag that follows picks and moves nothing.
+        if (f.mPressed) TerrainTakesEdits();
+    } else {
+        RunTerrainMouse();
+    }
+    if (!f.mKeysBlocked) RunTerrainKeys(in);
+}
+
+void SceneEditor::RunTerrainMouse()
+{
+    const SceneEditFrame& f = mFrame;
     // Each drag of a tool is one step Ctrl+Z takes back, as the pieces were when the button went down.
-    if (f.mTool != kToolSelect && f.mPressed) mTerrainEdits.BeginDrag(mGame.mTerrainObjects);
+    if (f.mTool != kToolSelect && f.mPressed) mTerrainEdits.BeginEdit(mGame.mTerrainObjects);
     switch (f.mTool) {
     case kToolSelect:
         if (f.mClicked) SelectTerrainObjectAt(f.mMouseView);
@@ -206,47 +280,51 @@ void SceneEditor::RunTerrainActions(const InputDevices& in)
     default: break;
     }
     if (f.mTool != kToolSelect && f.mReleased) {
-        mTerrainEdits.EndDrag();
+        mTerrainEdits.EndEdit();
         RefreshAfterTerrainEdit();
     }
-    if (!f.mKeysBlocked) RunTerrainKeys(in);
 }
 
 void SceneEditor::RunTerrainKeys(const InputDevices& in)
 {
-    // One command per frame, the first that applies.
-    if (KeyCommand(in, kNoMod, Key::kInsert)) {
+    const TerrainCommand command = ReadTerrainCommand(in);
+    if (command == TerrainCommand::kNone || !TerrainTakesEdits()) return;
+    switch (command) {
+    case TerrainCommand::kInsert:
         if (InsertTerrainObject(mFrame.mMouseWorld)) RefreshAfterTerrainEdit();
-    } else if (KeyCommand(in, kCtrl, Key::kInsert)) {
+        break;
+    case TerrainCommand::kDuplicate:
         if (DuplicateSelectedTerrain()) RefreshAfterTerrainEdit();
-    } else if (KeyCommand(in, kNoMod, Key::kDelete)) {
+        break;
+    case TerrainCommand::kDelete:
         if (DeleteSelectedTerrain()) RefreshAfterTerrainEdit();
-    } else if (KeyCommand(in, kNoMod, Key::kPageUp, true)) {
-        CycleSelectedTexture(true);
+        break;
+    case TerrainCommand::kNextPicture:
+    case TerrainCommand::kPreviousPicture:
+        CycleSelectedTexture(command == TerrainCommand::kNextPicture);
         RefreshAfterTerrainEdit();
-    } else if (KeyCommand(in, kNoMod, Key::kPageDown, true)) {
-        CycleSelectedTexture(false);
-        RefreshAfterTerrainEdit();
-    } else if (KeyCommand(in, kCtrl, Key::kHome)) {
-        ShiftSelectedLayers(-1);
+        break;
+    case TerrainCommand::kLayerBack:
+    case TerrainCommand::kLayerForward:
+        ShiftSelectedLayers(command == TerrainCommand::kLayerBack ? -1 : 1);
         RefreshAfterLayerEdit();
-    } else if (KeyCommand(in, kCtrl, Key::kEnd)) {
-        ShiftSelectedLayers(1);
-        RefreshAfterLayerEdit();
-    } else if (KeyCommand(in, kNoMod, Key::kHome)) {
-        MoveSelectedToLayerEnd(false);
+        break;
+    case TerrainCommand::kDrawnFirst:
+    case TerrainCommand::kDrawnLast:
+        MoveSelectedToLayerEnd(command == TerrainCommand::kDrawnLast);
         RefreshAfterTerrainEdit();
-    } else if (KeyCommand(in, kNoMod, Key::kEnd)) {
-        MoveSelectedToLayerEnd(true);
-        RefreshAfterTerrainEdit();
-    } else if (KeyCommand(in, kNoMod, Key::kLeftBracket)) {
-        STO_SetCollisions(mGame, false);
-    } else if (KeyCommand(in, kNoMod, Key::kRightBracket)) {
-        STO_SetCollisions(mGame, true);
-    } else if (KeyCommand(in, kCtrl, Key::Letter('z'), true)) {
+        break;
+    case TerrainCommand::kCollisionsOff:
+    case TerrainCommand::kCollisionsOn:
+        STO_SetCollisions(mGame, command == TerrainCommand::kCollisionsOn);
+        break;
+    case TerrainCommand::kUndo:
         if (mTerrainEdits.Undo()) RefreshAfterTerrainEdit();
-    } else if (KeyCommand(in, kCtrl | kShift, Key::Letter('z'), true)) {
+        break;
+    case TerrainCommand::kRedo:
         if (mTerrainEdits.Redo()) RefreshAfterTerrainEdit();
+        break;
+    case TerrainCommand::kNone: break;
     }
 }
 

@@ -1,7 +1,9 @@
 #include "game/scene_editor/SelectionCommands.h"
+#include "editor/EditWindow.h"
 #include "game/scene/KIVGame.h"
 #include "game/scene_editor/SceneSelection.h"
 #include "physics/particles/ParticleSystem.h"
+#include "physics/terrain/BendObject.h"
 #include "physics/toys/Toy.h"
 #include "robots/Robot.h"
 
@@ -47,6 +49,54 @@ void RefreshGeometry(Scene& scene)
     scene.AssignLightsToTerrain();
     RefreshCollisions(scene);
 }
+
+using Frames = BendObject::Frames;
+
+// Every marked piece's shape changed in the frames given, then the refresh.
+template <typename Change>
+void ChangeShapes(Scene& scene, Frames frames, Change change)
+{
+    ForEachMarked(scene, [&](BendObject& o) { change(o, frames); });
+    RefreshGeometry(scene);
+}
+
+// Whether the designer made the call: a mode page's snippet (the terrain
+// page's Shape buttons), not the Lua console, nor a robot's script, which
+// runs in the steps, outside every page's snippet.
+bool IsDesignersCall(const KIVGame& game)
+{
+    const EditWindow* window = game.mPageBridge.GetCurrentWindow();
+    return window && window->GetKind() == EditWindow::kEditModePage;
+}
+
+// The designer shapes the level, as with a drag in terrain mode: the level's
+// start changes too, and Ctrl+Z there takes the change back. Anyone else's
+// change is play's, which the next level reset takes back.
+template <typename Change>
+void ChangeShapes(KIVGame& game, Change change)
+{
+    if (!IsDesignersCall(game)) return ChangeShapes(game, Frames::kCurrent, change);
+    game.mSceneEditor.EditSelectedTerrain([&] { ChangeShapes(game, Frames::kWithStart, change); });
+}
+
+auto Rotation(float degrees)
+{
+    return [=](BendObject& o, Frames frames) { o.Rotate(degrees * kRadiansPerDegree, frames); };
+}
+auto Scaling(float percentX, float percentY)
+{
+    return [=](BendObject& o, Frames frames) { o.ScaleXY(percentX * 0.01f, percentY * 0.01f, frames); };
+}
+auto Shift(float x, float y)
+{
+    return [=](BendObject& o, Frames frames) { o.Move(VectorF(x, y), frames); };
+}
+// A new fragment grid is the level's start whoever sets it: the polygon is built anew for it.
+auto Fragments(int32_t columns, int32_t rows)
+{
+    return [=](BendObject& o, Frames) { o.SetFragments(columns, rows); };
+}
+void DefaultFragments(BendObject& o, Frames) { o.SetDefaultFragments(); }
 
 } // namespace
 
@@ -150,37 +200,29 @@ void STO_SetDefaultMaterial(Scene& scene)
     scene.AssignLightsToTerrain();
 }
 
-void STO_Rotate(Scene& scene, float degrees)
-{
-    ForEachMarked(scene, [&](BendObject& o) { o.Rotate(degrees * kRadiansPerDegree); });
-    RefreshGeometry(scene);
-}
+void STO_Rotate(Scene& scene, float degrees) { ChangeShapes(scene, Frames::kCurrent, Rotation(degrees)); }
+void STO_Rotate(KIVGame& game, float degrees) { ChangeShapes(game, Rotation(degrees)); }
 
 void STO_Scale(Scene& scene, float percent) { STO_ScaleXY(scene, percent, percent); }
+void STO_Scale(KIVGame& game, float percent) { STO_ScaleXY(game, percent, percent); }
 
 void STO_ScaleXY(Scene& scene, float percentX, float percentY)
 {
-    ForEachMarked(scene, [&](BendObject& o) { o.ScaleXY(percentX * 0.01f, percentY * 0.01f); });
-    RefreshGeometry(scene);
+    ChangeShapes(scene, Frames::kCurrent, Scaling(percentX, percentY));
 }
+void STO_ScaleXY(KIVGame& game, float percentX, float percentY) { ChangeShapes(game, Scaling(percentX, percentY)); }
 
-void STO_MoveXY(Scene& scene, float x, float y)
-{
-    ForEachMarked(scene, [&](BendObject& o) { o.Move(VectorF(x, y)); });
-    RefreshGeometry(scene);
-}
+void STO_MoveXY(Scene& scene, float x, float y) { ChangeShapes(scene, Frames::kCurrent, Shift(x, y)); }
+void STO_MoveXY(KIVGame& game, float x, float y) { ChangeShapes(game, Shift(x, y)); }
 
 void STO_SetFragments(Scene& scene, int32_t columns, int32_t rows)
 {
-    ForEachMarked(scene, [&](BendObject& o) { o.SetFragments(columns, rows); });
-    RefreshGeometry(scene);
+    ChangeShapes(scene, Frames::kCurrent, Fragments(columns, rows));
 }
+void STO_SetFragments(KIVGame& game, int32_t columns, int32_t rows) { ChangeShapes(game, Fragments(columns, rows)); }
 
-void STO_SetDefaultFragments(Scene& scene)
-{
-    ForEachMarked(scene, [&](BendObject& o) { o.SetDefaultFragments(); });
-    RefreshGeometry(scene);
-}
+void STO_SetDefaultFragments(Scene& scene) { ChangeShapes(scene, Frames::kCurrent, DefaultFragments); }
+void STO_SetDefaultFragments(KIVGame& game) { ChangeShapes(game, DefaultFragments); }
 
 std::string SPS_GetWhere(KIVGame& game)
 {

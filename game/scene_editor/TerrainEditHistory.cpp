@@ -12,27 +12,20 @@ BendObject* PieceOf(int32_t handle)
     return static_cast<BendObject*>(ObjectHandles().Resolve(handle, HandleKindOf<BendObject>()));
 }
 
-bool SameSides(const BendFrame& a, const BendFrame& b)
+bool SameGrid(const BendFrame& a, const BendFrame& b)
 {
-    for (int32_t k = 0; k < 4; ++k) {
-        const CubicBezier& x = a.mSides[k];
-        const CubicBezier& y = b.mSides[k];
-        if (!(x.mStart == y.mStart && x.mEnd == y.mEnd && x.mStartVector == y.mStartVector &&
-              x.mEndVector == y.mEndVector))
-            return false;
-    }
-    return true;
+    return a.GetColumns() == b.GetColumns() && a.GetRows() == b.GetRows();
 }
 
 } // namespace
 
-void TerrainEditHistory::BeginDrag(const PtrArray<BendObject>& objects)
+void TerrainEditHistory::BeginEdit(const PtrArray<BendObject>& objects)
 {
     // A drag whose release went elsewhere is still a step.
-    if (!mDrag.empty()) EndDrag();
+    if (!mOpen.empty()) EndEdit();
     for (BendObject* o : objects) {
         if (!o->mEditSelected) continue;
-        Piece& piece = mDrag.emplace_back();
+        Piece& piece = mOpen.emplace_back();
         piece.mHandle = o->mScriptHandle.Get(o);
         piece.mPicture = o->GetOrigTextureFn();
         piece.mFrame.Assign(o->mFrame);
@@ -40,15 +33,15 @@ void TerrainEditHistory::BeginDrag(const PtrArray<BendObject>& objects)
     }
 }
 
-bool TerrainEditHistory::EndDrag()
+bool TerrainEditHistory::EndEdit()
 {
     Step changed;
-    for (Piece& piece : mDrag) {
+    for (Piece& piece : mOpen) {
         const BendObject* o = PieceOf(piece.mHandle);
-        if (o && (!SameSides(o->mFrame, piece.mFrame) || !SameSides(o->mSavedFrame, piece.mStart)))
+        if (o && (!o->mFrame.HasSameShape(piece.mFrame) || !o->mSavedFrame.HasSameShape(piece.mStart)))
             changed.push_back(std::move(piece));
     }
-    mDrag.clear();
+    mOpen.clear();
     if (changed.empty()) return false;
     mRedo.clear();
     mUndo.push_back(std::move(changed));
@@ -61,13 +54,14 @@ bool TerrainEditHistory::Exchange(Step& step)
     bool any = false;
     for (Piece& piece : step) {
         BendObject* o = PieceOf(piece.mHandle);
-        // A frame of another picture or grid would not place this piece's polygon.
-        if (!o || o->GetOrigTextureFn() != piece.mPicture || o->mFrame.GetColumns() != piece.mFrame.GetColumns() ||
-            o->mFrame.GetRows() != piece.mFrame.GetRows())
-            continue;
+        // A frame of another picture would not place this piece's polygon; one of another grid
+        // does once the polygon is built again for that grid (the page's Default fragments).
+        if (!o || o->GetOrigTextureFn() != piece.mPicture) continue;
         BendFrame frame, start;
         frame.Assign(o->mFrame);
         start.Assign(o->mSavedFrame);
+        if (!SameGrid(o->mFrame, piece.mFrame) && !o->SetFragments(piece.mFrame.GetColumns(), piece.mFrame.GetRows()))
+            continue;
         o->mFrame.Assign(piece.mFrame);
         o->mSavedFrame.Assign(piece.mStart);
         piece.mFrame.Assign(frame);
@@ -97,7 +91,7 @@ void TerrainEditHistory::HandOver(int32_t goneHandle, BendObject& now)
         for (Piece& piece : step)
             if (piece.mHandle == goneHandle) piece.mHandle = now.mScriptHandle.Get(&now);
     };
-    handOver(mDrag);
+    handOver(mOpen);
     for (Step& step : mUndo) handOver(step);
     for (Step& step : mRedo) handOver(step);
 }

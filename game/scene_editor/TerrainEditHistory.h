@@ -10,21 +10,23 @@ namespace KIV {
 
 class BendObject;
 
-// The scene editor's drags of terrain pieces, one step each, that Ctrl+Z
-// takes back and Ctrl+Shift+Z brings again. A drag moves the level's start
-// with the piece, so a level reset no longer takes it back: this does. A step
-// keeps both frames of each piece the drag changed and names the piece by its
-// handle, so a piece deleted since, or given another picture or grid since,
-// is passed over rather than bent into a frame that is not its own.
+// The scene editor's drags of terrain pieces, and the terrain page's Shape
+// buttons, one step each, that Ctrl+Z takes back and Ctrl+Shift+Z brings
+// again. Each changes the level's start with the piece, so a level reset no
+// longer takes it back: this does. A step keeps both frames of each piece it
+// changed, with their fragment grid, and names the piece by its handle, so a
+// piece deleted since, or given another picture since, is passed over rather
+// than bent into a frame that is not its own.
 class TerrainEditHistory {
 public:
     static constexpr int32_t kMaxSteps = 256;
 
-    // The marked pieces as the drag finds them when the button goes down.
-    void BeginDrag(const PtrArray<BendObject>& objects);
-    // The button is up: the drag is a step when it changed a piece, and the
-    // steps redo could reach are gone. False when it changed none.
-    bool EndDrag();
+    // The marked pieces as the edit finds them: a drag when the button goes
+    // down, a page's button before it acts.
+    void BeginEdit(const PtrArray<BendObject>& objects);
+    // The edit is over (the button is up): it is a step when it changed a
+    // piece, and the steps redo could reach are gone. False when it changed none.
+    bool EndEdit();
     // The newest step's pieces back as they were before it (after it for
     // redo); false when there is no step or none of its pieces is left.
     bool Undo();
@@ -48,7 +50,7 @@ private:
     static bool Exchange(Step& step);
     static bool Move(std::deque<Step>& from, std::deque<Step>& to);
 
-    Step mDrag;
+    Step mOpen;  // the edit going on
     std::deque<Step> mUndo;
     std::deque<Step> mRedo;
 };

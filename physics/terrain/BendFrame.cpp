@@ -1,5 +1,6 @@
 #include "physics/terrain/BendFrame.h"
 #include <cmath>
+#include <cstring>
 
 namespace KIV {
 
@@ -58,6 +59,13 @@ void BendFrame::Assign(const BendFrame& from)
     mRows = from.mRows;
     mCurvesByRow = from.mCurvesByRow;
     mChanged = 1;
+}
+
+bool BendFrame::HasSameShape(const BendFrame& other) const
+{
+    static_assert(sizeof(CubicBezier) == 8 * sizeof(float), "sides compared as their bits hold no padding");
+    return mColumns == other.mColumns && mRows == other.mRows &&
+           std::memcmp(mSides, other.mSides, sizeof mSides) == 0;
 }
 
 bool BendFrame::RebuildCurves()

@@ -38,6 +38,9 @@ public:
     void Translate(const VectorF& offset);
     // Sides, grid size and curve direction; the curves are rebuilt on the next use.
     void Assign(const BendFrame& from);
+    // The same sides, bit for bit, and the same grid size: the same shape, whose
+    // curves follow from them.
+    bool HasSameShape(const BendFrame& other) const;
 
     // The interpolated grid lines; false (the frame stays changed) without a usable grid.
     bool RebuildCurves();

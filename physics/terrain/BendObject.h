@@ -128,6 +128,8 @@ public:
 
     // The terrain record (version 3) and its 141-byte frame.
     bool Write(MemoryStream& stream) const;
+    // The same record with the frame a level reset gives the piece, whatever scripts did to the one drawn.
+    bool WriteLevelStart(MemoryStream& stream) const;
     bool Read(MemoryStream& stream);
 
     std::string mTextureFileName;
@@ -167,6 +169,7 @@ public:
     ObjectHandle mScriptHandle;
 
 private:
+    bool WriteWithFrame(MemoryStream& stream, const BendFrame& frame) const;
     // The change made to the frame drawn, and to the level's start with it where asked; then the rebuild.
     template <typename Change>
     void ChangeFrames(Frames frames, Change change);

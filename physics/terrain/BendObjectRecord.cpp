@@ -85,10 +85,14 @@ bool ReadFrameRecord(MemoryStream& stream, BendFrame& frame)
     return complete;
 }
 
-bool BendObject::Write(MemoryStream& stream) const
+bool BendObject::Write(MemoryStream& stream) const { return WriteWithFrame(stream, mFrame); }
+
+bool BendObject::WriteLevelStart(MemoryStream& stream) const { return WriteWithFrame(stream, mSavedFrame); }
+
+bool BendObject::WriteWithFrame(MemoryStream& stream, const BendFrame& frame) const
 {
     return stream.WriteByte(kRecordVersion) && stream.WriteString(mTextureFileName) && stream.WriteInt(mLayer) &&
-           WriteFrameRecord(stream, mFrame) && stream.WriteByte(mCollisions) && stream.WriteByte(mPassDynamics) &&
+           WriteFrameRecord(stream, frame) && stream.WriteByte(mCollisions) && stream.WriteByte(mPassDynamics) &&
            stream.WriteByte(mPassParticles) && stream.WriteFloat(mSlippery) &&
            WriteDrawStateRecord(stream, mTexturedShape.mDrawState);
 }

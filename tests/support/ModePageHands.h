@@ -40,14 +40,19 @@ public:
         mSent.clear();
         const std::string snippet = Snippet(page, id, parameter, value);
         if (snippet.empty()) return false;
-        EditWindow* window = mGame.mEditWindows.GetWindow(page);
-        if (!window->IsVisible()) window->Show();
+        Hand(*mGame.mEditWindows.GetWindow(page), snippet);
+        return true;
+    }
+    // The window (a page, the Lua console) hands the snippet over, as typed there.
+    void Hand(EditWindow& window, const std::string& snippet)
+    {
+        mSent.clear();
+        if (!window.IsVisible()) window.Show();
         mChannel.mRun.clear();
-        mChannel.mSnippets[window] = snippet;
+        mChannel.mSnippets[&window] = snippet;
         mGame.RunPageScripts();
         for (const auto& [w, scripts] : mChannel.mRun)
             for (const std::string& js : scripts) mSent += js;
-        return true;
     }
     // What the last use sent the pages.
     const std::string& Sent() const { return mSent; }

@@ -267,18 +267,19 @@ protected:
         GameFixture::SetUp();
         mGame->CreateEditWindows();
         mHands = std::make_unique<PlayerHands>(*mGame);
+        // The piece is the level's before its recording starts: put in later, it would end it.
+        AddPiece();
         mHands->Type({SDLK_F9}); // a new recording, which a toy pulled by hand would end
         mHands->Type({SDLK_F2});
         ASSERT_FALSE(mGame->mGameMode);
         mHands->PointAt(kBeside.mX, kBeside.mY);
-        AddPiece();
         mToy = AddRoundToy(*mGame, 40.0f, WorldAt(kToy));
         ASSERT_NE(mToy, nullptr);
     }
     void AddPiece()
     {
         mPiece = AddGround(0, {0, 0});
-        mPiece->Move(WorldAt(kPiece) - mPiece->mFrame.GetCentre());
+        mPiece->PlaceCentreAt(WorldAt(kPiece));
         mGame->RebuildDerivedState();
     }
     void TearDown() override

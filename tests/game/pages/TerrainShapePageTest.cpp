@@ -1,0 +1,155 @@
+// The terrain page's Shape buttons on the game that starts up: the designer
+// shapes the level with them, as with a drag in terrain mode, while the same
+// calls made by a script are play's, which the next level reset takes back.
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+#include "base/TextFormat.h"
+#include "editor/PageBridge.h"
+#include "game/scene_editor/SceneEditor.h"
+#include "physics/terrain/BendObject.h"
+#include "robots/Robot.h"
+#include "support/PlayerHands.h"
+#include "support/ShippedPagesFixture.h"
+
+using namespace KIV;
+
+namespace {
+
+class TerrainShapePageTest : public ShippedPagesFixture {
+protected:
+    void SetUp() override
+    {
+        ShippedPagesFixture::SetUp();
+        mPlayer = std::make_unique<PlayerHands>(*mGame);
+        // The strip of ground the robot stands on, picked.
+        const float robotX = Spider()->GetPosition().mX;
+        for (BendObject* o : mGame->mTerrainObjects) {
+            const RectF& box = o->mTexturedShape.mBounds;
+            if (o->GetOrigTextureFn() == "Ground\\ground01.png" && o->GetLayer() == 0 && box.x1 < robotX &&
+                box.x2 > robotX)
+                mGame->mSceneEditor.MakeCurrentTerrainObject(o);
+        }
+        ASSERT_NE(Ground(), nullptr);
+        ToTheScene();
+        mPlayer->Tap(SDLK_2);
+        mPlayer->Frame();
+        ASSERT_EQ(mGame->mEditMode, kEditModeTerrain);
+    }
+    void TearDown() override
+    {
+        mPlayer.reset();
+        ShippedPagesFixture::TearDown();
+    }
+    // The picked piece: a save reads the scene back, and the piece with it.
+    BendObject* Ground() const { return mGame->mTerrainObjects.GetSelected(); }
+    // Where the frame's handles lie, and its fragment grid.
+    static std::vector<float> Shape(const BendFrame& frame)
+    {
+        std::vector<float> shape{float(frame.GetColumns()), float(frame.GetRows())};
+        for (int32_t h = 0; h < BendFrame::kHandleCount; ++h)
+            shape.insert(shape.end(), {frame.GetHandlePoint(h).mX, frame.GetHandlePoint(h).mY});
+        return shape;
+    }
+    // The pointer over the open scene beside the page, where the keys are the scene editor's.
+    void ToTheScene() { mPlayer->PointAt(mGame->mWindowWidth / 4, mGame->mWindowHeight * 3 / 4); }
+    // Keys typed over the scene, the pointer beside the pages.
+    void Type(std::initializer_list<SDLKey> keys)
+    {
+        ASSERT_LT(mGame->mEditWindows.GetFocusedIndex(), 0) << "a page has the pointer";
+        mPlayer->Type(keys);
+    }
+
+    std::unique_ptr<PlayerHands> mPlayer;
+};
+
+} // namespace
+
+// Each Shape button shapes the level, as a drag does: the level starts with
+// the piece as the button left it, through F9 and Ctrl+S, and Ctrl+Z in
+// terrain mode takes the button back, also after them; Ctrl+Shift+Z brings it
+// again.
+TEST_F(TerrainShapePageTest, TheShapeButtonsShapeTheLevelAndCtrlZTakesThemBack)
+{
+    const char* const buttons[] = {"sto_rl", "sto_rr", "sto_sd", "sto_su", "sto_frag"};
+    for (const char* button : buttons) {
+        SCOPED_TRACE(button);
+        // A grid of its own, which Default fragments gives up for the picture's.
+        if (std::string(button) == "sto_frag") ASSERT_TRUE(Ground()->SetFragments(5, 3));
+        const std::vector<float> before = Shape(Ground()->mFrame);
+        ASSERT_TRUE(mHands->Use(kEditModeTerrain, button, "lua on click"));
+        ASSERT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
+        ToTheScene();
+        const std::vector<float> shaped = Shape(Ground()->mFrame);
+        ASSERT_NE(shaped, before);
+        EXPECT_EQ(Shape(Ground()->mSavedFrame), shaped) << "the level starts with the piece as shaped";
+        Type({SDLK_F9});
+        EXPECT_EQ(Shape(Ground()->mFrame), shaped) << "F9";
+        Type({SDLK_LCTRL, SDLK_s});
+        EXPECT_EQ(Shape(Ground()->mFrame), shaped) << "Ctrl+S";
+        Type({SDLK_F9});
+        EXPECT_EQ(Shape(Ground()->mFrame), shaped) << "F9 after the save";
+
+        Type({SDLK_LCTRL, SDLK_z});
+        EXPECT_EQ(Shape(Ground()->mFrame), before) << "Ctrl+Z";
+        Type({SDLK_F9});
+        EXPECT_EQ(Shape(Ground()->mFrame), before) << "F9 after Ctrl+Z";
+        Type({SDLK_LCTRL, SDLK_LSHIFT, SDLK_z});
+        EXPECT_EQ(Shape(Ground()->mFrame), shaped) << "Ctrl+Shift+Z";
+        Type({SDLK_F9});
+        EXPECT_EQ(Shape(Ground()->mFrame), shaped) << "F9 after Ctrl+Shift+Z";
+    }
+}
+
+// The same turn, made by a script, is play's: a robot's Update script, or a
+// line typed into the Lua console, turns the piece drawn and collided with,
+// the next F9 takes the turn back, and Ctrl+Z has no step of it to take.
+TEST_F(TerrainShapePageTest, AScriptsTurnOfThePieceIsPlaysAndF9TakesItBack)
+{
+    const std::vector<float> start = Shape(Ground()->mFrame);
+    const std::vector<float> ownStart = Shape(Ground()->mSavedFrame);
+    struct Case {
+        const char* mWhat;
+        std::function<void()> mTurn;
+    };
+    const Case cases[] = {
+        {"a robot's Update script, the robot put in by Insert in robot mode",
+         [&] {
+             ASSERT_TRUE(mGame->ClearRobotForEditing(true));
+             Robot* edited = mGame->GetEditRobot();
+             ASSERT_NE(edited, nullptr);
+             edited->AddObject();
+             edited->Objects().GetSelected()->mTexture = "Toys\\toy16.png";
+             edited->SetScriptOnUpdate(PercentEncodeText("if not turned then turned = true scene:STO_Rotate(5) end"));
+             mPlayer->Tap(SDLK_3);
+             mPlayer->Frame();
+             ASSERT_EQ(mGame->mEditMode, kEditModeRobot);
+             PutPagesAway(*mPlayer);
+             ToTheScene();
+             Type({SDLK_INSERT});
+             mPlayer->RunSteps(3);
+             mPlayer->Tap(SDLK_2);
+             mPlayer->Frame();
+             ToTheScene();
+         }},
+        {"the Lua console",
+         [&] {
+             mHands->Hand(*PageBridge::FirstOfKind(mGame->mEditWindows, EditWindow::kLuaConsole),
+                          "scene:STO_Rotate(5)");
+             PutPagesAway(*mPlayer);
+             ToTheScene();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        c.mTurn();
+        ASSERT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
+        ASSERT_NE(Shape(Ground()->mFrame), start) << "the script turned the piece";
+        EXPECT_EQ(Shape(Ground()->mSavedFrame), ownStart) << "the level's start stays";
+        EXPECT_FALSE(mGame->mSceneEditor.mTerrainEdits.CanUndo());
+        Type({SDLK_F9});
+        EXPECT_EQ(Shape(Ground()->mFrame), start);
+    }
+}
