@@ -39,6 +39,11 @@ start_game() {
   game_window=$(window_id)
 }
 
+# screenshot <file>: the game's window as a PNG of 8-bit RGB rows stored
+# unfiltered, which pixels.py reads without starting ImageMagick once more (on
+# a busy machine its start is most of what a look at a picture costs).
+screenshot() { step import -window "$(window_id)" -define png:compression-filter=0 "PNG24:$1"; }
+
 # Mean colour of a patch of a screenshot as "r g b" (0..255).
 patch_rgb() {
   step convert "$1" -crop "$2" +repage -resize '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:

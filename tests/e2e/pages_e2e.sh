@@ -31,7 +31,7 @@ mkdir -p "$out"
 rm -f "$out"/*.png
 source "$here/game_session.sh"
 click_at() { mouse_to "$1" "$2"; step xdotool click 1; sleep 0.2; }
-shot() { step import -window "$(window_id)" "$out/$1.png"; }
+shot() { screenshot "$out/$1.png"; }
 pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }
 # Pixels of the box that changed between two screenshots, and of those the
 # ones that took the colour: "changed matching".

@@ -27,8 +27,10 @@ white status text are not. The status lines at the top are left out. A changed p
 more than a little in some channel; it matches when its new colour is near one of the given
 colours (r,g,b each) or, for a line drawn faint or blended, moved towards one of them.
 """
+import struct
 import subprocess
 import sys
+import zlib
 
 STATUS_ROWS = 40
 # The HUD's notices are written in orange-yellow along the window's foot, and
@@ -39,7 +41,47 @@ NOTICE_COLOUR = (255, 210, 80)
 
 
 def read(path):
-    """Width, height and the RGB bytes of a picture, through ImageMagick."""
+    """Width, height and the RGB bytes of a picture: the tests' own screenshots read here, anything
+    else through ImageMagick."""
+    return read_plain_png(path) or read_converted(path)
+
+
+def read_plain_png(path):
+    """A PNG of 8-bit RGB rows stored unfiltered, as the tests' screenshots are written (starting
+    ImageMagick is most of what a look at a picture costs on a busy machine); None for any other."""
+    with open(path, "rb") as picture:
+        data = picture.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    at = 8
+    header = None
+    packed = []
+    while at + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            packed.append(body)
+        elif kind == b"IEND":
+            break
+        at += 12 + length
+    if header is None:
+        return None
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour != 2 or interlace:
+        return None
+    try:
+        rows = zlib.decompress(b"".join(packed))
+    except zlib.error:
+        return None
+    stride = width * 3 + 1
+    if len(rows) != stride * height or any(rows[y * stride] != 0 for y in range(height)):
+        return None
+    return width, height, b"".join(rows[y * stride + 1:(y + 1) * stride] for y in range(height))
+
+
+def read_converted(path):
     data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True, capture_output=True,
                           timeout=30).stdout
     fields = []
