@@ -10,6 +10,10 @@
   page_rects.py where STDERR PAGE SELECTOR
       -> "above", "below" or "in" the page's shown part (partly out counts as out), or "none"
          while the page has not reported the element
+  page_rects.py focus STDERR PAGE SELECTOR
+      -> "F before", "F on" or "F after": the keyboard focus, at place F in the document's order,
+         is on the element or before or after it in the order Tab follows; "F none" while the
+         page has reported no focus or not the element
 """
 import json
 import sys
@@ -46,6 +50,14 @@ def main(argv):
             print("below")
         else:
             print("in")
+        return 0
+    if what == "focus":
+        focus = report.get("focus", -1) if report else -1
+        mine = report.get("order", {}).get(selector) if report else None
+        if focus < 0 or mine is None:
+            print(focus, "none")
+        else:
+            print(focus, "on" if focus == mine else "before" if focus < mine else "after")
         return 0
     if rect is None:
         return 1

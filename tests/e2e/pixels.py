@@ -8,8 +8,10 @@
   pixels.py robots SHOT          -> "count left top right bottom eyes_in centre_x_in eyes_out centre_x_out":
                                     the steered robot's yellow brackets, and the robots' eyes inside and
                                     outside them
-  pixels.py changed BEFORE AFTER [--box l,t,r,b] COLOUR...
-                                 -> "changed matching" pixel counts
+  pixels.py changed BEFORE AFTER [--box l,t,r,b[@dx,dy]] COLOUR...
+                                 -> "changed matching" pixel counts; with @dx,dy the box's pixels
+                                    are compared with those dx, dy further on in AFTER (what the box
+                                    shows has moved there, a page scrolled)
   pixels.py white SHOT [--box l,t,r,b]
                                  -> "count centre_x centre_y" of the near-white pixels (a white toy)
   pixels.py appeared BEFORE AFTER [--box l,t,r,b]
@@ -286,7 +288,7 @@ def towards(before, after, target):
     return moved >= 40
 
 
-def changed(before_path, after_path, box, colours):
+def changed(before_path, after_path, box, colours, moved=(0, 0)):
     width, height, before = read(before_path)
     w2, h2, after = read(after_path)
     if (width, height) != (w2, h2):
@@ -294,17 +296,20 @@ def changed(before_path, after_path, box, colours):
         return
     left, top, right, bottom = box if box else (0, STATUS_ROWS, width - 1, height - 1)
     top = max(top, STATUS_ROWS)
+    dx, dy = moved
     count = 0
     matching = 0
-    x0, x1 = max(0, left), min(width, right + 1)
-    for y in range(max(0, top), min(height, bottom + 1)):
+    # Rows and columns kept where both pictures have them.
+    x0, x1 = max(0, left, -dx), min(width, right + 1, width - dx)
+    for y in range(max(0, top, -dy), min(height, bottom + 1, height - dy)):
         row = y * width * 3
-        if before[row + 3 * x0:row + 3 * x1] == after[row + 3 * x0:row + 3 * x1]:
+        shift = (dy * width + dx) * 3
+        if before[row + 3 * x0:row + 3 * x1] == after[row + shift + 3 * x0:row + shift + 3 * x1]:
             continue
         for x in range(x0, x1):
             i = row + 3 * x
             b = (before[i], before[i + 1], before[i + 2])
-            a = (after[i], after[i + 1], after[i + 2])
+            a = (after[i + shift], after[i + shift + 1], after[i + shift + 2])
             if max(abs(p - q) for p, q in zip(a, b)) <= 24:
                 continue
             count += 1
@@ -358,11 +363,15 @@ def main(argv):
     if len(argv) >= 3 and argv[0] == "changed":
         rest = argv[3:]
         box = None
+        moved = (0, 0)
         if len(rest) >= 2 and rest[0] == "--box":
-            box = tuple(int(v) for v in rest[1].split(","))
+            box_text, _, moved_text = rest[1].partition("@")
+            box = tuple(int(v) for v in box_text.split(","))
+            if moved_text:
+                moved = tuple(int(v) for v in moved_text.split(","))
             rest = rest[2:]
         colours = [tuple(int(v) for v in c.split(",")) for c in rest]
-        changed(argv[1], argv[2], box, colours)
+        changed(argv[1], argv[2], box, colours, moved)
         return 0
     if len(argv) >= 5 and argv[0] == "frame":
         frame(argv[1], int(argv[2]), int(argv[3]), int(argv[4]))
