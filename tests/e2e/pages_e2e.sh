@@ -109,7 +109,8 @@ hud_notice_box=40,548,400,570
 # The elements the test clicks, by the selectors the pages report them under.
 wanted='["#do_dorenderscene", "#nav1", "#nav2", "#nav_console", "#sto_bright", "#sto_fill", "#sto_sd", "#pick_r", "#pick_g",
          "#pick_done", "#rb_name", "#rb_save", "#rb_new", "#rb_pose_angle", "#rb_pose_mirror", "#robotlib_list > [data-encoded]",
-         "#robotlib_list > [data-encoded^=mk]", "#robotlib_reload", "#robotlib_edit", "#console_in", "#texlib_list"]'
+         "#robotlib_list > [data-encoded^=mk]", "#robotlib_list > .kiv-selected",
+         "#robotlib_list > .kiv-selected[data-encoded^=mk]", "#robotlib_reload", "#robotlib_edit", "#console_in", "#texlib_list"]'
 
 # page_says <what> <page> <selector> [centre|left|right]: what the page last
 # reported (page_rects.py), boxes and points in the game window.
@@ -144,12 +145,10 @@ settled() {
 # element_at <page> <selector> [centre|left|right]: the point of the game
 # window over the element, once its page has reported it (polled).
 element_at() {
-  local origin point
-  origin=$(page_origin "$1") || fail "no place known for the page $1"
+  local point
+  page_origin "$1" >/dev/null || fail "no place known for the page $1"
   for _ in $(seq 60); do
-    # shellcheck disable=SC2086
-    point=$(/usr/bin/python3 "$here/page_rects.py" point "$out/pages-stderr.txt" "$1" "$2" $origin "${3:-centre}") &&
-      { echo "$point"; return 0; }
+    point=$(page_says point "$@") && { echo "$point"; return 0; }
     sleep 0.25
   done
   fail "the page $1 never showed $2"
@@ -157,21 +156,23 @@ element_at() {
 click_element() { local p; p=$(element_at "$@") || exit 1; # shellcheck disable=SC2086
   click_at $p; }
 # scroll_to <page> <selector>: turns the mouse wheel over the page until the
-# element is wholly in its shown part.
+# element is wholly in its shown part: at once by as many clicks as it lies
+# out of view (a click scrolls a page by 50 pixels), then looks again once the
+# page has settled.
 scroll_to() {
-  local where
-  for _ in $(seq 30); do
-    where=$(/usr/bin/python3 "$here/page_rects.py" where "$out/pages-stderr.txt" "$1" "$2")
-    case $where in
+  local where side by
+  where=$(page_says where "$1" "$2")
+  for _ in $(seq 10); do
+    read -r side by <<<"$where"
+    case $side in
       in) return 0 ;;
-      below) mouse_to 880 300; step xdotool click 5 ;;
-      above) mouse_to 880 300; step xdotool click 4 ;;
+      below) mouse_to 880 300; step xdotool click --repeat $(((by + 49) / 50)) --delay 40 5 ;;
+      above) mouse_to 880 300; step xdotool click --repeat $(((by + 49) / 50)) --delay 40 4 ;;
     esac
-    sleep 0.3
+    where=$(settled "$where" page_says where "$1" "$2")
   done
   fail "the page $1 did not scroll $2 into view (last: $where)"
 }
-
 # focus_of <page> <selector>: where the page last reported its keyboard focus,
 # and whether that is before, on or after the element (page_rects.py focus).
 focus_of() { page_says focus "$1" "$2"; }
@@ -348,9 +349,7 @@ echo "drag-from-page: the piece's frame stays at $(frame_edges drag-from-page)"
 key F4
 poll texlib-open "the texture library" differs drag-from-page 110,80,790,560 20000
 element_at kiv_texture_lib.html "#texlib_list" >/dev/null || exit 1
-# shellcheck disable=SC2046
-IFS=, read -r lx ly lr _ <<<"$(/usr/bin/python3 "$here/page_rects.py" box "$out/pages-stderr.txt" kiv_texture_lib.html \
-  "#texlib_list" $(page_origin kiv_texture_lib.html))"
+IFS=, read -r lx ly lr _ <<<"$(page_says box kiv_texture_lib.html "#texlib_list")"
 row=$((ly + 8))
 mouse_to $((lx + 4)) "$row"
 step xdotool mousedown 1
@@ -403,15 +402,11 @@ click_element kiv_edit_robot.html "#rb_new"
 poll robot-emptied "the emptied robot's name" differs robot-page-named "$robot_name_box" 30
 key F8
 poll library "the robot library" differs robot-emptied 60,90,310,300 3000
+# Edit loads the robot the game has marked selected on the page, which it does
+# a moment after the click on its row: Edit is clicked once the mark shows.
 click_element kiv_robot_lib.html "#robotlib_list > [data-encoded]"
+element_at kiv_robot_lib.html "#robotlib_list > .kiv-selected" >/dev/null || exit 1
 click_element kiv_robot_lib.html "#robotlib_edit"
-# A load over unsaved changes may ask to be confirmed by a second click.
-loaded=
-for _ in $(seq 12); do
-  shot library-loaded && alike robot-page-named "$robot_name_box" 10 library-loaded && { loaded=1; break; }
-  sleep 0.25
-done
-[ -n "$loaded" ] || click_element kiv_robot_lib.html "#robotlib_edit"
 key F8
 poll robot-loaded "the shipped robot's name back" alike robot-page-named "$robot_name_box" 10
 
@@ -478,6 +473,7 @@ key F8
 poll library-mk "the robot library" differs robot-renamed-emptied 60,90,310,300 3000
 click_element kiv_robot_lib.html "#robotlib_reload"
 click_element kiv_robot_lib.html "#robotlib_list > [data-encoded^=mk]"
+element_at kiv_robot_lib.html "#robotlib_list > .kiv-selected[data-encoded^=mk]" >/dev/null || exit 1
 click_element kiv_robot_lib.html "#robotlib_edit"
 key F8
 poll robot-mk-loaded "the robot mk:2 loaded back" alike robot-named "$name_box" 10
