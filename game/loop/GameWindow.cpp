@@ -122,6 +122,12 @@ void KIVGame::RenderLoadingScreen(Shape& text, bool escapeHold)
 
 bool KIVGame::RunMainLoopPass(ScenePass& scene)
 {
+    // The clock is read before the events, so a key the frame sees held was
+    // held at least until then. Read after them, a stall in between (a round
+    // trip to a busy window system, a drawing context made anew) was timed as
+    // held by a key let go during it, and a short press of Escape could end
+    // the game.
+    const uint32_t ticks = SDL_GetTicks();
     PumpResult pumped;
     PumpSdlEvents(mInput, pumped);
     int32_t shownWidth = 0, shownHeight = 0;
@@ -164,7 +170,7 @@ bool KIVGame::RunMainLoopPass(ScenePass& scene)
     }
 
     if (gStatistics) gStatistics->ResetFrame();
-    if (RunGameFrame(SDL_GetTicks())) mInput.EndFrame();
+    if (RunGameFrame(ticks)) mInput.EndFrame();
     if (mQuit) return false;
     const std::string captureName = TakeCaptureFrameName();
     // Whatever a script left on the stack still reaches the results ring,

@@ -77,12 +77,23 @@ for dy in -4 -10 -16 -22 -16 -10 -4 2 -4; do mouse_to "$ax" $((ay + dy)); sleep 
 up Return
 sleep 0.3
 shot firing
-# The bursts fade within two seconds.
-sleep 3
+# The bursts fade within two seconds of the game's time, which runs slower
+# than the clock on a busy machine (a frame takes the world at most a
+# thirtieth of a second on): from two seconds on, pictures a second apart
+# until nothing of the shots moves there any more.
+sleep 2
 shot after
-sleep 1
-shot later
+still=
+for waited in $(seq 3 32); do
+  sleep 1
+  shot later
+  still=$(pixels changed "$out/after.png" "$out/later.png" --box "$toy_box")
+  [ "$(field "$still" 1)" -le 6 ] && break
+  cp "$out/later.png" "$out/after.png"
+done
 stop_game
+[ "$(field "$still" 1)" -le 6 ] || fail "the toy still changes after the bursts should have faded: $still"
+echo "the toy's box still $waited s after the last shot: $still"
 
 # Where the shots went in and came out, the toy's white has turned to the
 # dark of the holes; the toy itself is still there, hardly moved.
@@ -92,9 +103,7 @@ holes=$(pixels changed "$out/before.png" "$out/after.png" --box "$toy_box" 10,8,
 echo "white pixels $(field "$before" 1) before, $(field "$after" 1) after; $(field "$holes" 1) changed, $(field "$holes" 2) to the holes' dark"
 [ "$(field "$after" 1)" -ge $(($(field "$before" 1) * 6 / 10)) ] || fail "the toy left its place: $before, then $after"
 [ "$(field "$holes" 2)" -ge 30 ] || fail "the toy's pixels show no holes where it was hit: $holes"
-# Nothing of the shots moves there any more, and the holes stay.
-still=$(pixels changed "$out/after.png" "$out/later.png" --box "$toy_box")
-[ "$(field "$still" 1)" -le 6 ] || fail "the toy still changes after the bursts should have faded: $still"
+# The holes stay.
 [ "$(field "$(pixels changed "$out/before.png" "$out/later.png" --box "$toy_box" 10,8,8 44,32,26 64,50,40)" 2)" -ge 30 ] ||
   fail "the holes did not stay"
 echo "PASS"

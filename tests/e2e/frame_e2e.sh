@@ -86,20 +86,27 @@ for x in 100 120 140 160 180 200; do
   sleep 0.05
 done
 
-# 2. Escape held, and let go before it quits.
-down Escape
-sleep 0.25
-kill -STOP "$game"
-import -window "$(window_id)" "$out/escape-held.png"
-kill -CONT "$game"
-up Escape
-white=$(pixels count "$out/escape-held.png" "$escape_box" 255,255,255)
-black=$(pixels count "$out/escape-held.png" "$black_box" 0,0,0)
+# 2. Escape held, and let go before it quits. The game times the hold by the clock, which runs on
+# while the game stands still for the picture: so Escape is let go as soon as the game is stopped,
+# before the screenshot, which a busy machine takes slowly, and the game hears the release the moment
+# it runs again. Held too short for a slow frame to show the text, Escape is held again, a little
+# longer each time and never near the second that quits.
+for hold in 0.25 0.4 0.55 0.7; do
+  down Escape
+  sleep "$hold"
+  kill -STOP "$game"
+  up Escape
+  import -window "$(window_id)" "$out/escape-held.png"
+  kill -CONT "$game"
+  white=$(pixels count "$out/escape-held.png" "$escape_box" 255,255,255)
+  black=$(pixels count "$out/escape-held.png" "$black_box" 0,0,0)
+  sleep 1
+  kill -0 "$game" 2>/dev/null || fail "a short hold of Escape ($hold s) ended the game"
+  [ "$white" -ge 30 ] && [ "$black" -ge 7900 ] && break
+done
 [ "$white" -ge 30 ] && [ "$black" -ge 7900 ] ||
   fail "holding Escape shows $white white pixels where its text goes and $black black ones in the sky"
-echo "escape held: $white white pixels of HOLD ESCAPE TO QUIT over black"
-sleep 1
-kill -0 "$game" 2>/dev/null || fail "a short hold of Escape ended the game"
+echo "escape held for $hold s: $white white pixels of HOLD ESCAPE TO QUIT over black"
 shot escape-released
 is_sky "$out/escape-released.png" || fail "the scene did not come back when Escape was let go"
 

@@ -19,7 +19,7 @@ step() { timeout 30 "$@"; }
 source "$here/game_window.sh"
 # A screenshot of the game's window into the output folder ($out), and
 # questions about screenshots' pixels; field picks a word of an answer.
-shot() { step import -window "$(window_id)" "$out/$1.png" || fail "no screenshot $1"; }
+shot() { screenshot "$out/$1.png" || fail "no screenshot $1"; }
 pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }
 field() { echo "$1" | awk -v n="$2" '{ print $n }'; }
 mouse_to() { step xdotool mousemove --window "$(window_id)" "$1" "$2"; sleep 0.15; }

@@ -4,10 +4,18 @@
 # reads the colours of its screenshots, and brings the keyboard (keyboard.sh).
 source "$(dirname "${BASH_SOURCE[0]}")/keyboard.sh"
 
-window_id() { step xdotool search --name '^Orlimbar$' 2>/dev/null | head -1; }
+# The game's window: the one start_game saw shown, which stays the same while
+# that game runs (a resize re-creates only the drawing window inside it), so a
+# busy machine does not search the window system again for every screenshot
+# and move of the mouse.
+game_window=
+window_id() {
+  if [ -n "$game_window" ]; then echo "$game_window"; else step xdotool search --name '^Orlimbar$' 2>/dev/null | head -1; fi
+}
 
 # start_game <program folder> <stderr file>: sets $game to the game's process.
 start_game() {
+  game_window=
   (cd "$1" && exec ./Game) 2>"$2" &
   game=$!
   # The window system is given a small window of that name as soon as the
@@ -28,7 +36,13 @@ start_game() {
     sleep 0.05
   done
   [ "$seen" -ge 3 ] || fail "no window titled Orlimbar"
+  game_window=$(window_id)
 }
+
+# screenshot <file>: the game's window as a PNG of 8-bit RGB rows stored
+# unfiltered, which pixels.py reads without starting ImageMagick once more (on
+# a busy machine its start is most of what a look at a picture costs).
+screenshot() { step import -window "$(window_id)" -define png:compression-filter=0 "PNG24:$1"; }
 
 # Mean colour of a patch of a screenshot as "r g b" (0..255).
 patch_rgb() {
@@ -57,14 +71,12 @@ wait_for_patch() { # name, patch, r, g, b
 # The game takes the pointer as the player's only once it has moved over a few
 # frames (until then it aims a little right of the centre): point_at <x> <y>
 # wiggles it round the point for a second, a frame or more apart, and leaves
-# it there.
+# it there, all from one run of the tool.
 point_at() {
-  local i
-  for i in $(seq 0 9); do
-    step xdotool mousemove --window "$(window_id)" $(($1 + i % 2)) $(($2 + i / 2 % 2))
-    sleep 0.1
-  done
-  step xdotool mousemove --window "$(window_id)" "$1" "$2"
+  local i win moves=()
+  win=$(window_id)
+  for i in $(seq 0 9); do moves+=(mousemove --window "$win" $(($1 + i % 2)) $(($2 + i / 2 % 2)) sleep 0.1); done
+  step xdotool "${moves[@]}" mousemove --window "$win" "$1" "$2"
 }
 
 # Holding Escape ends the game; it must end by itself within a few seconds.
@@ -79,4 +91,5 @@ stop_game() {
   kill -0 "$game" 2>/dev/null && fail "holding Escape did not end the game"
   wait "$game"
   game=
+  game_window=
 }

@@ -11,31 +11,38 @@
 # says so where they have one (it also stops their game); the scripts run
 # without set -e, so the helpers end the script themselves.
 
-# send_key <keydown|keyup> <key>
-send_key() {
-  timeout 30 xdotool "$1" "$2" && return 0
+# send_keys <what is sent> <xdotool command>...
+send_keys() {
+  local what=$1
+  shift
+  timeout 30 xdotool "$@" && return 0
   local status=$?
-  local what="the key $2 could not be sent (xdotool $1 ended with status $status)"
-  if declare -F fail >/dev/null; then fail "$what"; fi
-  echo "FAIL: $what" >&2
+  local why="$what could not be sent (xdotool ended with status $status)"
+  if declare -F fail >/dev/null; then fail "$why"; fi
+  echo "FAIL: $why" >&2
   exit 1
 }
 
 # A key held down, and let go later.
-down() { send_key keydown "$1"; }
-up() { send_key keyup "$1"; }
+down() { send_keys "the key $1" keydown "$1"; }
+up() { send_keys "the key $1" keyup "$1"; }
 
 # key <key or chord>...: each pressed and let go a few frames later, so the
 # game sees the press in one frame and the release in a later one. A chord's
 # keys go down in order and come up the other way round, as a hand lets go of
-# S before Ctrl.
+# S before Ctrl. Press and release go from one run of the tool: a second run
+# started for the release may take longer than the game's key-repeat delay (a
+# fifth of a second) on a busy machine, and the game then repeats the key as
+# it must for a held one (a Tab on a page moves the focus on several fields).
 key() {
-  local chord parts i
+  local chord parts i args
   for chord in "$@"; do
     IFS=+ read -ra parts <<<"$chord"
-    for ((i = 0; i < ${#parts[@]}; i++)); do down "${parts[i]}"; done
-    sleep 0.08
-    for ((i = ${#parts[@]} - 1; i >= 0; i--)); do up "${parts[i]}"; done
+    args=()
+    for ((i = 0; i < ${#parts[@]}; i++)); do args+=(keydown "${parts[i]}"); done
+    args+=(sleep 0.08)
+    for ((i = ${#parts[@]} - 1; i >= 0; i--)); do args+=(keyup "${parts[i]}"); done
+    send_keys "the key $chord" "${args[@]}"
     sleep 0.08
   done
 }

@@ -8,8 +8,12 @@
   page_rects.py box STDERR PAGE SELECTOR ORIGIN_X ORIGIN_Y
       -> "left,top,right,bottom" of the element in the game window, as point answers
   page_rects.py where STDERR PAGE SELECTOR
-      -> "above", "below" or "in" the page's shown part (partly out counts as out), or "none"
-         while the page has not reported the element
+      -> "in" the page's shown part, or "above N" or "below N" it by N pixels (partly out counts
+         as out), or "none" while the page has not reported the element
+  page_rects.py focus STDERR PAGE SELECTOR
+      -> "F before", "F on" or "F after": the keyboard focus, at place F in the document's order,
+         is on the element or before or after it in the order Tab follows; "F none" while the
+         page has reported no focus or not the element
 """
 import json
 import sys
@@ -41,11 +45,19 @@ def main(argv):
         if rect is None:
             print("none")
         elif rect[1] < 0:
-            print("above")
+            print("above", -rect[1])
         elif rect[1] + rect[3] > report["view"][1]:
-            print("below")
+            print("below", rect[1] + rect[3] - report["view"][1])
         else:
             print("in")
+        return 0
+    if what == "focus":
+        focus = report.get("focus", -1) if report else -1
+        mine = report.get("order", {}).get(selector) if report else None
+        if focus < 0 or mine is None:
+            print(focus, "none")
+        else:
+            print(focus, "on" if focus == mine else "before" if focus < mine else "after")
         return 0
     if rect is None:
         return 1

@@ -31,7 +31,7 @@ mkdir -p "$out"
 rm -f "$out"/*.png
 source "$here/game_session.sh"
 click_at() { mouse_to "$1" "$2"; step xdotool click 1; sleep 0.2; }
-shot() { step import -window "$(window_id)" "$out/$1.png"; }
+shot() { screenshot "$out/$1.png"; }
 pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }
 # Pixels of the box that changed between two screenshots, and of those the
 # ones that took the colour: "changed matching".
@@ -109,17 +109,46 @@ hud_notice_box=40,548,400,570
 # The elements the test clicks, by the selectors the pages report them under.
 wanted='["#do_dorenderscene", "#nav1", "#nav2", "#nav_console", "#sto_bright", "#sto_fill", "#sto_sd", "#pick_r", "#pick_g",
          "#pick_done", "#rb_name", "#rb_save", "#rb_new", "#rb_pose_angle", "#rb_pose_mirror", "#robotlib_list > [data-encoded]",
-         "#robotlib_list > [data-encoded^=mk]", "#robotlib_reload", "#robotlib_edit", "#console_in", "#texlib_list"]'
+         "#robotlib_list > [data-encoded^=mk]", "#robotlib_list > .kiv-selected",
+         "#robotlib_list > .kiv-selected[data-encoded^=mk]", "#robotlib_reload", "#robotlib_edit", "#console_in", "#texlib_list"]'
 
+# page_says <what> <page> <selector> [centre|left|right]: what the page last
+# reported (page_rects.py), boxes and points in the game window.
+page_says() {
+  case $1 in
+    point | box)
+      # shellcheck disable=SC2046
+      /usr/bin/python3 "$here/page_rects.py" "$1" "$out/pages-stderr.txt" "$2" "$3" $(page_origin "$2") "${@:4}" ;;
+    *) /usr/bin/python3 "$here/page_rects.py" "$1" "$out/pages-stderr.txt" "$2" "$3" ;;
+  esac
+}
+# settled <answer before> <command>...: the command's answer once it differs
+# from the one before (waited for a while) and then stays the same a moment:
+# a page reports five times a second, scrolls smoothly, and the repeats of a
+# held key may still be moving its focus on.
+settled() {
+  local before=$1 now next
+  shift
+  for _ in $(seq 20); do
+    now=$("$@")
+    [ "$now" != "$before" ] && break
+    sleep 0.25
+  done
+  for _ in $(seq 20); do
+    sleep 0.4
+    next=$("$@")
+    [ "$next" = "$now" ] && break
+    now=$next
+  done
+  echo "$now"
+}
 # element_at <page> <selector> [centre|left|right]: the point of the game
 # window over the element, once its page has reported it (polled).
 element_at() {
-  local origin point
-  origin=$(page_origin "$1") || fail "no place known for the page $1"
+  local point
+  page_origin "$1" >/dev/null || fail "no place known for the page $1"
   for _ in $(seq 60); do
-    # shellcheck disable=SC2086
-    point=$(/usr/bin/python3 "$here/page_rects.py" point "$out/pages-stderr.txt" "$1" "$2" $origin "${3:-centre}") &&
-      { echo "$point"; return 0; }
+    point=$(page_says point "$@") && { echo "$point"; return 0; }
     sleep 0.25
   done
   fail "the page $1 never showed $2"
@@ -127,19 +156,70 @@ element_at() {
 click_element() { local p; p=$(element_at "$@") || exit 1; # shellcheck disable=SC2086
   click_at $p; }
 # scroll_to <page> <selector>: turns the mouse wheel over the page until the
-# element is wholly in its shown part.
+# element is wholly in its shown part: at once by as many clicks as it lies
+# out of view (a click scrolls a page by 50 pixels), then looks again once the
+# page has settled.
 scroll_to() {
-  local where
-  for _ in $(seq 30); do
-    where=$(/usr/bin/python3 "$here/page_rects.py" where "$out/pages-stderr.txt" "$1" "$2")
-    case $where in
+  local where side by
+  where=$(page_says where "$1" "$2")
+  for _ in $(seq 10); do
+    read -r side by <<<"$where"
+    case $side in
       in) return 0 ;;
-      below) mouse_to 880 300; step xdotool click 5 ;;
-      above) mouse_to 880 300; step xdotool click 4 ;;
+      below) mouse_to 880 300; step xdotool click --repeat $(((by + 49) / 50)) --delay 40 5 ;;
+      above) mouse_to 880 300; step xdotool click --repeat $(((by + 49) / 50)) --delay 40 4 ;;
     esac
-    sleep 0.3
+    where=$(settled "$where" page_says where "$1" "$2")
   done
   fail "the page $1 did not scroll $2 into view (last: $where)"
+}
+# focus_of <page> <selector>: where the page last reported its keyboard focus,
+# and whether that is before, on or after the element (page_rects.py focus).
+focus_of() { page_says focus "$1" "$2"; }
+# tab_to <page> <from> <to>: Tab from the field that has the focus to the
+# control after it, as the page reports its focus. The game repeats a key held
+# past its repeat delay, as a keyboard does, and a busy machine may hold a Tab
+# that long: the focus then lands further on, and Shift+Tab brings it back,
+# each press waited for on the page. (A Lua box the focus went into keeps it:
+# there Tab and Shift+Tab indent.)
+tab_to() {
+  local was now side keys=Tab
+  for _ in $(seq 20); do
+    read -r _ side <<<"$(focus_of "$1" "$2")"
+    [ "$side" = on ] && break
+    sleep 0.25
+  done
+  [ "$side" = on ] || fail "the page $1 does not report the focus on $2"
+  was=$(focus_of "$1" "$3")
+  for _ in $(seq 8); do
+    key "$keys"
+    now=$(settled "$was" focus_of "$1" "$3")
+    [ "$now" != "$was" ] || fail "$keys on the page $1 left the focus where it was ($now $3)"
+    was=$now
+    read -r _ side <<<"$now"
+    case $side in
+      on) return 0 ;;
+      after) keys=shift+Tab ;;
+      *) keys=Tab ;;
+    esac
+  done
+  fail "Tab did not bring the focus to $3 on the page $1 (last: $was $3)"
+}
+# box_now <page> <selector>: the element's box in the game window once the page
+# has settled.
+box_now() {
+  local box
+  box=$(settled "" page_says box "$1" "$2")
+  [ -n "$box" ] || fail "the page $1 does not show $2"
+  echo "$box"
+}
+# moved <box before> <box now>: the box before, with how far its contents have
+# moved ("l,t,r,b@dx,dy", as changes takes it).
+moved() {
+  local l t l2 t2
+  IFS=, read -r l t _ <<<"$1"
+  IFS=, read -r l2 t2 _ <<<"$2"
+  echo "$1@$((l2 - l)),$((t2 - t))"
 }
 
 # The help page is the test's own: a click turns it magenta and then throws.
@@ -269,9 +349,7 @@ echo "drag-from-page: the piece's frame stays at $(frame_edges drag-from-page)"
 key F4
 poll texlib-open "the texture library" differs drag-from-page 110,80,790,560 20000
 element_at kiv_texture_lib.html "#texlib_list" >/dev/null || exit 1
-# shellcheck disable=SC2046
-IFS=, read -r lx ly lr _ <<<"$(/usr/bin/python3 "$here/page_rects.py" box "$out/pages-stderr.txt" kiv_texture_lib.html \
-  "#texlib_list" $(page_origin kiv_texture_lib.html))"
+IFS=, read -r lx ly lr _ <<<"$(page_says box kiv_texture_lib.html "#texlib_list")"
 row=$((ly + 8))
 mouse_to $((lx + 4)) "$row"
 step xdotool mousedown 1
@@ -324,30 +402,27 @@ click_element kiv_edit_robot.html "#rb_new"
 poll robot-emptied "the emptied robot's name" differs robot-page-named "$robot_name_box" 30
 key F8
 poll library "the robot library" differs robot-emptied 60,90,310,300 3000
+# Edit loads the robot the game has marked selected on the page, which it does
+# a moment after the click on its row: Edit is clicked once the mark shows.
 click_element kiv_robot_lib.html "#robotlib_list > [data-encoded]"
+element_at kiv_robot_lib.html "#robotlib_list > .kiv-selected" >/dev/null || exit 1
 click_element kiv_robot_lib.html "#robotlib_edit"
-# A load over unsaved changes may ask to be confirmed by a second click.
-loaded=
-for _ in $(seq 12); do
-  shot library-loaded && alike robot-page-named "$robot_name_box" 10 library-loaded && { loaded=1; break; }
-  sleep 0.25
-done
-[ -n "$loaded" ] || click_element kiv_robot_lib.html "#robotlib_edit"
 key F8
 poll robot-loaded "the shipped robot's name back" alike robot-page-named "$robot_name_box" 10
 
 # A pose angle typed into the robot page, then the robot editor's undo. The
-# button after the field is in view too, so Tab to it scrolls nothing.
+# button after the field is in view too, so Tab to it scrolls nothing (unless
+# the Tab went further on, when the field is looked for where it now stands).
 scroll_to kiv_edit_robot.html "#rb_pose_angle"
 scroll_to kiv_edit_robot.html "#rb_pose_mirror"
 poll pose-before "the poses on the page" differs robot-loaded "$page_box" 3000
 click_element kiv_edit_robot.html "#rb_pose_angle"
-# shellcheck disable=SC2046
-pose_angle_box=$(/usr/bin/python3 "$here/page_rects.py" box "$out/pages-stderr.txt" kiv_edit_robot.html \
-  "#rb_pose_angle" $(page_origin kiv_edit_robot.html)) || fail "the pose angle's place is not known"
+pose_angle_box=$(box_now kiv_edit_robot.html "#rb_pose_angle") || fail "the pose angle's place is not known"
 step xdotool click --repeat 3 1
 step xdotool type --delay 40 '45'
-key Tab
+tab_to kiv_edit_robot.html "#rb_pose_angle" "#rb_pose_mirror"
+now=$(box_now kiv_edit_robot.html "#rb_pose_angle") || fail "the pose angle's place after Tab is not known"
+pose_angle_box=$(moved "$pose_angle_box" "$now")
 poll pose-changed "the new angle" differs pose-before "$pose_angle_box" 40
 # The robot editor takes the keys once it is the window under the mouse, which
 # a loaded machine may notice a few frames late: the undo is pressed again
@@ -377,17 +452,18 @@ echo "pose-undone: the angle back as it was"
 # rows at the window's top, which the comparisons of screenshots leave out.
 scroll_to kiv_edit_robot.html "#nav_console"
 scroll_to kiv_edit_robot.html "#rb_name"
-# shellcheck disable=SC2046
-name_box=$(/usr/bin/python3 "$here/page_rects.py" box "$out/pages-stderr.txt" kiv_edit_robot.html \
-  "#rb_name" $(page_origin kiv_edit_robot.html)) || fail "the robot name's place is not known"
 # Within the field's border, clear of a focus ring on the buttons below it.
-name_box=$(echo "$name_box" | awk -F, '{ print $1 + 2 "," $2 + 2 "," $3 - 2 "," $4 - 3 }')
+name_field() { local b; b=$(box_now kiv_edit_robot.html "#rb_name") && echo "$b" | awk -F, '{ print $1 + 2 "," $2 + 2 "," $3 - 2 "," $4 - 3 }'; }
+name_box=$(name_field) || fail "the robot name's place is not known"
 shot robot-unnamed
 click_element kiv_edit_robot.html "#rb_name"
 key ctrl+a
 step xdotool type --delay 40 'mk:2'
-key Tab
-poll robot-named "the new name" differs robot-unnamed "$name_box" 20
+tab_to kiv_edit_robot.html "#rb_name" "#rb_save"
+now=$(name_field) || fail "the robot name's place after Tab is not known"
+moved_name_box=$(moved "$name_box" "$now")
+name_box=$now
+poll robot-named "the new name" differs robot-unnamed "$moved_name_box" 20
 click_element kiv_edit_robot.html "#rb_save"
 for _ in $(seq 40); do [ -f "$work/tree/Robots/mk%3A2.robot" ] && break; sleep 0.25; done
 [ -f "$work/tree/Robots/mk%3A2.robot" ] || fail "robot-named: no file Robots/mk%3A2.robot after Save"
@@ -397,6 +473,7 @@ key F8
 poll library-mk "the robot library" differs robot-renamed-emptied 60,90,310,300 3000
 click_element kiv_robot_lib.html "#robotlib_reload"
 click_element kiv_robot_lib.html "#robotlib_list > [data-encoded^=mk]"
+element_at kiv_robot_lib.html "#robotlib_list > .kiv-selected[data-encoded^=mk]" >/dev/null || exit 1
 click_element kiv_robot_lib.html "#robotlib_edit"
 key F8
 poll robot-mk-loaded "the robot mk:2 loaded back" alike robot-named "$name_box" 10

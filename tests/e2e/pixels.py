@@ -8,8 +8,10 @@
   pixels.py robots SHOT          -> "count left top right bottom eyes_in centre_x_in eyes_out centre_x_out":
                                     the steered robot's yellow brackets, and the robots' eyes inside and
                                     outside them
-  pixels.py changed BEFORE AFTER [--box l,t,r,b] COLOUR...
-                                 -> "changed matching" pixel counts
+  pixels.py changed BEFORE AFTER [--box l,t,r,b[@dx,dy]] COLOUR...
+                                 -> "changed matching" pixel counts; with @dx,dy the box's pixels
+                                    are compared with those dx, dy further on in AFTER (what the box
+                                    shows has moved there, a page scrolled)
   pixels.py white SHOT [--box l,t,r,b]
                                  -> "count centre_x centre_y" of the near-white pixels (a white toy)
   pixels.py appeared BEFORE AFTER [--box l,t,r,b]
@@ -27,8 +29,10 @@ white status text are not. The status lines at the top are left out. A changed p
 more than a little in some channel; it matches when its new colour is near one of the given
 colours (r,g,b each) or, for a line drawn faint or blended, moved towards one of them.
 """
+import struct
 import subprocess
 import sys
+import zlib
 
 STATUS_ROWS = 40
 # The HUD's notices are written in orange-yellow along the window's foot, and
@@ -39,7 +43,47 @@ NOTICE_COLOUR = (255, 210, 80)
 
 
 def read(path):
-    """Width, height and the RGB bytes of a picture, through ImageMagick."""
+    """Width, height and the RGB bytes of a picture: the tests' own screenshots read here, anything
+    else through ImageMagick."""
+    return read_plain_png(path) or read_converted(path)
+
+
+def read_plain_png(path):
+    """A PNG of 8-bit RGB rows stored unfiltered, as the tests' screenshots are written (starting
+    ImageMagick is most of what a look at a picture costs on a busy machine); None for any other."""
+    with open(path, "rb") as picture:
+        data = picture.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    at = 8
+    header = None
+    packed = []
+    while at + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            packed.append(body)
+        elif kind == b"IEND":
+            break
+        at += 12 + length
+    if header is None:
+        return None
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour != 2 or interlace:
+        return None
+    try:
+        rows = zlib.decompress(b"".join(packed))
+    except zlib.error:
+        return None
+    stride = width * 3 + 1
+    if len(rows) != stride * height or any(rows[y * stride] != 0 for y in range(height)):
+        return None
+    return width, height, b"".join(rows[y * stride + 1:(y + 1) * stride] for y in range(height))
+
+
+def read_converted(path):
     data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True, capture_output=True,
                           timeout=30).stdout
     fields = []
@@ -244,7 +288,7 @@ def towards(before, after, target):
     return moved >= 40
 
 
-def changed(before_path, after_path, box, colours):
+def changed(before_path, after_path, box, colours, moved=(0, 0)):
     width, height, before = read(before_path)
     w2, h2, after = read(after_path)
     if (width, height) != (w2, h2):
@@ -252,17 +296,20 @@ def changed(before_path, after_path, box, colours):
         return
     left, top, right, bottom = box if box else (0, STATUS_ROWS, width - 1, height - 1)
     top = max(top, STATUS_ROWS)
+    dx, dy = moved
     count = 0
     matching = 0
-    x0, x1 = max(0, left), min(width, right + 1)
-    for y in range(max(0, top), min(height, bottom + 1)):
+    # Rows and columns kept where both pictures have them.
+    x0, x1 = max(0, left, -dx), min(width, right + 1, width - dx)
+    for y in range(max(0, top, -dy), min(height, bottom + 1, height - dy)):
         row = y * width * 3
-        if before[row + 3 * x0:row + 3 * x1] == after[row + 3 * x0:row + 3 * x1]:
+        shift = (dy * width + dx) * 3
+        if before[row + 3 * x0:row + 3 * x1] == after[row + shift + 3 * x0:row + shift + 3 * x1]:
             continue
         for x in range(x0, x1):
             i = row + 3 * x
             b = (before[i], before[i + 1], before[i + 2])
-            a = (after[i], after[i + 1], after[i + 2])
+            a = (after[i + shift], after[i + shift + 1], after[i + shift + 2])
             if max(abs(p - q) for p, q in zip(a, b)) <= 24:
                 continue
             count += 1
@@ -316,11 +363,15 @@ def main(argv):
     if len(argv) >= 3 and argv[0] == "changed":
         rest = argv[3:]
         box = None
+        moved = (0, 0)
         if len(rest) >= 2 and rest[0] == "--box":
-            box = tuple(int(v) for v in rest[1].split(","))
+            box_text, _, moved_text = rest[1].partition("@")
+            box = tuple(int(v) for v in box_text.split(","))
+            if moved_text:
+                moved = tuple(int(v) for v in moved_text.split(","))
             rest = rest[2:]
         colours = [tuple(int(v) for v in c.split(",")) for c in rest]
-        changed(argv[1], argv[2], box, colours)
+        changed(argv[1], argv[2], box, colours, moved)
         return 0
     if len(argv) >= 5 and argv[0] == "frame":
         frame(argv[1], int(argv[2]), int(argv[3]), int(argv[4]))
