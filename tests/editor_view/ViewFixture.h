@@ -95,8 +95,11 @@ protected:
     }
 
     // Runs frames as the game would until the condition holds; bounded so a
-    // broken page fails the test instead of hanging it.
-    static bool PumpUntil(const std::function<bool()>& done, double seconds = 20.0)
+    // broken page fails the test instead of hanging it. The bound is no
+    // measure of speed: a machine busy with a build took more than 20 s to
+    // start a page's web process, and a working page waits only as long as
+    // it takes.
+    static bool PumpUntil(const std::function<bool()>& done, double seconds = 90.0)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
