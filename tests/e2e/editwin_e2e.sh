@@ -44,7 +44,7 @@ HTML
 
 start_game "$work/tree/Bin" "$out/editwin-stderr.txt"
 # The mouse rests where no window opens, so the focus follows no window yet.
-step xdotool mousemove --window "$(window_id)" 40 560
+move_pointer 40 560 "$(window_id)"
 
 # The scene before any window: the sky where the editor's page opens (the
 # camera follows the robot, and the ground lies a little below).
@@ -67,9 +67,9 @@ key F7
 # reaches the page, which turns magenta.
 key F4
 wait_for_patch library-f4 200x200+200+150 0 192 0
-step xdotool mousemove --window "$(window_id)" 300 250
+move_pointer 300 250 "$(window_id)"
 sleep 0.3
-step xdotool click 1
+click 1
 wait_for_patch library-clicked 200x200+200+150 255 0 255
 
 # F11 with the mouse over it: the page moves into a desktop window of its own
@@ -115,9 +115,9 @@ for p in $(pgrep WebKitWebProces); do
 done
 [ "$killed" -gt 0 ] || fail "no web process of the game to kill"
 wait_for_patch library-after-crash 200x200+200+150 0 192 0
-step xdotool mousemove --window "$(window_id)" 300 250
+move_pointer 300 250 "$(window_id)"
 sleep 0.3
-step xdotool click 1
+click 1
 wait_for_patch library-clicked-after-crash 200x200+200+150 255 0 255
 grep -q "the web engine's process crashed; loading again: .*kiv_texture_lib.html" "$out/editwin-stderr.txt" ||
   fail "the player was not told which pages were lost"

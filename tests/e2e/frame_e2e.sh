@@ -31,7 +31,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 step() { timeout 30 "$@"; }
 pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }
 source "$here/game_window.sh"
-mouse() { step xdotool mousemove --window "$(window_id)" "$@" 2>/dev/null; }
+mouse() { move_pointer "$1" "$2" "$(window_id)"; }
 shot() { step import -window "$(window_id)" "$out/$1.png" || fail "no screenshot $1"; }
 field() { echo "$1" | awk -v n="$2" '{ print $n }'; }
 # The shipped scene's sky, layer 0's colour, where nothing else lies in the opening view.
@@ -189,7 +189,7 @@ held=$(field "$(pixels changed "$out/sky-empty.png" "$out/toy-held.png" --box "$
 up i
 mouse 900 100
 down shift
-step xdotool mousedown 1 2>/dev/null
+press_button 1
 trail=0
 for _ in $(seq 12); do
   step import -window "$(window_id)" "$out/toy-pulled.png" 2>/dev/null || continue
@@ -202,7 +202,7 @@ for _ in $(seq 12); do
   fi
   [ "$trail" -ge $((held * 8 / 5)) ] && break
 done
-step xdotool mouseup 1 2>/dev/null
+release_button 1
 up shift
 [ "$trail" -ge $((held * 8 / 5)) ] ||
   fail "no trail behind the pulled cloud: it covers at most $trail pixels, $held held still"

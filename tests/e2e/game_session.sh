@@ -22,7 +22,7 @@ source "$here/game_window.sh"
 shot() { screenshot "$out/$1.png" || fail "no screenshot $1"; }
 pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }
 field() { echo "$1" | awk -v n="$2" '{ print $n }'; }
-mouse_to() { step xdotool mousemove --window "$(window_id)" "$1" "$2"; sleep 0.15; }
+mouse_to() { move_pointer "$1" "$2" "$(window_id)"; sleep 0.15; }
 # "count left top right bottom eyes_in x_in eyes_out x_out": the yellow
 # brackets round the steered robot, and the eyes inside and outside them.
 robots() { pixels robots "$out/$1.png" || fail "cannot read screenshot $1"; }

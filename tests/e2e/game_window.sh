@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sourced by the end-to-end scripts after they define fail and step: finds the
 # game's window, starts the game of a runnable tree, waiting for its window,
-# reads the colours of its screenshots, and brings the keyboard (keyboard.sh).
+# reads the colours of its screenshots, and brings the keyboard (keyboard.sh)
+# and the mouse (mouse.sh).
 source "$(dirname "${BASH_SOURCE[0]}")/keyboard.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/mouse.sh"
 
 # The game's window: the one start_game saw shown, which stays the same while
 # that game runs (a resize re-creates only the drawing window inside it), so a
@@ -76,7 +78,7 @@ point_at() {
   local i win moves=()
   win=$(window_id)
   for i in $(seq 0 9); do moves+=(mousemove --window "$win" $(($1 + i % 2)) $(($2 + i / 2 % 2)) sleep 0.1); done
-  step xdotool "${moves[@]}" mousemove --window "$win" "$1" "$2"
+  send_input "the pointer round $1,$2" "${moves[@]}" mousemove --window "$win" "$1" "$2"
 }
 
 # Holding Escape ends the game; it must end by itself within a few seconds.

@@ -77,7 +77,7 @@ print(count, sum(f[10] for f in frames), sum(f[33] for f in frames), len(set(zoo
 PY
 }
 
-step xdotool mousemove 600 300
+move_pointer 600 300
 start_game "$work/tree/Bin" "$out/hand-stderr.txt"
 point_at 187 182
 sleep 2
@@ -93,11 +93,11 @@ down d
 sleep 1
 for x in 160 200 240 280 320 360 400; do mouse_to "$x" 300; done
 sleep 0.5
-step xdotool click 1
+click 1
 wait_colour help-clicked "$help_box" 192,0,192 30000 "the click on the help, D held, taken by the help"
-step xdotool click 4
+click 4
 sleep 0.3
-step xdotool click 4
+click 4
 wait_colour help-wheeled "$help_box" 0,192,0 30000 "the wheel over the help, D held, taken by the help"
 sleep 0.5
 up d

@@ -30,7 +30,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 rm -f "$out"/*.png
 source "$here/game_session.sh"
-click_at() { mouse_to "$1" "$2"; step xdotool click 1; sleep 0.2; }
+click_at() { mouse_to "$1" "$2"; click 1; sleep 0.2; }
 shot() { screenshot "$out/$1.png"; }
 pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }
 # Pixels of the box that changed between two screenshots, and of those the
@@ -166,8 +166,8 @@ scroll_to() {
     read -r side by <<<"$where"
     case $side in
       in) return 0 ;;
-      below) mouse_to 880 300; step xdotool click --repeat $(((by + 49) / 50)) --delay 40 5 ;;
-      above) mouse_to 880 300; step xdotool click --repeat $(((by + 49) / 50)) --delay 40 4 ;;
+      below) mouse_to 880 300; click 5 $(((by + 49) / 50)) ;;
+      above) mouse_to 880 300; click 4 $(((by + 49) / 50)) ;;
     esac
     where=$(settled "$where" page_says where "$1" "$2")
   done
@@ -205,6 +205,23 @@ tab_to() {
   done
   fail "Tab did not bring the focus to $3 on the page $1 (last: $was $3)"
 }
+# type_into <page> <selector> <text> [milliseconds between keys]: the text
+# typed into the field that has the focus (empty, or its contents selected),
+# until the page reports the field holds it: a busy machine may hold a key past
+# the game's repeat delay, and the game repeats it as a keyboard does. Typed
+# again as a hand mends a typo: all of it selected (Ctrl+A), and typed over.
+type_into() {
+  local was now
+  for _ in 1 2 3; do
+    was=$(page_says value "$1" "$2")
+    type_text "$3" "${4:-40}"
+    now=$(settled "$was" page_says value "$1" "$2")
+    [ "$now" = "$3" ] && { echo "typed into $2 on $1: $3"; return 0; }
+    echo "typed into $2 on $1: \"$now\", not \"$3\"; typed again"
+    key ctrl+a
+  done
+  fail "the page $1 does not hold what was typed into $2: \"$now\", not \"$3\""
+}
 # box_now <page> <selector>: the element's box in the game window once the page
 # has settled.
 box_now() {
@@ -239,7 +256,7 @@ HTML
 # The pointer rests low at the right, where the game window opens beneath it,
 # and is not moved: the view leans towards it from the start, the ground
 # filling the middle of the window where the sky would be.
-step xdotool mousemove 1000 560
+move_pointer 1000 560
 start_game "$work/tree/Bin" "$out/pages-stderr.txt"
 ground_at() { local r g b; read -r r g b <<<"$(patch_rgb "$out/$2.png" "$1")"; [ "$b" -lt 120 ]; } # patch
 poll start-under-pointer "the view leaning towards the pointer it opened beneath" ground_at 200x60+400+180
@@ -264,7 +281,7 @@ scroll_to kiv_edit_scene.html "#do_dorenderscene"
 shot scene-shown
 click_element kiv_edit_scene.html "#do_dorenderscene"
 poll scene-hidden "the scene and its page gone" blank
-step xdotool click 1
+click 1
 poll scene-back "the scene and its page back" alike scene-shown 0,40,1023,575 300
 scroll_to kiv_edit_scene.html "#nav1"
 
@@ -333,9 +350,9 @@ sleep 1
 shot drag-before
 mouse_to 763 300
 down shift
-step xdotool mousedown 1
+press_button 1
 for x in 740 700 600 500 400 300; do mouse_to "$x" 300; done
-step xdotool mouseup 1
+release_button 1
 up shift
 mouse_to 40 560
 sleep 1
@@ -352,13 +369,13 @@ element_at kiv_texture_lib.html "#texlib_list" >/dev/null || exit 1
 IFS=, read -r lx ly lr _ <<<"$(page_says box kiv_texture_lib.html "#texlib_list")"
 row=$((ly + 8))
 mouse_to $((lx + 4)) "$row"
-step xdotool mousedown 1
+press_button 1
 for dx in 40 120 200 $((lr - lx - 10)); do mouse_to $((lx + dx)) "$row"; done
-step xdotool mouseup 1
+release_button 1
 mouse_to $((lx + 30)) "$row"
-step xdotool mousedown 1
+press_button 1
 for dy in 10 30 60 100 150; do mouse_to $((lx + 30 + dy)) $((row + dy)); done
-step xdotool mouseup 1
+release_button 1
 sleep 1
 grep -q "gtk_drag\|GdkOffscreenWindow\|Gtk-CRITICAL" "$out/pages-stderr.txt" &&
   fail "texlib-drag: a drag from the page reached the window system: $(grep -m2 'gtk_drag\|GdkOffscreen\|Gtk-CRITICAL' "$out/pages-stderr.txt")"
@@ -418,8 +435,8 @@ scroll_to kiv_edit_robot.html "#rb_pose_mirror"
 poll pose-before "the poses on the page" differs robot-loaded "$page_box" 3000
 click_element kiv_edit_robot.html "#rb_pose_angle"
 pose_angle_box=$(box_now kiv_edit_robot.html "#rb_pose_angle") || fail "the pose angle's place is not known"
-step xdotool click --repeat 3 1
-step xdotool type --delay 40 '45'
+click 1 3
+type_into kiv_edit_robot.html "#rb_pose_angle" 45
 tab_to kiv_edit_robot.html "#rb_pose_angle" "#rb_pose_mirror"
 now=$(box_now kiv_edit_robot.html "#rb_pose_angle") || fail "the pose angle's place after Tab is not known"
 pose_angle_box=$(moved "$pose_angle_box" "$now")
@@ -458,7 +475,7 @@ name_box=$(name_field) || fail "the robot name's place is not known"
 shot robot-unnamed
 click_element kiv_edit_robot.html "#rb_name"
 key ctrl+a
-step xdotool type --delay 40 'mk:2'
+type_into kiv_edit_robot.html "#rb_name" mk:2
 tab_to kiv_edit_robot.html "#rb_name" "#rb_save"
 now=$(name_field) || fail "the robot name's place after Tab is not known"
 moved_name_box=$(moved "$name_box" "$now")
@@ -487,7 +504,7 @@ scroll_to kiv_edit_robot.html "#nav_console"
 click_element kiv_edit_robot.html "#nav_console"
 poll console-open "the Lua console" differs robot-mk-loaded "$console_output_box" 20000
 click_element kiv_lua_console.html "#console_in"
-step xdotool type --delay 30 'local s = "" for i = 1, 24 do s = s .. "\226\150\136" end return s'
+type_into kiv_lua_console.html "#console_in" 'local s = "" for i = 1, 24 do s = s .. "\226\150\136" end return s' 30
 key ctrl+Return
 poll console-result "the console's result" gained console-open "$console_output_box" 232,234,238 1200
 
@@ -531,10 +548,10 @@ fire_held() { # name, pointer x, pointer y: the brackets' left edge before and w
   point_at "$2" "$3"
   sleep 2
   shot "$1-before"
-  step xdotool mousedown 1
+  press_button 1
   sleep 2
   shot "$1-held"
-  step xdotool mouseup 1
+  release_button 1
   echo "$1: the brackets' left edge at $(bracket_left "$1-before"), then $(bracket_left "$1-held")"
 }
 fire_held fire-beside-help 100 60
@@ -555,7 +572,7 @@ sleep 1
 point_at 100 60
 sleep 2
 shot lost-release-before
-step xdotool mousedown 1
+press_button 1
 sleep 2
 shot lost-release-held
 kill -STOP "$game"
@@ -563,8 +580,8 @@ kill -STOP "$game"
 wid=$(window_id)
 moves=()
 for i in $(seq 1000); do moves+=(mousemove --window "$wid" $((100 + i % 40)) $((60 + i % 7))); done
-step xdotool "${moves[@]}"
-step xdotool mouseup 1
+send_input "a thousand moves of the pointer" "${moves[@]}"
+release_button 1
 kill -CONT "$game"
 point_at 100 60
 sleep 4

@@ -59,7 +59,7 @@ mouse_to 470 140
 mouse_to 475 145
 sleep 0.5
 step import -window "$(window_id)" "$out/robot-editor.png" || fail "no screenshot"
-step xdotool click 1
+click 1
 sleep 0.5
 # Shift held as a hand holds it: a chord typed in one go can come and go
 # within a single frame, where Shift is no longer down when Right is read.
@@ -75,7 +75,7 @@ kill -TERM "$game"
 ended "the window system's quit" "$out/first-stderr.txt"
 restarted second
 sleep 1
-step xdotool mousemove --window "$(window_id)" 40 560
+move_pointer 40 560 "$(window_id)"
 stop_game
 grep -q "unsaved changes: kept in" "$out/second-stderr.txt" || fail "Escape held: nothing said the robot was kept"
 [ -f "$kept" ] || fail "Escape held: the robot brought back was not kept again"

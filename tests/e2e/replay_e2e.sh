@@ -37,7 +37,7 @@ cp "$tree/Scenes/Scene01.kis" "$root/Scenes/"
 
 start_game "$root/Bin" "$out/game-stderr.txt"
 # The keys go to the window under the pointer.
-step xdotool mousemove --window "$(window_id)" 512 288
+move_pointer 512 288 "$(window_id)"
 sleep 1
 
 # Frame capture: on, a moment, off. The frames are numbered from 00000 without

@@ -116,7 +116,7 @@ key F2
 sleep 1
 key 0
 sleep 1.5
-step xdotool mousemove --window "$(window_id)" $((rx + width * 15 / 100)) $((ry - 20))
+move_pointer $((rx + width * 15 / 100)) $((ry - 20)) "$(window_id)"
 sleep 0.5
 key Insert
 sleep 0.5
@@ -126,7 +126,7 @@ key F2
 sleep 2.5
 # The pointer to the right: the camera leans that way, and the toys at the
 # far left, some of them as yellow as the robots' eyes, stay out of sight.
-step xdotool mousemove --window "$(window_id)" $((width * 3 / 4)) $((height / 2))
+move_pointer $((width * 3 / 4)) $((height / 2)) "$(window_id)"
 two_robots() { # name: waits until both robots' eyes show, the steered one's in its brackets
   for _ in $(seq 20); do
     shot "$1"

@@ -25,10 +25,10 @@ shift_drag() {
   mouse_to "$x" "$y"
   down shift
   sleep 0.2
-  step xdotool mousedown 1
+  press_button 1
   sleep 0.2
   for i in 1 2 3 4; do mouse_to $((x + dx * i / 4)) $((y + dy * i / 4)); done
-  step xdotool mouseup 1
+  release_button 1
   sleep 0.2
   up shift
   sleep 0.2
@@ -44,8 +44,8 @@ count_before=$(terrain_count "$scene")
 # keys go to the window under the pointer: once the game runs, the pointer
 # comes onto the window in one move, which the game does not yet take for the
 # player's, at the spot it aims at until then.
-aim_spot() { step xdotool mousemove --window "$(window_id)" $((1024 * 4 / 7)) $((576 * 6 / 13)); sleep 0.3; }
-step xdotool mousemove 1200 760
+aim_spot() { move_pointer $((1024 * 4 / 7)) $((576 * 6 / 13)) "$(window_id)"; sleep 0.3; }
+move_pointer 1200 760
 start_game "$work/tree/Bin" "$out/sceneedit-stderr.txt"
 # The first frames load the content: keys before that are not seen.
 sleep 3
@@ -61,7 +61,7 @@ sleep 0.3
 mouse_to 300 545
 key 2
 sleep 0.3
-step xdotool click 1
+click 1
 sleep 0.3
 shift_drag 300 545 0 -120
 shot edit-lifted
@@ -98,7 +98,7 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 sleep 1
-step xdotool mousemove 1200 760
+move_pointer 1200 760
 start_game "$work/tree/Bin" "$out/sceneedit-restart-stderr.txt"
 sleep 3
 aim_spot
