@@ -41,6 +41,23 @@ start_game() {
   game_window=$(window_id)
 }
 
+# wait_until <what> <command>...: asks the command again and again, a quarter
+# second apart, until it holds: the game's own state waited for (a file it
+# wrote, a line on its stderr, a picture), as long as a busy machine takes,
+# within a bound that only a broken game reaches.
+wait_until() {
+  local what=$1
+  shift
+  for _ in $(seq 480); do
+    "$@" && return 0
+    sleep 0.25
+  done
+  fail "$what did not come within two minutes"
+}
+# said <stderr file> <text> [count]: the game has written the text on its
+# stderr, at least count times (once).
+said() { [ "$(grep -cF -- "$2" "$1" 2>/dev/null)" -ge "${3:-1}" ]; }
+
 # screenshot <file>: the game's window as a PNG of 8-bit RGB rows stored
 # unfiltered, which pixels.py reads without starting ImageMagick once more (on
 # a busy machine its start is most of what a look at a picture costs).
@@ -49,6 +66,21 @@ screenshot() { step import -window "$(window_id)" -define png:compression-filter
 # Mean colour of a patch of a screenshot as "r g b" (0..255).
 patch_rgb() {
   step convert "$1" -crop "$2" +repage -resize '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
+}
+
+# In full screen the game's picture covers the X server's whole screen, whose
+# corner beyond the game window shows the picture then, and the bare screen
+# again once the window is back. screen_corner <shot>: the corner's colour in
+# a screenshot of the screen, $out/<shot>.png.
+screen_corner() { step import -window root "$out/$1.png" && patch_rgb "$out/$1.png" 160x120+1110+670; }
+# screen_corner_is <shot> <the bare corner's colour> bare|picture
+screen_corner_is() {
+  local now
+  now=$(screen_corner "$1") || return 1
+  awk -v a="$2" -v b="$now" -v want="$3" 'BEGIN {
+    split(a, x, " "); split(b, y, " "); d = 0
+    for (i = 1; i <= 3; ++i) d += (x[i] > y[i] ? x[i] - y[i] : y[i] - x[i])
+    exit !(want == "bare" ? d <= 24 : d > 60) }'
 }
 
 # Takes screenshots until the patch shows the colour (each channel within 8);
