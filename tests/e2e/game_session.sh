@@ -46,3 +46,17 @@ find_robot() { # name
   done
   fail "no robot in its brackets in $1: $b"
 }
+# find_robot_still <name>: find_robot until the brackets stand where they stood
+# in the picture before (the view, which leans towards the pointer and follows
+# the robot, has come to rest).
+find_robot_still() {
+  local x=-1000 y=-1000
+  for _ in $(seq 40); do
+    find_robot "$1"
+    [ $((rx - x)) -le 2 ] && [ $((x - rx)) -le 2 ] && [ $((ry - y)) -le 2 ] && [ $((y - ry)) -le 2 ] && return 0
+    x=$rx
+    y=$ry
+    sleep 0.25
+  done
+  fail "the view did not come to rest in $1: the brackets at $rx,$ry"
+}
