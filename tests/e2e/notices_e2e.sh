@@ -71,6 +71,26 @@ stop_game() {
 
 shot() { timeout 20 import -window "$(window_id)" "$out/$1.png" || fail "no screenshot $1"; }
 
+# wait_for <what> <command>...: the game's state waited for, a quarter second
+# apart, within a bound only a broken game reaches.
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq 480); do
+    "$@" && return 0
+    sleep 0.25
+  done
+  fail "$what did not come within two minutes"
+}
+# Keys count once the first frames have loaded the content: the scene's sky shows.
+sky_shows() {
+  local r b
+  timeout 20 import -window "$(window_id)" "$out/$1.png" 2>/dev/null || return 1
+  read -r r b <<<"$(timeout 20 convert "$out/$1.png" -crop 200x40+412+60 +repage -resize '1x1!' \
+    -format '%[fx:int(255*r)] %[fx:int(255*b)]' info:)"
+  [ "${r:-0}" -ge 95 ] && [ "${r:-0}" -le 120 ] && [ "${b:-0}" -ge 205 ] && [ "${b:-0}" -le 235 ]
+}
+
 # Notices stay for a number of frames, not seconds: at a high frame rate they
 # leave the screen within about a second, so screenshots are taken until one shows it.
 shot_notice() {
@@ -116,7 +136,7 @@ before=$(sha256sum < "$scene")
 listing=$(find "$work/tree/Scenes" | sort)
 chmod a-w "$work/tree/Scenes"
 start_game "$out/read-only.stderr"
-sleep 2
+wait_for "the scene" sky_shows read-only-started
 # Held for a few frames, as a person presses it: the save runs when S is let go.
 down ctrl
 down s
@@ -137,7 +157,7 @@ echo "read-only folder: $(grep -m1 'Scene01' "$out/read-only.stderr")"
 copy_tree
 printf '\001\177' > "$work/tree/Scenes/kiv_default_materials.kim"
 start_game "$out/damaged-materials.stderr"
-sleep 2
+wait_for "the notice of the damaged materials" grep -q 'Materials Scenes/kiv_default_materials.kim' "$out/damaged-materials.stderr"
 stop_game
 grep -q 'Orlimbar: Materials Scenes/kiv_default_materials.kim are damaged' "$out/damaged-materials.stderr" \
   || fail "no stderr line naming Scenes/kiv_default_materials.kim: $(cat "$out/damaged-materials.stderr")"
