@@ -56,8 +56,13 @@ wait_for_patch no-windows 200x140+800+100 107 161 219
 page=(35 38 43)
 key F2
 wait_for_patch editor-f2 200x200+800+100 "${page[@]}"
-sleep 1
-step import -window "$(window_id)" "$out/robot-editor-f2.png" || fail "no screenshot"
+# The picture for a person to look at, once the panel beside the page is drawn whole.
+drawn_whole() {
+  [ -f "$out/robot-editor-f2.png" ] && mv "$out/robot-editor-f2.png" "$out/robot-editor-f2-a.png"
+  shot robot-editor-f2 && [ -f "$out/robot-editor-f2-a.png" ] &&
+    [ "$(pixels changed "$out/robot-editor-f2-a.png" "$out/robot-editor-f2.png" --box 255,20,695,200 | awk '{ print $1 }')" -le 20 ]
+}
+wait_until "the robot editor's panel drawn whole" drawn_whole
 key F1
 wait_for_patch help-f1 300x80+350+450 32 96 160
 key F1
