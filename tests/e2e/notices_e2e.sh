@@ -13,7 +13,9 @@ tree=$1
 out=$2
 mkdir -p "$out"
 source "$(dirname "$0")/xvfb.sh"
-source "$(dirname "$0")/keyboard.sh"
+# The game window's helpers bring the keys and the waits; the game here is
+# started and ended by this script's own, which run it as another user.
+source "$(dirname "$0")/game_window.sh"
 start_xvfb || exit 1
 work=$(mktemp -d)
 game=
@@ -71,17 +73,6 @@ stop_game() {
 
 shot() { timeout 20 import -window "$(window_id)" "$out/$1.png" || fail "no screenshot $1"; }
 
-# wait_for <what> <command>...: the game's state waited for, a quarter second
-# apart, within a bound only a broken game reaches.
-wait_for() {
-  local what=$1
-  shift
-  for _ in $(seq 480); do
-    "$@" && return 0
-    sleep 0.25
-  done
-  fail "$what did not come within two minutes"
-}
 # Keys count once the first frames have loaded the content: the scene's sky shows.
 sky_shows() {
   local r b
@@ -136,7 +127,7 @@ before=$(sha256sum < "$scene")
 listing=$(find "$work/tree/Scenes" | sort)
 chmod a-w "$work/tree/Scenes"
 start_game "$out/read-only.stderr"
-wait_for "the scene" sky_shows read-only-started
+wait_until "the scene" sky_shows read-only-started
 # Held for a few frames, as a person presses it: the save runs when S is let go.
 down ctrl
 down s
@@ -157,7 +148,7 @@ echo "read-only folder: $(grep -m1 'Scene01' "$out/read-only.stderr")"
 copy_tree
 printf '\001\177' > "$work/tree/Scenes/kiv_default_materials.kim"
 start_game "$out/damaged-materials.stderr"
-wait_for "the notice of the damaged materials" grep -q 'Materials Scenes/kiv_default_materials.kim' "$out/damaged-materials.stderr"
+wait_until "the notice of the damaged materials" grep -q 'Materials Scenes/kiv_default_materials.kim' "$out/damaged-materials.stderr"
 stop_game
 grep -q 'Orlimbar: Materials Scenes/kiv_default_materials.kim are damaged' "$out/damaged-materials.stderr" \
   || fail "no stderr line naming Scenes/kiv_default_materials.kim: $(cat "$out/damaged-materials.stderr")"
