@@ -287,9 +287,10 @@ step xdotool windowsize "$(window_id)" 900 500
 fills_window resized
 kill -0 "$game" 2>/dev/null || fail "a short Escape tap ended the game"
 bare=$(screen_corner screen-bare) || fail "no screenshot of the screen"
+# The full-screen window may be caught before its first picture, in one colour.
+full_screen_drawn() { screen_corner_is fullscreen "$bare" picture && not_blank "$out/fullscreen.png"; }
 key alt+Return
-wait_until "the picture over the whole screen after Alt+Return" screen_corner_is fullscreen "$bare" picture
-not_blank "$out/fullscreen.png" || fail "screenshot fullscreen is blank"
+wait_until "the picture, not blank, over the whole screen after Alt+Return" full_screen_drawn
 key alt+Return
 wait_until "the game window back after Alt+Return" screen_corner_is windowed "$bare" bare
 step xdotool windowsize "$(window_id)" 900 500
