@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test. At the end it names
-# every test that failed, every end-to-end test that passed only when run a
-# second time (with the line its first try failed on), and every group of
-# tests this machine lacks a tool for; it exits non-zero if any test failed.
+# every test that failed (one that ran out of time as such, with its budget),
+# every end-to-end test that passed only when run a second time (with the line
+# its first try failed on), every case that skipped, and every group of tests
+# this machine lacks a tool for; it exits non-zero if any test failed.
 # A second try that passes does not fail the run: it guards against a machine
 # too loaded to keep an end-to-end run's timing, and it is named so that a
 # fault that shows one run in two is seen all the same.
+# A skipped case checked nothing: it is named wherever it happens, and under
+# CI=true, where every tool is installed and nothing has a reason to skip, it
+# fails the run, as a group left out for want of a tool fails the configure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/install-deps.sh"
@@ -17,6 +21,7 @@ logs=Testing/Temporary
 
 failures=()
 retried=()
+skipped=()
 
 # The tests of the last CTest run that failed, by name (CTest writes
 # "<number>:<name>").
@@ -25,35 +30,126 @@ failed_tests() {
   return 0
 }
 
-# failing_line <CTest log> <test>: the first "FAIL:" line of the test's
-# output, else its last line.
-failing_line() {
+# run_ctest <console copy> <ctest arguments>...: CTest, its console output
+# shown and kept, which alone says which tests it stopped for running out of
+# time (its log shows them as any failure).
+run_ctest() {
+  local copy=$1
+  shift
+  mkdir -p "$logs"
+  rm -f "$logs/LastTestsFailed.log" "$logs/LastTest.log"
+  ctest "$@" 2>&1 | tee "$copy"
+}
+
+# ran_tests: the tests the last CTest run started, by name.
+ran_tests() {
+  [ -f "$logs/LastTest.log" ] && sed -n 's/^[0-9]*\/[0-9]* Test: //p' "$logs/LastTest.log"
+  return 0
+}
+
+# budget <test>: the seconds CTest gives the test, its TIMEOUT, or CTest's own
+# default where it has none. The tests are listed once, before any runs: a
+# listing writes CTest's log afresh.
+tests_listed=$logs/tests-listed.json
+mkdir -p "$logs"
+ctest --show-only=json-v1 >"$tests_listed" 2>/dev/null || true
+budget() {
+  /usr/bin/python3 -c '
+import json, sys
+try:
+    tests = json.load(open(sys.argv[1])).get("tests", [])
+except ValueError:
+    tests = []
+for test in tests:
+    if test.get("name") == sys.argv[2]:
+        for p in test.get("properties", []):
+            if p.get("name") == "TIMEOUT":
+                print("%g" % p["value"])
+                sys.exit(0)
+print(1500)' "$tests_listed" "$1"
+}
+
+# timed_out <console copy> <test>: CTest stopped the test at its budget.
+timed_out() {
+  [ -f "$1" ] || return 1
+  awk -v test="$2" '
+    /^[ \t]*[0-9]+ - / { sub(/^[ \t]*[0-9]+ - /, ""); if ($0 == test " (Timeout)") found = 1 }
+    END { exit !found }
+  ' "$1"
+}
+
+# test_output <CTest log> <test>: the test's output in the log.
+test_output() {
   [ -f "$1" ] || return 0
   awk -v test="$2" '
     /^[0-9]+\/[0-9]+ Test: / { sub(/^[0-9]+\/[0-9]+ Test: /, ""); mine = ($0 == test); output = 0; next }
     !mine { next }
     /^Output:$/ { output = 1; next }
     /^<end of output>$/ { output = 0; next }
-    output && /^-+$/ && last == "" { next }
-    output && /^FAIL:/ { print; found = 1; exit }
-    output && NF { last = $0 }
-    END { if (!found && last != "") print last }
+    output && /^-+$/ && !started { next }
+    output { started = 1; print }
   ' "$1"
+}
+
+# failing_line <CTest log> <test>: the first "FAIL:" line of the test's
+# output, else its last line.
+failing_line() {
+  test_output "$1" "$2" | awk '
+    /^FAIL:/ { print; found = 1; exit }
+    NF { last = $0 }
+    END { if (!found && last != "") print last }
+  '
+}
+
+# why_failed <console copy> <CTest log> <test>: the line that names how the
+# test failed: a test stopped at its budget is named so (its last line says
+# only how far it got, and a suite's which case it was in), any other by the
+# line it failed on.
+why_failed() {
+  local last
+  if timed_out "$1" "$3"; then
+    last=$(test_output "$2" "$3" | sed -n 's/^\[ RUN      \] //p' | tail -1)
+    if [ -n "$last" ]; then
+      last="in $last"
+    else
+      last=$(failing_line "$2" "$3")
+      last=${last:+its last line: $last}
+    fi
+    echo "timed out: ran past its budget of $(budget "$3") s${last:+ ($last)}"
+  else
+    failing_line "$2" "$3"
+  fi
+}
+
+# The cases of the last CTest run that skipped, each with the reason it gave:
+# "<Suite>.<Case>", a tab, the reason.
+skipped_cases() {
+  [ -f "$logs/LastTest.log" ] || return 0
+  awk '
+    /^\[ RUN      \] / { reason = ""; next }
+    reason_next { reason = $0; reason_next = 0 }
+    /: Skipped$/ { reason_next = 1; next }
+    /^\[  SKIPPED \] [A-Za-z0-9_\/]+\.[A-Za-z0-9_\/]+/ {
+      if (!($4 in seen)) { seen[$4] = 1; print $4 "\t" reason }
+    }
+  ' "$logs/LastTest.log"
 }
 
 # The end-to-end group runs whatever the unit group found: a failing unit test
 # must not hide whether the game itself still works end to end.
 run_unit_group() {
-  rm -f "$logs/LastTestsFailed.log"
-  if ctest --output-on-failure -j "$jobs" -LE e2e; then
-    return
-  fi
+  local status=0 console=$logs/ctest-unit-console.txt
+  run_ctest "$console" --output-on-failure -j "$jobs" -LE e2e || status=$?
+  mapfile -t skipped < <(skipped_cases)
+  [ "$status" -eq 0 ] && return
   local named=0 name cases line
   while IFS= read -r name; do
     # A test program's suite runs as one test: name the cases in it that failed.
     cases=$(grep -ohE "^\[  FAILED  \] $name\.[A-Za-z0-9_/]+" "$logs/LastTest.log" 2>/dev/null |
       sed 's/^\[  FAILED  \] //' | sort -u || true)
-    if [ -n "$cases" ]; then
+    if timed_out "$console" "$name"; then
+      failures+=("unit: $name — $(why_failed "$console" "$logs/LastTest.log" "$name")")
+    elif [ -n "$cases" ]; then
       while IFS= read -r line; do failures+=("unit: $line"); done <<<"$cases"
     else
       failures+=("unit: $name")
@@ -65,10 +161,12 @@ run_unit_group() {
 
 # The end-to-end runs drive the real game, its X server and the web engine's
 # own processes: one that fails is run once more, on its own, and its first
-# try's log is kept. Each test is named by the line it failed on.
+# try's log is kept. Each test is named by the line it failed on. A test the
+# retry did not run has not passed it: a pattern that matched nothing would
+# otherwise let CTest report success for it.
 run_e2e_group() {
-  rm -f "$logs/LastTestsFailed.log"
-  if ctest --output-on-failure -j "$jobs" -L e2e; then
+  local console=$logs/ctest-e2e-console.txt first_console=$logs/ctest-e2e-first-try-console.txt
+  if run_ctest "$console" --output-on-failure -j "$jobs" -L e2e; then
     return
   fi
   local first=() name pattern
@@ -78,17 +176,21 @@ run_e2e_group() {
     return
   fi
   cp "$logs/LastTest.log" "$logs/LastTest-e2e-first-try.log"
+  cp "$console" "$first_console"
   pattern=$(printf '%s\n' "${first[@]}" | sed 's/[][\.*^$+?(){}|/]/\\&/g' | paste -sd'|')
   echo "test.sh: running once more: ${first[*]}"
-  rm -f "$logs/LastTestsFailed.log"
-  local again=0 still
-  ctest --output-on-failure -j "$jobs" -L e2e -R "^($pattern)\$" || again=$?
+  local again=0 still ran first_line
+  run_ctest "$console" --output-on-failure -j "$jobs" -L e2e -R "^($pattern)\$" || again=$?
   still=$(failed_tests)
+  ran=$(ran_tests)
   for name in "${first[@]}"; do
-    if [ "$again" -ne 0 ] && { [ -z "$still" ] || grep -qxF "$name" <<<"$still"; }; then
-      failures+=("end-to-end: $name — $(failing_line "$logs/LastTest.log" "$name")")
+    first_line=$(why_failed "$first_console" "$logs/LastTest-e2e-first-try.log" "$name")
+    if ! grep -qxF -- "$name" <<<"$ran"; then
+      failures+=("end-to-end: $name — its retry did not run it (its first try: $first_line)")
+    elif [ "$again" -ne 0 ] && { [ -z "$still" ] || grep -qxF -- "$name" <<<"$still"; }; then
+      failures+=("end-to-end: $name — $(why_failed "$console" "$logs/LastTest.log" "$name")")
     else
-      retried+=("end-to-end (passed on its retry): $name — $(failing_line "$logs/LastTest-e2e-first-try.log" "$name")")
+      retried+=("end-to-end (passed on its retry): $name — $first_line")
     fi
   done
 }
@@ -101,6 +203,17 @@ run_e2e_group
 if [ -s tests-not-run.txt ]; then
   echo "test.sh: not run, for want of a tool on this machine:"
   sed 's/^/  /' tests-not-run.txt
+fi
+if [ ${#skipped[@]} -gt 0 ]; then
+  [ "${CI:-}" = true ] || echo "test.sh: these cases skipped, and checked nothing:"
+  for line in "${skipped[@]}"; do
+    IFS=$'\t' read -r name reason <<<"$line"
+    if [ "${CI:-}" = true ]; then
+      failures+=("unit: $name — skipped under CI=true${reason:+: $reason}")
+    else
+      echo "  $name${reason:+ — $reason}"
+    fi
+  done
 fi
 if [ ${#retried[@]} -gt 0 ]; then
   echo "test.sh: these failed their first try (its log: $build/$logs/LastTest-e2e-first-try.log):" >&2

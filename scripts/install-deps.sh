@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   libx11-dev libxtst-dev
   xvfb xauth x11-utils xdotool imagemagick bc ccache python3 python3-xlib
+  openbox
 )
 
 missing=()

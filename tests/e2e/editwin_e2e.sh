@@ -44,7 +44,7 @@ HTML
 
 start_game "$work/tree/Bin" "$out/editwin-stderr.txt"
 # The mouse rests where no window opens, so the focus follows no window yet.
-step xdotool mousemove --window "$(window_id)" 40 560
+move_pointer 40 560 "$(window_id)"
 
 # The scene before any window: the sky where the editor's page opens (the
 # camera follows the robot, and the ground lies a little below).
@@ -56,8 +56,13 @@ wait_for_patch no-windows 200x140+800+100 107 161 219
 page=(35 38 43)
 key F2
 wait_for_patch editor-f2 200x200+800+100 "${page[@]}"
-sleep 1
-step import -window "$(window_id)" "$out/robot-editor-f2.png" || fail "no screenshot"
+# The picture for a person to look at, once the panel beside the page is drawn whole.
+drawn_whole() {
+  [ -f "$out/robot-editor-f2.png" ] && mv "$out/robot-editor-f2.png" "$out/robot-editor-f2-a.png"
+  shot robot-editor-f2 && [ -f "$out/robot-editor-f2-a.png" ] &&
+    [ "$(pixels changed "$out/robot-editor-f2-a.png" "$out/robot-editor-f2.png" --box 255,20,695,200 | awk '{ print $1 }')" -le 20 ]
+}
+wait_until "the robot editor's panel drawn whole" drawn_whole
 key F1
 wait_for_patch help-f1 300x80+350+450 32 96 160
 key F1
@@ -67,9 +72,9 @@ key F7
 # reaches the page, which turns magenta.
 key F4
 wait_for_patch library-f4 200x200+200+150 0 192 0
-step xdotool mousemove --window "$(window_id)" 300 250
+move_pointer 300 250 "$(window_id)"
 sleep 0.3
-step xdotool click 1
+click 1
 wait_for_patch library-clicked 200x200+200+150 255 0 255
 
 # F11 with the mouse over it: the page moves into a desktop window of its own
@@ -115,9 +120,9 @@ for p in $(pgrep WebKitWebProces); do
 done
 [ "$killed" -gt 0 ] || fail "no web process of the game to kill"
 wait_for_patch library-after-crash 200x200+200+150 0 192 0
-step xdotool mousemove --window "$(window_id)" 300 250
+move_pointer 300 250 "$(window_id)"
 sleep 0.3
-step xdotool click 1
+click 1
 wait_for_patch library-clicked-after-crash 200x200+200+150 255 0 255
 grep -q "the web engine's process crashed; loading again: .*kiv_texture_lib.html" "$out/editwin-stderr.txt" ||
   fail "the player was not told which pages were lost"

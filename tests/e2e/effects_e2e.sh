@@ -19,7 +19,6 @@ cp -r "$tree" "$work/tree" || fail "cannot copy $tree"
 start_game "$work/tree/Bin" "$out/effects-stderr.txt"
 
 # The opening view, once the content is in: the robot in its brackets.
-sleep 2
 shot window
 read -r width height <<<"$(step identify -format '%w %h' "$out/window.png")"
 find_robot opening
@@ -29,21 +28,17 @@ find_robot opening
 # 1; edit mode opens on the robot page), with the edit windows hidden so the
 # mouse is on the scene (the view stands still in edit mode).
 key F2
-sleep 0.5
 key 1
-sleep 0.5
 key F3
-sleep 0.5
 point_at $((rx + width * 18 / 100)) $((ry - height / 20))
 down i
 sleep 0.4
 up i
 key F2
-sleep 2.5
 
 # In play the camera follows the robot, leaning towards the mouse: the toy,
 # a white cloud, is found right of the robot wherever the view now stands.
-find_robot placed
+find_robot_still placed
 search_box="$((rx + 30)),$((ry - height / 4)),$((width - 1)),$((ry + height / 4))"
 t=$(pixels white "$out/placed.png" --box "$search_box") || fail "cannot read the placed toy"
 [ "$(field "$t" 1)" -ge 40 ] || fail "the toy was not put down right of the robot: $t"
@@ -57,8 +52,7 @@ ey=$(printf '%.0f' "$(field "$e" 3)")
 ax=$((width / 2 + ($(printf '%.0f' "$(field "$t" 2)") - ex) * 53 / 100))
 ay=$((height / 2 + ($(printf '%.0f' "$(field "$t" 3)") - ey) * 53 / 100))
 point_at "$ax" $((ay - 4))
-sleep 2
-find_robot aimed
+find_robot_still aimed
 t=$(pixels white "$out/aimed.png" --box "$((rx + 30)),$((ry - height / 4)),$((width - 1)),$((ry + height / 4))") ||
   fail "cannot read the toy"
 [ "$(field "$t" 1)" -ge 40 ] || fail "the toy went out of view: $t"
@@ -79,12 +73,11 @@ sleep 0.3
 shot firing
 # The bursts fade within two seconds of the game's time, which runs slower
 # than the clock on a busy machine (a frame takes the world at most a
-# thirtieth of a second on): from two seconds on, pictures a second apart
-# until nothing of the shots moves there any more.
-sleep 2
+# thirtieth of a second on): pictures a second apart until nothing of the
+# shots moves there any more.
 shot after
 still=
-for waited in $(seq 3 32); do
+for waited in $(seq 1 60); do
   sleep 1
   shot later
   still=$(pixels changed "$out/after.png" "$out/later.png" --box "$toy_box")

@@ -31,7 +31,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 step() { timeout 30 "$@"; }
 pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }
 source "$here/game_window.sh"
-mouse() { step xdotool mousemove --window "$(window_id)" "$@" 2>/dev/null; }
+mouse() { move_pointer "$1" "$2" "$(window_id)"; }
 shot() { step import -window "$(window_id)" "$out/$1.png" || fail "no screenshot $1"; }
 field() { echo "$1" | awk -v n="$2" '{ print $n }'; }
 # The shipped scene's sky, layer 0's colour, where nothing else lies in the opening view.
@@ -107,8 +107,8 @@ done
 [ "$white" -ge 30 ] && [ "$black" -ge 7900 ] ||
   fail "holding Escape shows $white white pixels where its text goes and $black black ones in the sky"
 echo "escape held for $hold s: $white white pixels of HOLD ESCAPE TO QUIT over black"
-shot escape-released
-is_sky "$out/escape-released.png" || fail "the scene did not come back when Escape was let go"
+sky_back() { shot escape-released && is_sky "$out/escape-released.png"; }
+wait_until "the scene back once Escape was let go" sky_back
 
 # 3. The help window over the HUD: with the mouse on its page (so it is the focused window, drawn
 # whole) the pause notice beneath changes none of its pixels.
@@ -126,22 +126,32 @@ for _ in $(seq 120); do
   sleep 0.25
 done
 [ -n "$page" ] || fail "the help page did not show"
-sleep 0.5
-shot help-running
+# still_in <shot> <box>: the box alike in the picture taken before it under that name.
+still_in() {
+  [ -f "$out/$1.png" ] && mv "$out/$1.png" "$out/$1-a.png"
+  shot "$1" && [ -f "$out/$1-a.png" ] &&
+    [ "$(field "$(pixels changed "$out/$1-a.png" "$out/$1.png" --box "$2")" 1)" -le 5 ]
+}
+wait_until "the help page drawn whole" still_in help-running "$help_box"
+# The help away, the game paused: the notice shows where the help lay; the help
+# back over it, drawn whole again, shows none of it.
 mouse 900 560
+key F1
 key p
+notice_shows() { shot paused-no-help && [ "$(pixels count "$out/paused-no-help.png" "$paused_box" 255,255,255)" -ge 30 ]; }
+wait_until "the pause notice without the help page" notice_shows
+notice=$(pixels count "$out/paused-no-help.png" "$paused_box" 255,255,255)
+key F1
 mouse 512 300
-sleep 0.5
-shot help-paused
+help_back() { shot help-paused && [ "$(field "$(pixels changed "$out/help-running.png" "$out/help-paused.png" --box 600,480,640,520)" 1)" -le 5 ]; }
+wait_until "the help page back over the pause notice" help_back
+wait_until "the help page drawn whole over the pause notice" still_in help-paused "$help_box"
 result=$(pixels changed "$out/help-running.png" "$out/help-paused.png" --box "$paused_box" 255,255,255)
 [ "$(field "$result" 1)" -le 5 ] || fail "the pause notice shows through the help page: $result"
 white=$(pixels count "$out/help-paused.png" "$paused_box" 255,255,255)
+[ "$notice" -ge "$((white + 15))" ] || fail "the pause notice does not show without the help page: $notice"
 mouse 900 560
 key F1
-sleep 0.5
-shot paused-no-help
-notice=$(pixels count "$out/paused-no-help.png" "$paused_box" 255,255,255)
-[ "$notice" -ge "$((white + 15))" ] || fail "the pause notice does not show without the help page: $notice"
 key p
 echo "help page over the HUD: the pause notice ($notice white pixels alone) changed none of the page's pixels"
 
@@ -150,18 +160,21 @@ echo "help page over the HUD: the pause notice ($notice white pixels alone) chan
 # sky lies above the ground where the next step wants it.
 hint_box=288,14,736,26
 mouse 300 300
-sleep 2
+settled_view() { # shot: alike the picture before it but for a little of the rising dust
+  [ -f "$out/$1.png" ] && mv "$out/$1.png" "$out/$1-a.png"
+  shot "$1" && [ -f "$out/$1-a.png" ] && [ "$(field "$(pixels changed "$out/$1-a.png" "$out/$1.png")" 1)" -le 200 ]
+}
+wait_until "the view come to rest, leaning towards the pointer" settled_view view-at-rest
 key F2
-sleep 1
 key 1
-sleep 0.5
-shot windows-shown
+# The scene page drawn (the background of its first block, right of the Console button).
+wait_for_patch windows-shown 150x14+845+152 43 47 53
 before=$(pixels count "$out/windows-shown.png" "$hint_box" 255,255,0)
 key F3
-sleep 1
-shot all-hidden
+hint_shows() { shot all-hidden && [ "$(pixels count "$out/all-hidden.png" "$hint_box" 255,255,0)" -ge 60 ]; }
+wait_until "the F3 hint" hint_shows
 hint=$(pixels count "$out/all-hidden.png" "$hint_box" 255,255,0)
-[ "$hint" -ge 60 ] && [ "$before" -le 10 ] || fail "the F3 hint: $before yellow pixels before F3, $hint after"
+[ "$before" -le 10 ] || fail "the F3 hint: $before yellow pixels before F3, $hint after"
 echo "F3 hint: $hint yellow pixels with every window hidden"
 
 # 5. The toy selected at the start, the white cloud, is held in the sky (I held), then pulled hard
@@ -175,9 +188,12 @@ mouse 420 100
 sleep 0.5
 shot sky-empty
 down i
-sleep 0.4
-shot toy-held
-t=$(pixels appeared "$out/sky-empty.png" "$out/toy-held.png" --box "$sky_box")
+for _ in $(seq 120); do
+  shot toy-held
+  t=$(pixels appeared "$out/sky-empty.png" "$out/toy-held.png" --box "$sky_box")
+  [ "$(field "$t" 1)" -ge 100 ] && break
+  sleep 0.25
+done
 [ "$(field "$t" 1)" -ge 100 ] || fail "the cloud was not put in the sky: $t"
 around() { # a box round the centre of what appeared, wide enough for a trail
   local x y
@@ -189,7 +205,7 @@ held=$(field "$(pixels changed "$out/sky-empty.png" "$out/toy-held.png" --box "$
 up i
 mouse 900 100
 down shift
-step xdotool mousedown 1 2>/dev/null
+press_button 1
 trail=0
 for _ in $(seq 12); do
   step import -window "$(window_id)" "$out/toy-pulled.png" 2>/dev/null || continue
@@ -202,7 +218,7 @@ for _ in $(seq 12); do
   fi
   [ "$trail" -ge $((held * 8 / 5)) ] && break
 done
-step xdotool mouseup 1 2>/dev/null
+release_button 1
 up shift
 [ "$trail" -ge $((held * 8 / 5)) ] ||
   fail "no trail behind the pulled cloud: it covers at most $trail pixels, $held held still"
@@ -211,14 +227,12 @@ echo "ghost copies: the pulled cloud covers $trail pixels of the sky, $held held
 # The windows back (F3 again) take the hint away; so does play.
 mouse 300 300
 key F3
-sleep 1
-shot windows-back
-hint=$(pixels count "$out/windows-back.png" "$hint_box" 255,255,0)
-[ "$hint" -le 10 ] || fail "the F3 hint stays with the windows back: $hint yellow pixels"
+hint_gone() { shot "$1" && [ "$(pixels count "$out/$1.png" "$hint_box" 255,255,0)" -le 10 ]; }
+wait_until "the F3 hint gone with the windows back" hint_gone windows-back
+# In play the HUD's first line says GAME MODE, in green.
+playing() { shot back-in-play && [ "$(pixels count "$out/back-in-play.png" 15,12,135,28 0,255,0)" -ge 40 ]; }
 key F2
-sleep 1
-shot back-in-play
-hint=$(pixels count "$out/back-in-play.png" "$hint_box" 255,255,0)
-[ "$hint" -le 10 ] || fail "the F3 hint stays in play: $hint yellow pixels"
+wait_until "play again after F2" playing
+hint_gone back-in-play || fail "the F3 hint stays in play: $(pixels count "$out/back-in-play.png" "$hint_box" 255,255,0) yellow pixels"
 stop_game
 echo "PASS"

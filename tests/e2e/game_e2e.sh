@@ -109,6 +109,31 @@ compare_key() { # name, picture before, picture after, "--box l,t,r,b" or "", co
   awk -v m="$matching" -v c="$changed" 'BEGIN { exit !(m >= 0.8 * c) }' ||
     fail "key $name changed $changed pixels, only $matching in its colours"
 }
+# key_drawn <picture before> <picture after> <where> <colours>...: the
+# changes between them are in the key's colours, as compare_key wants them.
+key_drawn() { # sets $result, "changed matching"
+  local before=$1 after=$2 where=$3
+  shift 3
+  # shellcheck disable=SC2086
+  result=$(pixels changed "$out/$before.png" "$out/$after.png" $where "$@") || return 1
+  awk -v m="$(field "$result" 2)" -v c="$(field "$result" 1)" 'BEGIN { exit !(m >= 20 && m >= 0.8 * c) }'
+}
+# wait_key_drawn <name> <picture before> <picture after> <where> <colours>...:
+# screenshots as the picture after until the key's drawing shows, as a busy
+# machine's game draws it a few frames after the key; compare_key then says
+# what it found, or fails.
+wait_key_drawn() {
+  local name=$1 before=$2 after=$3 where=$4
+  shift 4
+  for _ in $(seq 60); do
+    if step import -window "$(window_id)" "$out/$after.png" && key_drawn "$before" "$after" "$where" "$@"; then
+      echo "key $name: $(field "$result" 1) pixels changed, $(field "$result" 2) in its colours"
+      return 0
+    fi
+    sleep 0.25
+  done
+  compare_key "$name" "$before" "$after" "$where" "$@"
+}
 toy_box() { # the toys' place in a picture, with a margin
   local t
   t=$(toys "$1")
@@ -121,14 +146,11 @@ toy_box() { # the toys' place in a picture, with a margin
 key F2
 key 1
 wait_for_patch scene-page 150x14+845+152 43 47 53
-sleep 0.3
 shot flight-base
 key m
-sleep 0.8
-shot debug-m-flight
+wait_key_drawn "m in flight" flight-base debug-m-flight "$(toy_box flight-base)" 0,255,0 255,255,0
 key m
 key F2
-compare_key "m in flight" flight-base debug-m-flight "$(toy_box flight-base)" 0,255,0 255,255,0
 key p
 
 # Settled: two pictures a second and a half apart show the toys in the same
@@ -161,29 +183,46 @@ echo "toys settled: centre $(field "$b" 2) after $(echo "$(date +%s.%N) - $opene
 # draw here, and the impulses that hold them up are strokes of a pixel or two,
 # mostly under the toys (move vectors were seen in flight above; every drawing is checked
 # on a world that has it in the game's tests): for those the picture only has
-# to stay whole.
+# to stay whole, with all of them on at once: the game has taken them once T
+# after them has drawn the grid and taken it away again. Each key's drawing is
+# switched off again: a
+# drawing the game has not yet taken away changes the next key's picture in
+# colours not its own, and the next key's picture is waited for until its
+# changes are its own.
+grid="100,100,255 55,155,55"
+# grid_changes <picture>: pixels changed from debug-base towards the grid's
+# colours, in a corner of the sky that its lines cross (the whole picture
+# would cost a busy machine seconds a look).
+grid_changes() { # shellcheck disable=SC2086
+  field "$(pixels changed "$out/debug-base.png" "$out/$1.png" --box 40,60,340,200 $grid)" 2; }
+grid_is() { # picture, shown|gone
+  step import -window "$(window_id)" "$out/$1.png" || return 1
+  if [ "$2" = shown ]; then [ "$(grid_changes "$1")" -ge 300 ]; else [ "$(grid_changes "$1")" -le 5 ]; fi
+}
 key F2
 key p
-sleep 1
-shot debug-base
+# standing_still <picture>: alike the one taken before it under that name.
+standing_still() {
+  [ -f "$out/$1.png" ] && mv "$out/$1.png" "$out/$1-a.png"
+  step import -window "$(window_id)" "$out/$1.png" && [ -f "$out/$1-a.png" ] &&
+    [ "$(field "$(pixels changed "$out/$1-a.png" "$out/$1.png")" 1)" -le 40 ]
+}
+rm -f "$out/debug-base.png"
+wait_until "the paused world standing still in edit mode" standing_still debug-base
 base=$(toys debug-base)
 box=$(toy_box debug-base)
+nothing_to_draw=()
 while read -r name where colours; do
-  key "$name"
-  sleep 0.8
-  shot "debug-$name"
-  key "$name"
-  sleep 0.5
   if [ "$where" = none ]; then
-    now=$(toys "debug-$name")
-    awk -v a="$(field "$base" 1)" -v b="$(field "$now" 1)" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d < 0.05 * a) }' ||
-      fail "key $name spoilt the picture: $base, then $now"
+    nothing_to_draw+=("$name")
     continue
   fi
+  key "$name"
   area=""
   [ "$where" = toys ] && area=$box
   # shellcheck disable=SC2086
-  compare_key "$name" debug-base "debug-$name" "$area" $colours
+  wait_key_drawn "$name" debug-base "debug-$name" "$area" $colours
+  key "$name"
 done <<'KEYS'
 t all 100,100,255 55,155,55
 y all 255,255,255
@@ -198,9 +237,18 @@ m none
 period none
 j none
 KEYS
+key "${nothing_to_draw[@]}"
+key t
+wait_until "the grid drawn by T after keys ${nothing_to_draw[*]}" grid_is debug-nothing-grid shown
+key t
+wait_until "the grid gone at the next T" grid_is debug-nothing gone
+key "${nothing_to_draw[@]}"
+now=$(toys debug-nothing)
+awk -v a="$(field "$base" 1)" -v b="$(field "$now" 1)" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d < 0.05 * a) }' ||
+  fail "keys ${nothing_to_draw[*]} spoilt the picture: $base, then $now"
+echo "keys ${nothing_to_draw[*]}: the picture stays whole"
 key p
 key F2
-sleep 0.5
 echo "debug keys done after $(echo "$(date +%s.%N) - $opened" | bc) s"
 
 # The shipped scene's sky is layer 0's colour, and the pond beside the toys
@@ -211,35 +259,41 @@ read -r r g b <<<"$(patch_rgb "$out/settled2.png" 200x40+412+60)"
 read -r r g b <<<"$(patch_rgb "$out/settled2.png" 60x20+480+358)"
 [ "$b" -gt $((r + 60)) ] || fail "no water in the pond: $r $g $b"
 
-# A short tap of Escape does not end the game.
+# A short tap of Escape does not end the game: it runs on through the resizes
+# below, whose pictures it draws after the tap.
 key Escape
-sleep 1.5
-kill -0 "$game" 2>/dev/null || fail "a short Escape tap ended the game"
 
 # A resize, full screen and back, then the same resize again: the picture fills the window each
 # time. (The window system reports no resize to a size it reported last, although leaving full
 # screen gave the window another size in between.)
-fills_window() { # name: the sky reaches the right edge, and the HUD's first line shows at the top
+fills() { # name: the window's size, the sky reaching the right edge, and the HUD's first line at the top
   local size r g b title
+  step import -window "$(window_id)" "$out/$1.png" || return 1
   size=$(step identify -format '%wx%h' "$out/$1.png")
-  [ "$size" = "900x500" ] || fail "the window in $1 is $size"
   read -r r g b <<<"$(patch_rgb "$out/$1.png" 16x100+882+60)"
   title=$(pixels count "$out/$1.png" 15,12,135,28 0,255,0)
-  [ "${r:-0}" -ge 95 ] && [ "${r:-0}" -le 120 ] && [ "${b:-0}" -ge 205 ] && [ "$title" -ge 40 ] ||
-    fail "the picture does not fill the window in $1: $r $g $b at the right edge, $title pixels of GAME MODE"
+  echo "$1: $size, $r $g $b at the right edge, $title pixels of GAME MODE" >"$out/$1.txt"
+  [ "$size" = "900x500" ] && [ "${r:-0}" -ge 95 ] && [ "${r:-0}" -le 120 ] && [ "${b:-0}" -ge 205 ] &&
+    [ "${title:-0}" -ge 40 ]
+}
+fills_window() { # name
+  for _ in $(seq 120); do
+    fills "$1" && return 0
+    sleep 0.25
+  done
+  fail "the picture does not fill the window: $(cat "$out/$1.txt")"
 }
 step xdotool windowsize "$(window_id)" 900 500
-sleep 2
-shot resized
 fills_window resized
+kill -0 "$game" 2>/dev/null || fail "a short Escape tap ended the game"
+bare=$(screen_corner screen-bare) || fail "no screenshot of the screen"
+# The full-screen window may be caught before its first picture, in one colour.
+full_screen_drawn() { screen_corner_is fullscreen "$bare" picture && not_blank "$out/fullscreen.png"; }
 key alt+Return
-sleep 2
-shot fullscreen root
+wait_until "the picture, not blank, over the whole screen after Alt+Return" full_screen_drawn
 key alt+Return
-sleep 2
+wait_until "the game window back after Alt+Return" screen_corner_is windowed "$bare" bare
 step xdotool windowsize "$(window_id)" 900 500
-sleep 2
-shot resized-again
 fills_window resized-again
 
 # Holding Escape ends the game with status 0.

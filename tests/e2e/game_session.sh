@@ -22,7 +22,7 @@ source "$here/game_window.sh"
 shot() { screenshot "$out/$1.png" || fail "no screenshot $1"; }
 pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }
 field() { echo "$1" | awk -v n="$2" '{ print $n }'; }
-mouse_to() { step xdotool mousemove --window "$(window_id)" "$1" "$2"; sleep 0.15; }
+mouse_to() { move_pointer "$1" "$2" "$(window_id)"; sleep 0.15; }
 # "count left top right bottom eyes_in x_in eyes_out x_out": the yellow
 # brackets round the steered robot, and the eyes inside and outside them.
 robots() { pixels robots "$out/$1.png" || fail "cannot read screenshot $1"; }
@@ -45,4 +45,18 @@ find_robot() { # name
     sleep 0.25
   done
   fail "no robot in its brackets in $1: $b"
+}
+# find_robot_still <name>: find_robot until the brackets stand where they stood
+# in the picture before (the view, which leans towards the pointer and follows
+# the robot, has come to rest).
+find_robot_still() {
+  local x=-1000 y=-1000
+  for _ in $(seq 40); do
+    find_robot "$1"
+    [ $((rx - x)) -le 2 ] && [ $((x - rx)) -le 2 ] && [ $((ry - y)) -le 2 ] && [ $((y - ry)) -le 2 ] && return 0
+    x=$rx
+    y=$ry
+    sleep 0.25
+  done
+  fail "the view did not come to rest in $1: the brackets at $rx,$ry"
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sourced by the end-to-end scripts after they define fail and step: finds the
 # game's window, starts the game of a runnable tree, waiting for its window,
-# reads the colours of its screenshots, and brings the keyboard (keyboard.sh).
+# reads the colours of its screenshots, and brings the keyboard (keyboard.sh)
+# and the mouse (mouse.sh).
 source "$(dirname "${BASH_SOURCE[0]}")/keyboard.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/mouse.sh"
 
 # The game's window: the one start_game saw shown, which stays the same while
 # that game runs (a resize re-creates only the drawing window inside it), so a
@@ -39,6 +41,23 @@ start_game() {
   game_window=$(window_id)
 }
 
+# wait_until <what> <command>...: asks the command again and again, a quarter
+# second apart, until it holds: the game's own state waited for (a file it
+# wrote, a line on its stderr, a picture), as long as a busy machine takes,
+# within a bound that only a broken game reaches.
+wait_until() {
+  local what=$1
+  shift
+  for _ in $(seq 480); do
+    "$@" && return 0
+    sleep 0.25
+  done
+  fail "$what did not come within two minutes"
+}
+# said <stderr file> <text> [count]: the game has written the text on its
+# stderr, at least count times (once).
+said() { [ "$(grep -cF -- "$2" "$1" 2>/dev/null)" -ge "${3:-1}" ]; }
+
 # screenshot <file>: the game's window as a PNG of 8-bit RGB rows stored
 # unfiltered, which pixels.py reads without starting ImageMagick once more (on
 # a busy machine its start is most of what a look at a picture costs).
@@ -47,6 +66,21 @@ screenshot() { step import -window "$(window_id)" -define png:compression-filter
 # Mean colour of a patch of a screenshot as "r g b" (0..255).
 patch_rgb() {
   step convert "$1" -crop "$2" +repage -resize '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
+}
+
+# In full screen the game's picture covers the X server's whole screen, whose
+# corner beyond the game window shows the picture then, and the bare screen
+# again once the window is back. screen_corner <shot>: the corner's colour in
+# a screenshot of the screen, $out/<shot>.png.
+screen_corner() { step import -window root "$out/$1.png" && patch_rgb "$out/$1.png" 160x120+1110+670; }
+# screen_corner_is <shot> <the bare corner's colour> bare|picture
+screen_corner_is() {
+  local now
+  now=$(screen_corner "$1") || return 1
+  awk -v a="$2" -v b="$now" -v want="$3" 'BEGIN {
+    split(a, x, " "); split(b, y, " "); d = 0
+    for (i = 1; i <= 3; ++i) d += (x[i] > y[i] ? x[i] - y[i] : y[i] - x[i])
+    exit !(want == "bare" ? d <= 24 : d > 60) }'
 }
 
 # Takes screenshots until the patch shows the colour (each channel within 8);
@@ -76,7 +110,7 @@ point_at() {
   local i win moves=()
   win=$(window_id)
   for i in $(seq 0 9); do moves+=(mousemove --window "$win" $(($1 + i % 2)) $(($2 + i / 2 % 2)) sleep 0.1); done
-  step xdotool "${moves[@]}" mousemove --window "$win" "$1" "$2"
+  send_input "the pointer round $1,$2" "${moves[@]}" mousemove --window "$win" "$1" "$2"
 }
 
 # Holding Escape ends the game; it must end by itself within a few seconds.

@@ -4,10 +4,12 @@
 # sends it. In play with the help shown, D held over the scene while the
 # pointer goes onto the help: a click and two notches of the wheel there are
 # the help's (its page shows it took them), and the recording (F9 ...
-# Ctrl+F10) holds D walking the robot until it was let go, no shot and one
-# zoom throughout. In edit mode F3 hides the scene page and 1, the digit of
-# the mode being edited, brings it back; the next F3 hides it. Alt+Return,
-# full screen on and off, fires no shot.
+# Ctrl+F10) holds D walking the robot until it was let go, with the pointer on
+# the help too, no shot and one zoom throughout. In edit mode F3 hides the
+# scene page and 1, the digit of the mode being edited, brings it back; the
+# next F3 hides it; so do F3 and 2 in the terrain mode. Alt+Return, full
+# screen on and off, fires no shot. Every step waits for the game's own state
+# (its pictures, its stderr, the recording read back).
 # usage: hand_e2e.sh <runnable tree> <output folder>
 set -u
 tree=$1
@@ -54,14 +56,17 @@ wait_change() {
   done
   fail "$2: $4 did not come (last screenshot $out/$2.png)"
 }
-# The recording Ctrl+F10 saves, read: "steps, steps with D down, steps with
-# fire down, zooms seen, first zoom, last zoom, D down in the last step".
+# The recording Ctrl+F10 saves, read once the game says it saved it: "steps,
+# steps with D down, whether those are one run, how many of them at its end
+# kept the aim of its last (the pointer on a page, where the aim is not the
+# robot's), steps with fire down, zooms seen, first zoom, last zoom, D down in
+# the last step".
+saves=0
 saved_recording() {
-  rm -f "$recording"
   key ctrl+F10
-  for _ in $(seq 60); do [ -s "$recording" ] && break; sleep 0.25; done
+  saves=$((saves + 1))
+  wait_until "the notice of the recording Ctrl+F10 saved" said "$out/hand-stderr.txt" "the recording (" "$saves"
   [ -s "$recording" ] || fail "Ctrl+F10 saved no recording"
-  sleep 0.5
   /usr/bin/python3 - "$recording" <<'PY'
 import struct, sys
 data = open(sys.argv[1], "rb").read()
@@ -72,77 +77,107 @@ count = struct.unpack_from("<i", data, at)[0]
 at += 4
 frames = [data[at + 128 * i: at + 128 * (i + 1)] for i in range(count)]
 zooms = [round(struct.unpack_from("<f", f, 48)[0], 3) for f in frames]
-print(count, sum(f[10] for f in frames), sum(f[33] for f in frames), len(set(zooms)), zooms[0], zooms[-1],
+held = [i for i, f in enumerate(frames) if f[10]]
+one_run = int(bool(held) and held[-1] - held[0] + 1 == len(held))
+aim = lambda i: frames[i][24:32]
+kept = 0
+while held and kept < len(held) and aim(held[-1 - kept]) == aim(held[-1]):
+    kept += 1
+print(count, len(held), one_run, kept, sum(f[33] for f in frames), len(set(zooms)), zooms[0], zooms[-1],
       frames[-1][10])
 PY
 }
+# view_moved <reference shot> <shot>: most of the scene below the help moved.
+view_moved() { shot "$2" && [ "$(changed "$1" "$2" "$scene_box")" -ge 20000 ]; }
+# alike_last <shot> <box>: the picture alike the one taken before it under
+# that name (kept as <shot>-a) in the box.
+alike_last() {
+  [ -f "$out/$1.png" ] && mv "$out/$1.png" "$out/$1-a.png"
+  shot "$1" && [ -f "$out/$1-a.png" ] && [ "$(changed "$1-a" "$1" "$2")" -le 300 ]
+}
+# view_still <shot>: two pictures in a row alike below the help.
+view_still() { alike_last "$1" "$scene_box"; }
+scene_box=0,420,1023,575 # below the help, where the view shows the ground
 
-step xdotool mousemove 600 300
+move_pointer 600 300
 start_game "$work/tree/Bin" "$out/hand-stderr.txt"
 point_at 187 182
-sleep 2
 wait_for_patch start 200x200+800+100 107 161 219
 
 # ---- A key held over the scene, a click and the wheel on the help ----
+# D goes down with the pointer over the scene, which a busy machine's slow
+# frame must have heard there before the pointer goes on to the help: the
+# pointer then moves over the scene, and once the view, which leans towards
+# it, is seen to move, the press came before. The robot walks until D comes
+# up over the help, which the game has heard once the view, back over the
+# scene, stands still.
 key F1
 wait_colour help-shown "$help_box" 32,64,192 30000 "the help"
 point_at 120 300
 key F9
-sleep 1
+wait_until "the view standing still after F9" view_still held-before
 down d
-sleep 1
+mouse_to 120 180
+wait_until "the view leaning up with D held" view_moved held-before held-leaning
 for x in 160 200 240 280 320 360 400; do mouse_to "$x" 300; done
-sleep 0.5
-step xdotool click 1
+click 1
 wait_colour help-clicked "$help_box" 192,0,192 30000 "the click on the help, D held, taken by the help"
-step xdotool click 4
-sleep 0.3
-step xdotool click 4
+click 4
+click 4
 wait_colour help-wheeled "$help_box" 0,192,0 30000 "the wheel over the help, D held, taken by the help"
-sleep 0.5
 up d
-sleep 1
-read -r steps walked fired zooms first last last_d <<<"$(saved_recording)"
-echo "held-over-help: $steps steps, D down in $walked, fire in $fired, zoom $first .. $last ($zooms values)"
-[ "$walked" -gt 100 ] || fail "held-over-help: D held walked the robot in $walked steps only"
+mouse_to 120 300
+wait_until "the robot standing still once D was let go" view_still held-let-go
+read -r steps walked one_run kept fired zooms first last last_d <<<"$(saved_recording)"
+echo "held-over-help: $steps steps, D down in $walked ($one_run run), $kept of them on the help, fire in $fired," \
+  "zoom $first .. $last ($zooms values)"
+[ "$walked" -gt 0 ] && [ "$one_run" -eq 1 ] || fail "held-over-help: D held walked the robot in $walked steps, not one run"
+[ "$kept" -ge 2 ] || fail "held-over-help: D walked the robot in $kept steps with the pointer on the help"
 [ "$last_d" -eq 0 ] || fail "held-over-help: D was not let go"
 [ "$fired" -eq 0 ] || fail "held-over-help: the click on the help fired the gun for $fired steps"
 [ "$zooms" -eq 1 ] || fail "held-over-help: the wheel over the help zoomed the view from $first to $last"
 
-# ---- F3, then the digit of the mode being edited ----
+# ---- F3, then the digit of the mode being edited: the scene mode, then the terrain mode ----
+# settled <shot>: two pictures in a row alike where the pages stand (a page
+# fades in and out over a few frames).
+settled() { alike_last "$1" "$page_box"; }
+# hidden_again <reference> <shot>: the page area as in the reference.
+hidden_again() { shot "$2" && [ "$(changed "$1" "$2" "$page_box")" -le 300 ]; }
 key F9
 mouse_to 40 560
 key p
 key F2
-key 1
-sleep 1
-wait_change start scene-page 3000 "the scene page"
-sleep 1
-shot scene-page
-key F3
-wait_change scene-page f3-hidden 3000 "every window hidden by F3"
-sleep 1
-shot f3-hidden
-key 1
-wait_change f3-hidden f3-scene-page 3000 "the scene page again at 1, the mode being edited"
-key F3
-sleep 1.5
-shot f3-hidden-again
-[ "$(changed f3-hidden f3-hidden-again "$page_box")" -le 300 ] || fail "f3-hidden-again: the next F3 did not hide the page"
-echo "f3-hidden-again: the next F3 hid the page"
+hidden=start
+for mode in 1 2; do
+  key "$mode"
+  wait_change "$hidden" "mode-$mode-page" 3000 "the page of mode $mode"
+  wait_until "the page of mode $mode drawn whole" settled "mode-$mode-page"
+  key F3
+  wait_change "mode-$mode-page" "f3-hidden-$mode" 3000 "every window hidden by F3 in mode $mode"
+  wait_until "every window gone in mode $mode" settled "f3-hidden-$mode"
+  key "$mode"
+  wait_change "f3-hidden-$mode" "f3-page-$mode" 3000 "the page again at $mode, the mode being edited"
+  key F3
+  wait_until "f3-hidden-again-$mode: the page of mode $mode hidden by the next F3" \
+    hidden_again "f3-hidden-$mode" "f3-hidden-again-$mode"
+  echo "f3-hidden-again-$mode: the next F3 hid the page"
+  hidden=f3-hidden-$mode
+done
 key F2
 key p
 
 # ---- Alt+Return: full screen and back, no shot ----
+# Each change of the screen seen (screen_corner), the frames that heard the
+# chord have run their steps.
 point_at 120 300
+bare=$(screen_corner screen-bare) || fail "no screenshot of the screen"
 key F9
-sleep 1
 key alt+Return
-sleep 3
+wait_until "the picture over the whole screen after Alt+Return" screen_corner_is screen-full "$bare" picture
 key alt+Return
-sleep 3
+wait_until "the game window back after Alt+Return" screen_corner_is screen-back "$bare" bare
 point_at 120 300
-read -r steps walked fired zooms first last last_d <<<"$(saved_recording)"
+read -r steps walked one_run kept fired zooms first last last_d <<<"$(saved_recording)"
 echo "alt-return: $steps steps, fire in $fired"
 [ "$steps" -gt 0 ] || fail "alt-return: nothing was recorded"
 [ "$fired" -eq 0 ] || fail "alt-return: Alt+Return fired the gun for $fired steps"

@@ -9,10 +9,11 @@
 # A key that cannot be sent ends the script there, naming the key: otherwise
 # it shows only later, as an effect that never came. The scripts' own fail
 # says so where they have one (it also stops their game); the scripts run
-# without set -e, so the helpers end the script themselves.
+# without set -e, so the helpers end the script themselves. The mouse's
+# helpers (mouse.sh) send the same way.
 
-# send_keys <what is sent> <xdotool command>...
-send_keys() {
+# send_input <what is sent> <xdotool command>...
+send_input() {
   local what=$1
   shift
   timeout 30 xdotool "$@" && return 0
@@ -24,8 +25,8 @@ send_keys() {
 }
 
 # A key held down, and let go later.
-down() { send_keys "the key $1" keydown "$1"; }
-up() { send_keys "the key $1" keyup "$1"; }
+down() { send_input "the key $1" keydown "$1"; }
+up() { send_input "the key $1" keyup "$1"; }
 
 # key <key or chord>...: each pressed and let go a few frames later, so the
 # game sees the press in one frame and the release in a later one. A chord's
@@ -42,7 +43,7 @@ key() {
     for ((i = 0; i < ${#parts[@]}; i++)); do args+=(keydown "${parts[i]}"); done
     args+=(sleep 0.08)
     for ((i = ${#parts[@]} - 1; i >= 0; i--)); do args+=(keyup "${parts[i]}"); done
-    send_keys "the key $chord" "${args[@]}"
+    send_input "the key $chord" "${args[@]}"
     sleep 0.08
   done
 }
@@ -54,5 +55,9 @@ key() {
 taps() {
   local args=() i
   for ((i = 0; i < $2; i++)); do args+=(keydown "$1" sleep 0.05 keyup "$1" sleep 0.05); done
-  timeout 30 xdotool "${args[@]}"
+  send_input "the key $1 tapped $2 times" "${args[@]}"
 }
+
+# type_text <text> [milliseconds between keys]: typed into the window that has
+# the keyboard, as a hand types it.
+type_text() { send_input "the text \"$1\"" type --delay "${2:-40}" "$1"; }

@@ -13,7 +13,9 @@ tree=$1
 out=$2
 mkdir -p "$out"
 source "$(dirname "$0")/xvfb.sh"
-source "$(dirname "$0")/keyboard.sh"
+# The game window's helpers bring the keys and the waits; the game here is
+# started and ended by this script's own, which run it as another user.
+source "$(dirname "$0")/game_window.sh"
 start_xvfb || exit 1
 work=$(mktemp -d)
 game=
@@ -71,6 +73,15 @@ stop_game() {
 
 shot() { timeout 20 import -window "$(window_id)" "$out/$1.png" || fail "no screenshot $1"; }
 
+# Keys count once the first frames have loaded the content: the scene's sky shows.
+sky_shows() {
+  local r b
+  timeout 20 import -window "$(window_id)" "$out/$1.png" 2>/dev/null || return 1
+  read -r r b <<<"$(timeout 20 convert "$out/$1.png" -crop 200x40+412+60 +repage -resize '1x1!' \
+    -format '%[fx:int(255*r)] %[fx:int(255*b)]' info:)"
+  [ "${r:-0}" -ge 95 ] && [ "${r:-0}" -le 120 ] && [ "${b:-0}" -ge 205 ] && [ "${b:-0}" -le 235 ]
+}
+
 # Notices stay for a number of frames, not seconds: at a high frame rate they
 # leave the screen within about a second, so screenshots are taken until one shows it.
 shot_notice() {
@@ -116,7 +127,7 @@ before=$(sha256sum < "$scene")
 listing=$(find "$work/tree/Scenes" | sort)
 chmod a-w "$work/tree/Scenes"
 start_game "$out/read-only.stderr"
-sleep 2
+wait_until "the scene" sky_shows read-only-started
 # Held for a few frames, as a person presses it: the save runs when S is let go.
 down ctrl
 down s
@@ -137,7 +148,7 @@ echo "read-only folder: $(grep -m1 'Scene01' "$out/read-only.stderr")"
 copy_tree
 printf '\001\177' > "$work/tree/Scenes/kiv_default_materials.kim"
 start_game "$out/damaged-materials.stderr"
-sleep 2
+wait_until "the notice of the damaged materials" grep -q 'Materials Scenes/kiv_default_materials.kim' "$out/damaged-materials.stderr"
 stop_game
 grep -q 'Orlimbar: Materials Scenes/kiv_default_materials.kim are damaged' "$out/damaged-materials.stderr" \
   || fail "no stderr line naming Scenes/kiv_default_materials.kim: $(cat "$out/damaged-materials.stderr")"

@@ -6,7 +6,8 @@
 // of each page. Elements laid out to nothing (hidden, or not built yet) are
 // left out, so a report holding an element means it can be clicked. Where the
 // keyboard focus is goes with it, as places in the document's order (which
-// Tab follows) of the focused element and of each element reported.
+// Tab follows) of the focused element and of each element reported, and what
+// the fields reported hold, so that the test sees the text it typed arrive.
 (function () {
     var wanted = KIV_E2E_WANTED;
     var last = "";
@@ -15,6 +16,7 @@
     function report() {
         var rects = {};
         var order = {};
+        var values = {};
         for (var i = 0; i < wanted.length; ++i) {
             var el = document.querySelector(wanted[i]);
             if (!el) continue;
@@ -22,11 +24,12 @@
             if (r.width <= 0 || r.height <= 0) continue;
             rects[wanted[i]] = [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)];
             order[wanted[i]] = place(el);
+            if (typeof el.value === "string") values[wanted[i]] = el.value;
         }
         var page = location.pathname.substring(location.pathname.lastIndexOf("/") + 1);
         var focused = document.activeElement;
         var text = JSON.stringify({page: page, rects: rects, view: [window.innerWidth, window.innerHeight],
-                                   order: order, focus: focused && focused !== document.body ? place(focused) : -1});
+                                   order: order, values: values, focus: focused && focused !== document.body ? place(focused) : -1});
         if (text !== last) {
             last = text;
             alert("kiv-e2e-rects " + text);

@@ -30,7 +30,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 rm -f "$out"/*.png
 source "$here/game_session.sh"
-click_at() { mouse_to "$1" "$2"; step xdotool click 1; sleep 0.2; }
+click_at() { mouse_to "$1" "$2"; click 1; sleep 0.2; }
 shot() { screenshot "$out/$1.png"; }
 pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }
 # Pixels of the box that changed between two screenshots, and of those the
@@ -59,6 +59,8 @@ poll() {
 # Checks for poll; the screenshot's name comes last.
 differs() { local n; n=$(changes "$1" "$4" "$2" | awk '{ print $1 }'); [ "$n" -ge "$3" ]; } # ref box min
 alike() { local n; n=$(changes "$1" "$4" "$2" | awk '{ print $1 }'); [ "$n" -le "$3" ]; }  # ref box max
+# The box alike in two pictures in a row (a page fades in and out over a few frames).
+settled_area() { shot "$2-a" && alike "$2-a" "$1" 300 "$2"; } # box
 # Nearly all the sky's colour, the page's place and the scene's alike: the
 # window cleared and nothing drawn on it.
 blank() { local n; n=$(pixels count "$out/$1.png" 0,40,1023,575 107,161,219); [ "$n" -ge 540000 ]; }
@@ -166,8 +168,8 @@ scroll_to() {
     read -r side by <<<"$where"
     case $side in
       in) return 0 ;;
-      below) mouse_to 880 300; step xdotool click --repeat $(((by + 49) / 50)) --delay 40 5 ;;
-      above) mouse_to 880 300; step xdotool click --repeat $(((by + 49) / 50)) --delay 40 4 ;;
+      below) mouse_to 880 300; click 5 $(((by + 49) / 50)) ;;
+      above) mouse_to 880 300; click 4 $(((by + 49) / 50)) ;;
     esac
     where=$(settled "$where" page_says where "$1" "$2")
   done
@@ -205,6 +207,23 @@ tab_to() {
   done
   fail "Tab did not bring the focus to $3 on the page $1 (last: $was $3)"
 }
+# type_into <page> <selector> <text> [milliseconds between keys]: the text
+# typed into the field that has the focus (empty, or its contents selected),
+# until the page reports the field holds it: a busy machine may hold a key past
+# the game's repeat delay, and the game repeats it as a keyboard does. Typed
+# again as a hand mends a typo: all of it selected (Ctrl+A), and typed over.
+type_into() {
+  local was now
+  for _ in 1 2 3; do
+    was=$(page_says value "$1" "$2")
+    type_text "$3" "${4:-40}"
+    now=$(settled "$was" page_says value "$1" "$2")
+    [ "$now" = "$3" ] && { echo "typed into $2 on $1: $3"; return 0; }
+    echo "typed into $2 on $1: \"$now\", not \"$3\"; typed again"
+    key ctrl+a
+  done
+  fail "the page $1 does not hold what was typed into $2: \"$now\", not \"$3\""
+}
 # box_now <page> <selector>: the element's box in the game window once the page
 # has settled.
 box_now() {
@@ -239,15 +258,17 @@ HTML
 # The pointer rests low at the right, where the game window opens beneath it,
 # and is not moved: the view leans towards it from the start, the ground
 # filling the middle of the window where the sky would be.
-step xdotool mousemove 1000 560
+move_pointer 1000 560
 start_game "$work/tree/Bin" "$out/pages-stderr.txt"
 ground_at() { local r g b; read -r r g b <<<"$(patch_rgb "$out/$2.png" "$1")"; [ "$b" -lt 120 ]; } # patch
 poll start-under-pointer "the view leaning towards the pointer it opened beneath" ground_at 200x60+400+180
 # The camera follows the robot, leaning the way the player points: pointed up
 # at the left, it shows the view the game opens on, where the pieces below lie.
-# The pointer rests there until edit mode holds the camera still.
+# The pointer rests there until edit mode holds the camera still, which it
+# holds where it stood: the camera has come to rest first, where the ground at
+# the right, clear of the falling toys, stands still.
 point_at 187 182
-sleep 2
+poll view-at-rest "the view at rest" settled_area 560,420,1016,570
 wait_for_patch start 200x200+800+100 107 161 219
 key p
 key F2
@@ -264,7 +285,7 @@ scroll_to kiv_edit_scene.html "#do_dorenderscene"
 shot scene-shown
 click_element kiv_edit_scene.html "#do_dorenderscene"
 poll scene-hidden "the scene and its page gone" blank
-step xdotool click 1
+click 1
 poll scene-back "the scene and its page back" alike scene-shown 0,40,1023,575 300
 scroll_to kiv_edit_scene.html "#nav1"
 
@@ -307,39 +328,45 @@ poll scene-page-again "the scene page" differs terrain-scaled "$page_box" 3000
 key F3
 poll f3-hidden "every window hidden by F3" differs scene-page-again "$page_box" 3000
 # The page may have been caught fading out: what the next F3 must give back is the page gone.
-sleep 1
-shot f3-hidden
+poll f3-hidden "the page gone whole" settled_area "$page_box"
 key 2
 poll f3-terrain-page "the terrain page after F3" differs f3-hidden "$page_box" 3000
 mouse_to 890 300
 key Delete
-sleep 1
-shot f3-delete-on-page
-kept=$(frame_width f3-delete-on-page "$frame_row")
-[ "$kept" -eq "$(frame_width terrain-scaled "$frame_row")" ] ||
-  fail "f3-delete-on-page: Delete over the terrain page reached the piece behind it (its frame $kept pixels wide)"
-echo "f3-delete-on-page: the piece behind the page kept, its frame $kept pixels wide"
 mouse_to 40 560
 key F3
 poll f3-page-hidden "the terrain page hidden by the next F3" alike f3-hidden "$page_box" 300
+# F3 came after Delete: the picture that shows its work shows Delete's.
+kept=$(frame_width f3-page-hidden "$frame_row")
+[ "$kept" -eq "$(frame_width terrain-scaled "$frame_row")" ] ||
+  fail "f3-delete-on-page: Delete over the terrain page reached the piece behind it (its frame $kept pixels wide)"
+echo "f3-delete-on-page: the piece behind the page kept, its frame $kept pixels wide"
 key F3
 poll f3-page-back "the terrain page back" differs f3-page-hidden "$page_box" 3000
 
 # ---- Presses begun on pages, the help hidden by F3, damaged layouts ----
 frame_edges() { pixels frame "$out/$1.png" "$frame_row" 0 759; }
+# caught_up <name>: the game has taken everything sent before: T, which draws
+# the grid over the scene in edit mode, seen drawing it, and again seen taking
+# it away; <name> is the last picture, the grid gone.
+caught_up() {
+  shot "$1-before"
+  key t
+  poll "$1-grid" "the grid drawn by T" differs "$1-before" 0,40,759,575 3000
+  key t
+  poll "$1" "the grid gone at the next T" alike "$1-before" 0,40,759,575 300
+}
 # A press with Shift held on the terrain page, in its margin beside the
 # controls, dragged onto the open scene: the picked piece stays.
-sleep 1
-shot drag-before
+poll drag-before "the terrain page drawn whole" settled_area "$page_box"
 mouse_to 763 300
 down shift
-step xdotool mousedown 1
+press_button 1
 for x in 740 700 600 500 400 300; do mouse_to "$x" 300; done
-step xdotool mouseup 1
+release_button 1
 up shift
 mouse_to 40 560
-sleep 1
-shot drag-from-page
+caught_up drag-from-page
 [ "$(frame_edges drag-from-page)" = "$(frame_edges drag-before)" ] ||
   fail "drag-from-page: a drag begun on the page moved the piece (frame $(frame_edges drag-before) -> $(frame_edges drag-from-page))"
 echo "drag-from-page: the piece's frame stays at $(frame_edges drag-from-page)"
@@ -352,20 +379,20 @@ element_at kiv_texture_lib.html "#texlib_list" >/dev/null || exit 1
 IFS=, read -r lx ly lr _ <<<"$(page_says box kiv_texture_lib.html "#texlib_list")"
 row=$((ly + 8))
 mouse_to $((lx + 4)) "$row"
-step xdotool mousedown 1
+press_button 1
 for dx in 40 120 200 $((lr - lx - 10)); do mouse_to $((lx + dx)) "$row"; done
-step xdotool mouseup 1
+release_button 1
 mouse_to $((lx + 30)) "$row"
-step xdotool mousedown 1
+press_button 1
 for dy in 10 30 60 100 150; do mouse_to $((lx + 30 + dy)) $((row + dy)); done
-step xdotool mouseup 1
-sleep 1
-grep -q "gtk_drag\|GdkOffscreenWindow\|Gtk-CRITICAL" "$out/pages-stderr.txt" &&
-  fail "texlib-drag: a drag from the page reached the window system: $(grep -m2 'gtk_drag\|GdkOffscreen\|Gtk-CRITICAL' "$out/pages-stderr.txt")"
-echo "texlib-drag: no drag of the desktop's from the page"
+release_button 1
 mouse_to 40 560
 key F4
 poll texlib-closed "the texture library closed" alike drag-from-page 110,80,790,560 3000
+# The drags came before F4: what they did on the game's stderr is there by now.
+grep -q "gtk_drag\|GdkOffscreenWindow\|Gtk-CRITICAL" "$out/pages-stderr.txt" &&
+  fail "texlib-drag: a drag from the page reached the window system: $(grep -m2 'gtk_drag\|GdkOffscreen\|Gtk-CRITICAL' "$out/pages-stderr.txt")"
+echo "texlib-drag: no drag of the desktop's from the page"
 # The help hidden with the page by F3 opens at F1's first press.
 key F1
 poll hidden-help-open "the help" gained texlib-closed "$help_box" 32,64,192 30000
@@ -385,9 +412,8 @@ placed=$(place)
 down grave
 key 4
 up grave
-sleep 1
-grep -q "windows_layout_4.kiv asks for a game window of -746916567 x -1757382820" "$out/pages-stderr.txt" ||
-  fail "damaged-layout: the game did not say the layout was refused"
+wait_until "damaged-layout: the game's notice that the layout was refused" \
+  said "$out/pages-stderr.txt" "windows_layout_4.kiv asks for a game window of -746916567 x -1757382820"
 [ "$(place)" = "$placed" ] || fail "damaged-layout: the refused layout moved the game window from $placed to $(place)"
 echo "damaged-layout: refused, the game window stays at $placed"
 scroll_to kiv_edit_terrain.html "#nav2"
@@ -418,8 +444,8 @@ scroll_to kiv_edit_robot.html "#rb_pose_mirror"
 poll pose-before "the poses on the page" differs robot-loaded "$page_box" 3000
 click_element kiv_edit_robot.html "#rb_pose_angle"
 pose_angle_box=$(box_now kiv_edit_robot.html "#rb_pose_angle") || fail "the pose angle's place is not known"
-step xdotool click --repeat 3 1
-step xdotool type --delay 40 '45'
+click 1 3
+type_into kiv_edit_robot.html "#rb_pose_angle" 45
 tab_to kiv_edit_robot.html "#rb_pose_angle" "#rb_pose_mirror"
 now=$(box_now kiv_edit_robot.html "#rb_pose_angle") || fail "the pose angle's place after Tab is not known"
 pose_angle_box=$(moved "$pose_angle_box" "$now")
@@ -458,7 +484,7 @@ name_box=$(name_field) || fail "the robot name's place is not known"
 shot robot-unnamed
 click_element kiv_edit_robot.html "#rb_name"
 key ctrl+a
-step xdotool type --delay 40 'mk:2'
+type_into kiv_edit_robot.html "#rb_name" mk:2
 tab_to kiv_edit_robot.html "#rb_name" "#rb_save"
 now=$(name_field) || fail "the robot name's place after Tab is not known"
 moved_name_box=$(moved "$name_box" "$now")
@@ -487,13 +513,17 @@ scroll_to kiv_edit_robot.html "#nav_console"
 click_element kiv_edit_robot.html "#nav_console"
 poll console-open "the Lua console" differs robot-mk-loaded "$console_output_box" 20000
 click_element kiv_lua_console.html "#console_in"
-step xdotool type --delay 30 'local s = "" for i = 1, 24 do s = s .. "\226\150\136" end return s'
+type_into kiv_lua_console.html "#console_in" 'local s = "" for i = 1, 24 do s = s .. "\226\150\136" end return s' 30
 key ctrl+Return
 poll console-result "the console's result" gained console-open "$console_output_box" 232,234,238 1200
 
 # A page whose script throws: the game goes on (F1 still closes the page) and
 # the error reaches the results, which the HUD announces.
-gained start "$hud_notice_box" 255,0,0 30 console-result && fail "the HUD announced Lua errors before the page threw"
+# Against the picture before the line, of the same view (edit mode holds the
+# camera still): the picture the game started with shows another view (the
+# camera leans towards the pointer until edit mode holds it, as far as a busy
+# machine's frames took it), whose ground's reds may lie where notices go.
+gained console-open "$hud_notice_box" 255,0,0 30 console-result && fail "the HUD announced Lua errors before the page threw"
 click_at "${console_close[@]}"
 mouse_to 40 560
 poll console-closed "the console closed" differs console-result "$console_output_box" 20000
@@ -531,10 +561,10 @@ fire_held() { # name, pointer x, pointer y: the brackets' left edge before and w
   point_at "$2" "$3"
   sleep 2
   shot "$1-before"
-  step xdotool mousedown 1
+  press_button 1
   sleep 2
   shot "$1-held"
-  step xdotool mouseup 1
+  release_button 1
   echo "$1: the brackets' left edge at $(bracket_left "$1-before"), then $(bracket_left "$1-held")"
 }
 fire_held fire-beside-help 100 60
@@ -555,7 +585,7 @@ sleep 1
 point_at 100 60
 sleep 2
 shot lost-release-before
-step xdotool mousedown 1
+press_button 1
 sleep 2
 shot lost-release-held
 kill -STOP "$game"
@@ -563,8 +593,8 @@ kill -STOP "$game"
 wid=$(window_id)
 moves=()
 for i in $(seq 1000); do moves+=(mousemove --window "$wid" $((100 + i % 40)) $((60 + i % 7))); done
-step xdotool "${moves[@]}"
-step xdotool mouseup 1
+send_input "a thousand moves of the pointer" "${moves[@]}"
+release_button 1
 kill -CONT "$game"
 point_at 100 60
 sleep 4

@@ -49,18 +49,29 @@ restarted() { # name: starts the game again; the robot comes back and its copy m
   echo "$1: the robot back in the robot editor"
 }
 
+width=1024
+height=576
+editor_box=255,20,695,200 # the robot editor's panel, beside the robot page
+changed() { pixels changed "$out/$1.png" "$out/$2.png" --box "$editor_box" | awk '{ print $1 }'; }
+# editor_changed <reference> <shot> <least>: the panel changed from the reference by that many pixels.
+editor_changed() { shot "$2" && [ "$(changed "$1" "$2")" -ge "$3" ]; }
+# editor_still <shot>: the panel alike the picture taken before it under that name.
+editor_still() {
+  [ -f "$out/$1.png" ] && mv "$out/$1.png" "$out/$1-a.png"
+  shot "$1" && [ -f "$out/$1-a.png" ] && [ "$(changed "$1-a" "$1")" -le 20 ]
+}
 start_game "$work/tree/Bin" "$out/first-stderr.txt"
-sleep 2
+# Keys count once the content is in: the robot in its brackets.
+find_robot opening
 # Edit mode opens on the robot page with the robot editor beside it; its view
 # opens centred on the robot's body.
 key F2
-sleep 2.5
+wait_until "the robot editor" editor_changed opening robot-editor-open 3000
 mouse_to 470 140
 mouse_to 475 145
-sleep 0.5
-step import -window "$(window_id)" "$out/robot-editor.png" || fail "no screenshot"
-step xdotool click 1
-sleep 0.5
+wait_until "the robot editor's panel drawn whole" editor_still robot-editor
+# The body is the editor's selected object as it opens: the click keeps it so.
+click 1
 # Shift held as a hand holds it: a chord typed in one go can come and go
 # within a single frame, where Shift is no longer down when Right is read.
 down shift
@@ -68,20 +79,20 @@ sleep 0.2
 key Right
 sleep 0.2
 up shift
-sleep 0.5
+wait_until "the body nudged by Shift+Right" editor_changed robot-editor body-nudged 20
 [ -f "$kept" ] && fail "a copy kept before the game ended"
 
 kill -TERM "$game"
 ended "the window system's quit" "$out/first-stderr.txt"
 restarted second
-sleep 1
-step xdotool mousemove --window "$(window_id)" 40 560
+find_robot second-started
+move_pointer 40 560 "$(window_id)"
 stop_game
 grep -q "unsaved changes: kept in" "$out/second-stderr.txt" || fail "Escape held: nothing said the robot was kept"
 [ -f "$kept" ] || fail "Escape held: the robot brought back was not kept again"
 echo "Escape held: the game ended, the robot kept"
 restarted third
-sleep 1
+find_robot third-started
 key alt+F4
 ended "Alt+F4" "$out/third-stderr.txt"
 echo "PASS"

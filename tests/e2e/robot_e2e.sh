@@ -33,8 +33,7 @@ inside() { # value low high
 cp -r "$tree" "$work/tree" || fail "cannot copy $tree"
 start_game "$work/tree/Bin" "$out/robot-stderr.txt"
 
-# The opening view: the robot stands in sight, in its yellow brackets.
-sleep 2
+# The opening view, once the content is in: the robot stands in sight, in its yellow brackets.
 shot window
 read -r width height <<<"$(step identify -format '%w %h' "$out/window.png")"
 find_robot opening
@@ -64,8 +63,7 @@ echo "dust: $(field "$result" 1) pixels changed, $(field "$result" 2) in its gre
 fire_towards() { # name, pointer x, pointer y, the side the shots must fly to
   local name=$1 side=$4 x y left right toward away
   point_at "$2" "$3"
-  sleep 2
-  find_robot "$name-before"
+  find_robot_still "$name-before"
   x=$rx
   y=$ry
   down Return
@@ -90,13 +88,17 @@ sky_top=$((height * 23 / 100))  # below the status lines, whose frame rate chang
 fire_towards aim-left $((width / 10)) $((height / 5)) left
 fire_towards aim-right $((width * 9 / 10)) $((height / 5)) right
 
-# Held D three seconds walks the robot to the right, and the camera follows:
-# the robot is still in view, the ground under it has scrolled by.
+# Held D walks the robot to the right, and the camera follows: held until the
+# ground has scrolled by, the robot is still in view.
 point_at $((width / 2)) $((height / 2))
-sleep 1
-find_robot walk-before
+find_robot_still walk-before
 down d
-sleep 3
+for _ in $(seq 120); do
+  shot walk-after
+  result=$(changed walk-before walk-after "0,$((height * 2 / 3)),$((width - 1)),$((height - 1))")
+  [ "$(field "$result" 1)" -ge 2000 ] && break
+  sleep 0.25
+done
 up d
 find_robot walk-after
 inside "$rx" $((width / 10)) $((width * 9 / 10)) && inside "$ry" 40 $((height - 20)) ||
@@ -110,50 +112,45 @@ echo "robot walked, still in view at $rx,$ry; $(field "$result" 1) ground pixels
 # library's robot at the mouse with Insert, right of the first, and F9 starts
 # the level again with both, the newer one steered.
 key F9
-sleep 2
-find_robot restarted
+find_robot_still restarted
 key F2
-sleep 1
 key 0
-sleep 1.5
-step xdotool mousemove --window "$(window_id)" $((rx + width * 15 / 100)) $((ry - 20))
+move_pointer $((rx + width * 15 / 100)) $((ry - 20)) "$(window_id)"
 sleep 0.5
 key Insert
-sleep 0.5
 key F9
-sleep 0.5
 key F2
-sleep 2.5
 # The pointer to the right: the camera leans that way, and the toys at the
 # far left, some of them as yellow as the robots' eyes, stay out of sight.
-step xdotool mousemove --window "$(window_id)" $((width * 3 / 4)) $((height / 2))
-two_robots() { # name: waits until both robots' eyes show, the steered one's in its brackets
-  for _ in $(seq 20); do
+move_pointer $((width * 3 / 4)) $((height / 2)) "$(window_id)"
+# two_robots <name> [test on the brackets' offset from the other robot]: waits
+# until both robots' eyes show, the steered one's in its brackets, and the
+# brackets stand where the test wants them.
+two_robots() {
+  for _ in $(seq 120); do
     shot "$1"
     b=$(robots "$1")
-    [ "$(field "$b" 1)" -ge 40 ] && [ "$(field "$b" 6)" -ge 10 ] && [ "$(field "$b" 8)" -ge 10 ] && return 0
+    [ "$(field "$b" 1)" -ge 40 ] && [ "$(field "$b" 6)" -ge 10 ] && [ "$(field "$b" 8)" -ge 10 ] &&
+      { [ -z "${2:-}" ] || awk -v o="$(offset "$b")" "BEGIN { exit !(o $2) }"; } && return 0
     sleep 0.25
   done
-  fail "not two robots in view, one in yellow brackets, in $1: $b"
+  fail "not two robots in view, one in yellow brackets${2:+ at an offset $2}, in $1: $b"
 }
-two_robots two-robots
-before=$b
 # The brackets' centre less the other robot's eyes: the newer robot stands right of the first.
 offset() { awk -v l="$(field "$1" 2)" -v r="$(field "$1" 4)" -v o="$(field "$1" 9)" 'BEGIN { printf "%d", (l + r) / 2 - o }'; }
+two_robots two-robots
+before=$b
 [ "$(offset "$before")" -gt 60 ] || fail "the newer robot is not the steered one: $before"
 key e
-sleep 1.5
-two_robots selected-other
+two_robots selected-other "< -60"
 after=$b
 [ "$(offset "$after")" -lt -60 ] || fail "E did not move the yellow brackets to the other robot: $before, then $after"
 echo "E moved the brackets: $before, then $after"
 # The controls went with the brackets: D walks the robot in them towards the
 # other (away from it, A would climb the mound behind it).
 down d
-sleep 2.5
+two_robots walked-other "> $(offset "$after") + 30"
 up d
-sleep 1
-two_robots walked-other
 walked=$b
 awk -v a="$(offset "$after")" -v b="$(offset "$walked")" 'BEGIN { exit !(b > a + 30) }' ||
   fail "D did not walk the robot in the brackets: $after, then $walked"

@@ -17,6 +17,28 @@ source "$here/game_session.sh"
 shot() { step import -window "$(window_id)" "$out/$1.png" || fail "no screenshot $1"; }
 pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }
 changed() { pixels changed "$out/$1.png" "$out/$2.png" --box "$3" | awk '{ print $1 }'; }
+# still <shot>: the picture alike the one taken before it under that name (the
+# world paused, a change of the scene drawn whole).
+still() {
+  [ -f "$out/$1.png" ] && mv "$out/$1.png" "$out/$1-a.png"
+  shot "$1" && [ -f "$out/$1-a.png" ] && [ "$(changed "$1-a" "$1" 0,40,1023,575)" -le 40 ]
+}
+# frame_edges <shot> <row>: "left right" of the selected piece's frame on the row, "-1 -1" for none.
+frame_edges() { pixels frame "$out/$1.png" "$2" 0 759; }
+# picked <shot> <row> <edges before>: a piece's frame crosses the row, and not as it did before.
+picked() { shot "$1" && local e && e=$(frame_edges "$1" "$2") && [ "$e" != "-1 -1" ] && [ "$e" != "$3" ]; }
+# shows <reference> <shot> <box> <least>: the box changed from the reference by that many pixels.
+shows() { shot "$2" && [ "$(changed "$1" "$2" "$3")" -ge "$4" ]; }
+# paused_start <shot>: once the first frames have loaded the content (keys
+# before that are not seen: the sky shows), the pointer onto the window and
+# the world paused, standing still.
+paused_start() {
+  wait_for_patch "$1-sky" 200x40+412+60 107 161 219
+  aim_spot
+  key p
+  rm -f "$out/$1.png"
+  wait_until "the paused world standing still" still "$1"
+}
 terrain_count() { od -An -tu4 -j1 -N4 "$1" | tr -d ' '; }
 
 # A Shift drag of the left button by (dx, dy) from the point, a few frames at a time.
@@ -25,10 +47,10 @@ shift_drag() {
   mouse_to "$x" "$y"
   down shift
   sleep 0.2
-  step xdotool mousedown 1
+  press_button 1
   sleep 0.2
   for i in 1 2 3 4; do mouse_to $((x + dx * i / 4)) $((y + dy * i / 4)); done
-  step xdotool mouseup 1
+  release_button 1
   sleep 0.2
   up shift
   sleep 0.2
@@ -44,47 +66,49 @@ count_before=$(terrain_count "$scene")
 # keys go to the window under the pointer: once the game runs, the pointer
 # comes onto the window in one move, which the game does not yet take for the
 # player's, at the spot it aims at until then.
-aim_spot() { step xdotool mousemove --window "$(window_id)" $((1024 * 4 / 7)) $((576 * 6 / 13)); sleep 0.3; }
-step xdotool mousemove 1200 760
+aim_spot() { move_pointer $((1024 * 4 / 7)) $((576 * 6 / 13)) "$(window_id)"; sleep 0.3; }
+move_pointer 1200 760
 start_game "$work/tree/Bin" "$out/sceneedit-stderr.txt"
-# The first frames load the content: keys before that are not seen.
-sleep 3
-aim_spot
-key p
-sleep 1
-shot edit-before
+paused_start edit-before
 key F2
-sleep 0.3
 # The robot editor opens beneath the pointer, and a key over it is its own:
-# the pointer goes down onto the ground at the left first (the editor's window
-# covers the right), where a click then picks the topmost piece.
+# once edit mode shows its page, the pointer goes down onto the ground at the
+# left first (the editor's window covers the right), where, once the terrain
+# page shows, a click picks the topmost piece.
+wait_until "edit mode's page" shows edit-before edit-mode 766,30,1016,570 3000
 mouse_to 300 545
 key 2
-sleep 0.3
-step xdotool click 1
-sleep 0.3
+wait_until "the terrain page" shows edit-mode edit-terrain-page 766,30,1016,570 3000
+click 1
+# The drag comes once the click's pick shows: a hand does not press again within the frame it clicked in.
+wait_until "the piece picked by the click" picked edit-picked 545 "-1 -1"
 shift_drag 300 545 0 -120
-shot edit-lifted
+# The first edit of the terrain ends the recording the level's start began, and the game says so.
+wait_until "the piece lifted" said "$out/sceneedit-stderr.txt" "edits of the terrain are not recorded"
+wait_until "the lifted piece drawn whole" still edit-lifted
 key ctrl+Insert
-sleep 0.3
+wait_until "the copy picked, beside the piece" picked edit-copy-picked 430 "$(frame_edges edit-lifted 430)"
 shift_drag 300 425 220 0
-shot edit-copied
+wait_until "the copy carried aside" picked edit-copied 430 "$(frame_edges edit-copy-picked 430)"
+wait_until "the copy drawn whole" still edit-copied
 # T draws the grid: the cells that hold the terrain's edges are marked in orange over its lines.
+marked() { shot edit-grid && [ "$(pixels changed "$out/edit-copied.png" "$out/edit-grid.png" --box 0,40,1024,576 255,150,40 | awk '{ print $2 }')" -gt 500 ]; }
 key t
-sleep 0.5
-shot edit-grid
+wait_until "the grid's cells marked for the terrain" marked
 key t
-sleep 0.3
-# The drags shaped the level: a level reset keeps both pieces where they were left.
+# The drags shaped the level: a level reset keeps both pieces where they were
+# left, and Ctrl+S saves them there. The save comes after the reset: once the
+# scene is written, the picture shows the reset.
 key F9
-sleep 1
-shot edit-reset
 down ctrl
 down s
 sleep 0.3
 up s
 up ctrl
-sleep 1
+saved() { [ "$(terrain_count "$scene")" -eq $((count_before + 1)) ]; }
+wait_until "the scene Ctrl+S saves with the copy" saved
+rm -f "$out/edit-reset.png"
+wait_until "the reset level standing still" still edit-reset
 stop_game
 
 count_after=$(terrain_count "$scene")
@@ -92,19 +116,9 @@ count_after=$(terrain_count "$scene")
   fail "the saved scene holds $count_after terrain objects, $count_before before the copy"
 echo "terrain objects: $count_before, then $count_after"
 
-# The X server starts afresh when its last client has gone: wait until it answers again.
-for _ in $(seq 50); do
-  step xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-sleep 1
-step xdotool mousemove 1200 760
+move_pointer 1200 760
 start_game "$work/tree/Bin" "$out/sceneedit-restart-stderr.txt"
-sleep 3
-aim_spot
-key p
-sleep 1
-shot edit-restarted
+paused_start edit-restarted
 stop_game
 
 marked=$(pixels changed "$out/edit-copied.png" "$out/edit-grid.png" --box 0,40,1024,576 255,150,40 | awk '{ print $2 }')

@@ -314,8 +314,9 @@ TEST_F(RobotPartStatesTest, APartMissingAtTheLoadKeepsItsRecordsThroughTheNextSa
         for (int32_t i = 0; i < kPartCount; ++i) {
             if (!missing.count(kParts[i])) continue;
             EXPECT_EQ(after.toys[size_t(i)].bytes, before.toys[size_t(i)].bytes) << "toy " << kParts[i];
-            if (i + 1 < kPartCount)
+            if (i + 1 < kPartCount) {
                 EXPECT_EQ(after.joints[size_t(i)].bytes, before.joints[size_t(i)].bytes) << "joint j" << kParts[i];
+            }
         }
 
         LayOutPictures({});

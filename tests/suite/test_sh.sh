@@ -2,11 +2,14 @@
 # test.sh over a stand-in project: its install and build scripts are stubs, the
 # build a CMake project of stand-in tests run by the real CTest and listed by
 # the suite machinery (SuiteTests.cmake): a test program whose suite fails one
-# case, one that crashes as its suites are listed, end-to-end runs that fail,
-# pass, or fail once and pass their retry, a group left out for want of a tool.
-# test.sh must run both groups, name each failure by its case or by the line it
-# failed on, name an end-to-end pass on the retry with its first try's line,
-# and exit non-zero only when a test failed.
+# case or skips one, one that crashes as its suites are listed, one whose
+# suite hangs past its budget, end-to-end runs that fail, pass, fail once and
+# pass their retry, hang past their budget, or are gone by their retry, a
+# group left out for want of a tool. test.sh must run both groups, name each
+# failure by its case or by the line it failed on, a timeout as one with its
+# budget, an end-to-end pass on the retry with its first try's line, a retry
+# that did not run its test as a failure, and each skipped case (a failure
+# under CI=true); and exit non-zero only when a test failed.
 # usage: test_sh.sh <test.sh> <tests/support folder>
 set -uo pipefail
 test_sh=$1
@@ -24,10 +27,19 @@ set -euo pipefail
 cmake -S "$FAKE_PROJECT" -B "$KIV_BUILD_DIR" >/dev/null
 STUB
 
-# A GoogleTest program of one suite, whose case fails when FAKE_UNIT=fail.
+# A GoogleTest program of one suite, whose case fails when FAKE_UNIT=fail and
+# whose other case skips when FAKE_SKIP=yes, as GoogleTest reports them.
 cat >"$work/bin/tests_fake" <<'FAKE'
 #!/usr/bin/env bash
 if [ "$1" = --gtest_list_tests ]; then printf 'Suite.\n  Case\n  Other\n'; exit 0; fi
+echo "[ RUN      ] Suite.Other"
+if [ "$FAKE_SKIP" = yes ]; then
+  echo "/src/tests/Suite.cpp:12: Skipped"
+  echo "no display for a window"
+  echo "[  SKIPPED ] Suite.Other (0 ms)"
+else
+  echo "[       OK ] Suite.Other (0 ms)"
+fi
 echo "[ RUN      ] Suite.Case"
 if [ "$FAKE_UNIT" = fail ]; then
   echo "[  FAILED  ] Suite.Case (0 ms)"
@@ -36,6 +48,19 @@ if [ "$FAKE_UNIT" = fail ]; then
   exit 1
 fi
 echo "[       OK ] Suite.Case (0 ms)"
+if [ "$FAKE_SKIP" = yes ]; then
+  echo "[  SKIPPED ] 1 test, listed below:"
+  echo "[  SKIPPED ] Suite.Other"
+fi
+exit 0
+FAKE
+# A test program whose case hangs when FAKE_HANG=yes.
+cat >"$work/bin/tests_hanging" <<'FAKE'
+#!/usr/bin/env bash
+if [ "$1" = --gtest_list_tests ]; then printf 'Hanging.\n  Before\n  Case\n'; exit 0; fi
+printf '[ RUN      ] Hanging.Before\n[       OK ] Hanging.Before (0 ms)\n[ RUN      ] Hanging.Case\n'
+[ "$FAKE_HANG" = yes ] && exec sleep 60
+echo "[       OK ] Hanging.Case (0 ms)"
 FAKE
 # A test program that crashes before any test runs when FAKE_CRASH=yes.
 cat >"$work/bin/tests_crashing" <<'FAKE'
@@ -44,8 +69,10 @@ cat >"$work/bin/tests_crashing" <<'FAKE'
 [ "$1" = --gtest_list_tests ] && printf 'Crashing.\n  Case\n'
 exit 0
 FAKE
-# An end-to-end run: e2e <name> <pass|fail|flaky> <failing line>; a flaky one
-# fails its first try only. Each run is written down.
+# An end-to-end run: e2e <name> <pass|fail|flaky|hang|gone> <failing line>; a
+# flaky one fails its first try only; one that hangs says how far it got and
+# runs on past its budget; one that is gone fails, and is no test any more for
+# the next CTest run. Each run is written down.
 cat >"$work/bin/e2e" <<'FAKE'
 #!/usr/bin/env bash
 echo "$1" >>"$FAKE_STATE/ran"
@@ -53,6 +80,8 @@ echo "starting the game"
 case $2 in
 pass) exit 0 ;;
 flaky) [ -e "$FAKE_STATE/$1.tried" ] && exit 0; touch "$FAKE_STATE/$1.tried" ;;
+hang) echo "key l: 37094 pixels changed"; exec sleep 60 ;;
+gone) touch "$FAKE_STATE/$1.gone" ;;
 esac
 echo "$3"
 echo "the game's stderr: nothing"
@@ -66,38 +95,60 @@ project(stand_in NONE)
 enable_testing()
 include([==[$support/SuiteTests.cmake]==])
 include([==[$support/TestTools.cmake]==])
-foreach(program tests_fake tests_crashing)
+foreach(program tests_fake tests_crashing tests_hanging)
   add_executable(\${program} IMPORTED)
   set_target_properties(\${program} PROPERTIES IMPORTED_LOCATION "$work/bin/\${program}")
-  kiv_add_suite_tests(\${program} LABEL base)
 endforeach()
-kiv_find_test_tools(_tool "the stand-in group" kiv-a-tool-no-machine-has)
-foreach(run game_e2e effects_e2e robot_e2e)
+kiv_add_suite_tests(tests_fake LABEL base)
+kiv_add_suite_tests(tests_crashing LABEL base)
+kiv_add_suite_tests(tests_hanging LABEL base PROPERTIES TIMEOUT 3)
+# Under CI=true a missing tool fails the configure (configure_under_ci.sh).
+if(NOT "\$ENV{CI}" STREQUAL "true")
+  kiv_find_test_tools(_tool "the stand-in group" kiv-a-tool-no-machine-has)
+endif()
+foreach(run game_e2e effects_e2e robot_e2e slow_e2e)
   add_test(NAME \${run} COMMAND [==[$work/bin/e2e]==] \${run} "\$ENV{FAKE_\${run}}" "FAIL: \${run} failed here")
-  set_tests_properties(\${run} PROPERTIES LABELS e2e)
+  set_tests_properties(\${run} PROPERTIES LABELS e2e TIMEOUT 3)
 endforeach()
+# A test that is there for CTest's first run only.
+file(WRITE "\${CMAKE_BINARY_DIR}/gone_e2e.cmake" "
+if(NOT EXISTS [==[\$ENV{FAKE_STATE}/gone_e2e.gone]==])
+  add_test(gone_e2e [==[$work/bin/e2e]==] gone_e2e [==[\$ENV{FAKE_gone_e2e}]==] [==[FAIL: gone_e2e failed here]==])
+  set_tests_properties(gone_e2e PROPERTIES LABELS e2e)
+endif()
+")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "\${CMAKE_BINARY_DIR}/gone_e2e.cmake")
 EOF
 
 failed=0
 fail() { echo "FAILED ($case): $*" >&2; failed=1; }
 
-# case; Suite.Case; tests_crashing; game_e2e; effects_e2e; test.sh's exit;
-# the lines test.sh must show, "|" between them
+# case; the stand-ins' settings; test.sh's exit; the lines test.sh must show,
+# "|" between them
 cases=(
-  "faults;fail;yes;flaky;fail;1;unit: Suite.Case|unit: tests_crashing_LIST_FAILED|\
-end-to-end: effects_e2e — FAIL: effects_e2e failed here|\
+  "faults;FAKE_UNIT=fail FAKE_CRASH=yes FAKE_game_e2e=flaky FAKE_effects_e2e=fail;1;unit: Suite.Case|\
+unit: tests_crashing_LIST_FAILED|end-to-end: effects_e2e — FAIL: effects_e2e failed here|\
 end-to-end (passed on its retry): game_e2e — FAIL: game_e2e failed here|\
 the stand-in group: no kiv-a-tool-no-machine-has on the PATH"
-  "unit-case;fail;no;pass;pass;1;unit: Suite.Case"
-  "retry-only;pass;no;flaky;pass;0;\
+  "unit-case;FAKE_UNIT=fail;1;unit: Suite.Case"
+  "retry-only;FAKE_game_e2e=flaky;0;\
 end-to-end (passed on its retry): game_e2e — FAIL: game_e2e failed here|every test passed, 1 of them on its retry."
+  "timeouts;FAKE_HANG=yes FAKE_slow_e2e=hang;1;unit: Hanging — timed out: ran past its budget of 3 s (in Hanging.Case)|\
+end-to-end: slow_e2e — timed out: ran past its budget of 3 s (its last line: key l: 37094 pixels changed)"
+  "retry-ran-nothing;FAKE_gone_e2e=gone;1;\
+end-to-end: gone_e2e — its retry did not run it (its first try: FAIL: gone_e2e failed here)"
+  "skipped;FAKE_SKIP=yes;0;these cases skipped, and checked nothing:|  Suite.Other — no display for a window|\
+every test passed."
+  "skipped-under-ci;FAKE_SKIP=yes CI=true;1;unit: Suite.Other — skipped under CI=true: no display for a window"
 )
 for row in "${cases[@]}"; do
-  IFS=';' read -r case unit crash game effects want_exit want_lines <<<"$row"
+  IFS=';' read -r case settings want_exit want_lines <<<"$row"
   state=$work/$case
   mkdir -p "$state"
+  # shellcheck disable=SC2086
   env -u CI FAKE_PROJECT="$work/project" KIV_BUILD_DIR="$state/build" KIV_JOBS=2 FAKE_STATE="$state" \
-    FAKE_UNIT="$unit" FAKE_CRASH="$crash" FAKE_game_e2e="$game" FAKE_effects_e2e="$effects" FAKE_robot_e2e=pass \
+    FAKE_UNIT=pass FAKE_CRASH=no FAKE_HANG=no FAKE_SKIP=no FAKE_game_e2e=pass FAKE_effects_e2e=pass \
+    FAKE_robot_e2e=pass FAKE_slow_e2e=pass FAKE_gone_e2e=pass $settings \
     "$root/test.sh" >"$state/out" 2>&1
   got_exit=$?
   [ "$got_exit" -eq "$want_exit" ] || fail "test.sh exited $got_exit, not $want_exit"
@@ -109,9 +160,11 @@ for row in "${cases[@]}"; do
   done
   # Tests are named by name or case, never by CTest's numbers, and a pass is not named.
   ! grep -qE "^  [a-z-]+: [0-9]+:|ctest itself failed|robot_e2e —" "$state/out" || fail "test.sh names a test wrongly"
+  # A skip is named only where one happened.
+  [[ "$settings" == *FAKE_SKIP=yes* ]] || ! grep -q "skipped" "$state/out" || fail "test.sh names a skip that did not happen"
   if [ "$failed" -eq 1 ]; then
     sed 's/^/  | /' "$state/out" >&2
     exit 1
   fi
 done
-echo "PASS: test.sh names every failure and every retried pass, and runs both groups"
+echo "PASS: test.sh names every failure, timeout, retried pass and skip, and runs both groups"

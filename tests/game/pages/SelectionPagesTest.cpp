@@ -196,7 +196,9 @@ TEST_F(PageMethodsTest, TheToyPagesDensityKeepsToWhatTheToysThicknessAllows)
         run.replace(run.find("$v"), 2, c.sent);
         const int32_t notices = Notices().GetReportedCount();
         RunOnModePage(run);
-        if (c.density > 0.0f) EXPECT_FLOAT_EQ(toy->GetDensity(), c.density);
+        if (c.density > 0.0f) {
+            EXPECT_FLOAT_EQ(toy->GetDensity(), c.density);
+        }
         const float perArea = toy->GetDensity() * toy->GetVolumeZ();
         EXPECT_TRUE(perArea >= Toy::kMinAreaWeight && perArea <= Toy::kMaxAreaWeight) << perArea;
         EXPECT_EQ(mGame->mToys.GetSelected(), toy);

@@ -77,7 +77,9 @@ TEST_F(TerrainShapePageTest, TheShapeButtonsShapeTheLevelAndCtrlZTakesThemBack)
     for (const char* button : buttons) {
         SCOPED_TRACE(button);
         // A grid of its own, which Default fragments gives up for the picture's.
-        if (std::string(button) == "sto_frag") ASSERT_TRUE(Ground()->SetFragments(5, 3));
+        if (std::string(button) == "sto_frag") {
+            ASSERT_TRUE(Ground()->SetFragments(5, 3));
+        }
         const std::vector<float> before = Shape(Ground()->mFrame);
         ASSERT_TRUE(mHands->Use(kEditModeTerrain, button, "lua on click"));
         ASSERT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;

@@ -85,8 +85,9 @@ protected:
             setenv("KIV_REPLAY_CHILD_PARALLEL", parallel ? "1" : "0", 1);
             setenv("KIV_REPLAY_CHILD_STEPS", std::to_string(steps).c_str(), 1);
             char self[] = "/proc/self/exe";
-            char filter[] = "--gtest_filter=ReplayFixture.ChildReplaysTheRecordingNamedByItsParent";
-            char* args[] = {self, filter, nullptr};
+            char filter[] = "--gtest_filter=ReplayFixture.DISABLED_ChildReplaysTheRecordingNamedByItsParent";
+            char disabled[] = "--gtest_also_run_disabled_tests";
+            char* args[] = {self, filter, disabled, nullptr};
             execv(self, args);
             _exit(3);
         }
@@ -202,10 +203,12 @@ TEST_F(ReplayFixture, ARecordingPlayedWithTheMouseReplaysInASecondProcess)
         << "the second process's replay of the played recording differed";
 }
 
-TEST_F(ReplayFixture, ChildReplaysTheRecordingNamedByItsParent)
+// The second process of the replay tests: disabled, so that a run of the
+// suite leaves it to them instead of counting it as a case that skipped.
+TEST_F(ReplayFixture, DISABLED_ChildReplaysTheRecordingNamedByItsParent)
 {
     const char* file = std::getenv(kChildRecordingVariable);
-    if (!file) GTEST_SKIP() << "runs only as the second process of a replay test";
+    ASSERT_NE(file, nullptr) << "runs only as the second process of a replay test";
     gSettings->mParallelismEnabled = std::string(std::getenv("KIV_REPLAY_CHILD_PARALLEL")) == "1";
     std::filesystem::create_directories(ToOsPath(mFolder.PathOf("Scenes")));
     std::filesystem::copy_file(file, ToOsPath(mGame->GetRecordingFilePath()));

@@ -1006,7 +1006,9 @@ TEST_F(RobotEditTest, TheParticleSelectionFollowsTheSelectedLink)
         EXPECT_EQ(systems.GetSelectedIndex(), c.selected);
         EXPECT_EQ(mGame->mSceneEditor.mParticlesInRobotBuilder, c.turns);
         EXPECT_EQ(mGame->mSceneEditor.mParticleMaterialMode, c.turns ? 0 : 4);
-        if (c.turns) EXPECT_EQ(SelectedParticleSystem(*mGame), c.found ? systems[c.selected] : nullptr);
+        if (c.turns) {
+            EXPECT_EQ(SelectedParticleSystem(*mGame), c.found ? systems[c.selected] : nullptr);
+        }
         if (c.withoutRobot) break; // the last case: the robot and its links are gone
 
         link->mBuiltSystemId = ownId;

@@ -113,7 +113,9 @@ TEST_F(RobotPageTest, ANameLongerThanARobotsNameIsCutAndTheBuilderTold)
         EXPECT_EQ(EditRobot()->GetName(), c.kept);
         const bool cut = std::string(c.typed) != c.kept;
         EXPECT_EQ(Notices().GetReportedCount(), cut ? 1 : 0) << Notices().GetLast();
-        if (cut) EXPECT_NE(Notices().GetLast().find(std::string("\"") + c.kept + "\""), std::string::npos) << Notices().GetLast();
+        if (cut) {
+            EXPECT_NE(Notices().GetLast().find(std::string("\"") + c.kept + "\""), std::string::npos) << Notices().GetLast();
+        }
     }
     EXPECT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
 }

@@ -65,7 +65,9 @@ TEST(GridLayout, CellOfACoordinateMatchesTheDivisionAtEveryBoundary)
             int32_t column = -99;
             ASSERT_TRUE(layout.CellCoordinate(c.v, layout.mX0, layout.mColumns, column));
             EXPECT_EQ(column, CellByDivision(c.v, layout.mX0, layout.mColumns, size)) << size << " at " << c.v;
-            if (c.column != -2) EXPECT_EQ(column, c.column) << size << " at " << c.v;
+            if (c.column != -2) {
+                EXPECT_EQ(column, c.column) << size << " at " << c.v;
+            }
         }
         int32_t untouched = 7;
         EXPECT_FALSE(layout.CellCoordinate(std::numeric_limits<float>::quiet_NaN(), layout.mX0, layout.mColumns,

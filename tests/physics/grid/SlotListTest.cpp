@@ -166,8 +166,9 @@ TEST(SlotList, EveryChangeToACellsListMovesItsCount)
         }
         for (int32_t cell = 0; cell < kCells; ++cell) {
             const bool moved = list.GetCellChanges(cell) != counts[static_cast<size_t>(cell)];
-            if (CellList(list, cell) != lists[static_cast<size_t>(cell)])
+            if (CellList(list, cell) != lists[static_cast<size_t>(cell)]) {
                 ASSERT_TRUE(moved) << "cell " << cell << " step " << step << " action " << action;
+            }
             if (touched < 0) continue;
             bool listsTouched = false;
             for (int32_t node = list.GetObject(touched).mFirstNode; node >= 0; node = list.GetNode(node).mNext)
