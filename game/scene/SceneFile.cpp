@@ -164,9 +164,13 @@ bool KIVGame::SaveSceneAndReadItBack(const std::string& path)
         handles.push_back(o->mScriptHandle.IsTaken() ? o->mScriptHandle.Get(o) : 0);
     }
     const int32_t robot = mScenario.GetRobotSelectedIndex();
+    mSceneEditor.mTerrainEdits.BeginSave(mTerrainObjects);
     // Read back only once it is on disk: after a failed save the file holds the old scene, and
     // reading it would throw the edits away.
-    if (!SaveScene(path)) return false;
+    if (!SaveScene(path)) {
+        mSceneEditor.mTerrainEdits.EndSave();
+        return false;
+    }
     if (LoadScene(path)) {
         for (int32_t i = 0; i < mTerrainObjects.Count() && i < int32_t(marked.size()); ++i) {
             mTerrainObjects[i]->mEditSelected = marked[size_t(i)];
@@ -177,6 +181,7 @@ bool KIVGame::SaveSceneAndReadItBack(const std::string& path)
         if (robot < mScenario.GetRobotsCount()) mScenario.SelectRobot(robot);
     }
     RebuildDerivedState();
+    mSceneEditor.mTerrainEdits.EndSave();
     return true;
 }
 

@@ -72,6 +72,17 @@ TerrainCommand ReadTerrainCommand(const InputDevices& in)
     return TerrainCommand::kNone;
 }
 
+// What a drag of the tool is called in the undo notices.
+const char* DragCaption(int32_t tool)
+{
+    switch (tool) {
+    case kToolMove: return "move";
+    case kToolRotate: return "turn";
+    case kToolScale: return "scale";
+    default: return "frame handle drag";
+    }
+}
+
 } // namespace
 
 bool SceneEditor::TerrainTakesEdits() const
@@ -82,10 +93,10 @@ bool SceneEditor::TerrainTakesEdits() const
     return false;
 }
 
-void SceneEditor::EditSelectedTerrain(const std::function<void()>& change)
+void SceneEditor::EditSelectedTerrain(const std::string& caption, const std::function<void()>& change)
 {
     if (!TerrainTakesEdits()) return;
-    mTerrainEdits.BeginEdit(mGame.mTerrainObjects);
+    mTerrainEdits.BeginEdit(mGame.mTerrainObjects, caption);
     change();
     mTerrainEdits.EndEdit();
 }
@@ -259,7 +270,7 @@ void SceneEditor::RunTerrainMouse()
 {
     const SceneEditFrame& f = mFrame;
     // Each drag of a tool is one step Ctrl+Z takes back, as the pieces were when the button went down.
-    if (f.mTool != kToolSelect && f.mPressed) mTerrainEdits.BeginEdit(mGame.mTerrainObjects);
+    if (f.mTool != kToolSelect && f.mPressed) mTerrainEdits.BeginEdit(mGame.mTerrainObjects, DragCaption(f.mTool));
     switch (f.mTool) {
     case kToolSelect:
         if (f.mClicked) SelectTerrainObjectAt(f.mMouseView);
@@ -319,11 +330,13 @@ void SceneEditor::RunTerrainKeys(const InputDevices& in)
         STO_SetCollisions(mGame, command == TerrainCommand::kCollisionsOn);
         break;
     case TerrainCommand::kUndo:
-        if (mTerrainEdits.Undo()) RefreshAfterTerrainEdit();
+    case TerrainCommand::kRedo: {
+        const TerrainEditHistory::Outcome outcome =
+            command == TerrainCommand::kUndo ? mTerrainEdits.Undo() : mTerrainEdits.Redo();
+        if (outcome.mChanged) RefreshAfterTerrainEdit();
+        ReportNotice(outcome.mNotice);
         break;
-    case TerrainCommand::kRedo:
-        if (mTerrainEdits.Redo()) RefreshAfterTerrainEdit();
-        break;
+    }
     case TerrainCommand::kNone: break;
     }
 }

@@ -789,6 +789,74 @@ TEST_F(SceneEditorTest, ADraggedPieceKeepsItsShapeThroughResetsAndASaveAndCtrlZT
     EXPECT_EQ(shape(), kept);
 }
 
+// Each Ctrl+Z and Ctrl+Shift+Z in terrain mode names the edit it took back or
+// brought again, and says when nothing is left. A step whose piece is gone, or
+// has another picture since, can no longer be taken back: the press says so
+// and drops it, and stops there rather than take back an older edit, perhaps
+// of a piece out of view; the next press takes that one back.
+TEST_F(SceneEditorTest, TerrainUndoNamesEachStepAndStopsAtOneItCannotTakeBack)
+{
+    mGame->mEditMode = kEditModeTerrain;
+    const std::pair<const char*, int32_t> laterEdits[] = {
+        {"the piece has another picture since", Key::kPageDown},
+        {"the piece is gone", Key::kDelete},
+    };
+    for (const auto& [why, key] : laterEdits) {
+        SCOPED_TRACE(why);
+        NewGame();
+        mGame->mEditMode = kEditModeTerrain;
+        BendObject* a = Ground({100, 100});
+        BendObject* b = Ground({400, 100});
+        for (BendObject* o : {a, b}) o->mSavedFrame.Assign(o->mFrame);
+        const VectorF aBefore = a->mFrame.GetCorner(0);
+        Click(130, 110);
+        DragWith({Key::kLShift}, 2);
+        const VectorF aMoved = a->mFrame.GetCorner(0);
+        ASSERT_NE(aMoved, aBefore);
+        Click(430, 110);
+        ASSERT_EQ(Marked(), std::vector<int32_t>{1});
+        DragWith({Key::kLShift}, 2);
+        Press({key});
+
+        Press({Key::kLCtrl, Key::Letter('z')});
+        EXPECT_EQ(Notices().GetLast(),
+                  std::string("UNDO NOT APPLIED > terrain: move of Textures/Ground/g.png: ") + why + "; the step is dropped");
+        EXPECT_EQ(a->mFrame.GetCorner(0), aMoved) << "the press stops at the step it cannot take back";
+        Press({Key::kLCtrl, Key::Letter('z')});
+        EXPECT_EQ(Notices().GetLast(), "UNDO APPLIED > terrain: move of Textures/Ground/g.png");
+        EXPECT_EQ(a->mFrame.GetCorner(0), aBefore);
+        Press({Key::kLCtrl, Key::Letter('z')});
+        EXPECT_EQ(Notices().GetLast(), "UNDO: nothing left to take back in the terrain");
+        EXPECT_EQ(a->mFrame.GetCorner(0), aBefore);
+
+        Press({Key::kLCtrl, Key::kLShift, Key::Letter('z')});
+        EXPECT_EQ(Notices().GetLast(), "REDO APPLIED > terrain: move of Textures/Ground/g.png");
+        EXPECT_EQ(a->mFrame.GetCorner(0), aMoved);
+        Press({Key::kLCtrl, Key::kLShift, Key::Letter('z')});
+        EXPECT_EQ(Notices().GetLast(), "REDO: nothing left to bring again in the terrain") << "the dropped step is gone";
+        EXPECT_EQ(a->mFrame.GetCorner(0), aMoved);
+    }
+}
+
+// A new edit after Ctrl+Z takes the way back to the undone edit away:
+// Ctrl+Shift+Z then has nothing to bring again, and the new edit stays.
+TEST_F(SceneEditorTest, ANewTerrainEditLeavesNothingToRedo)
+{
+    mGame->mEditMode = kEditModeTerrain;
+    Ground({100, 100})->mSavedFrame.Assign(Piece().mFrame);
+    Click(130, 110);
+    DragWith({Key::kLShift}, 2);
+    Press({Key::kLCtrl, Key::Letter('z')});
+    Frame({MouseTo(130, 110)});
+    DragWith({Key::kLCtrl}, 1);
+    const std::vector<VectorF> turned{Piece().mFrame.GetCorner(0), Piece().mFrame.GetCorner(2)};
+    Press({Key::kLCtrl, Key::kLShift, Key::Letter('z')});
+    EXPECT_EQ(Notices().GetLast(), "REDO: nothing left to bring again in the terrain");
+    EXPECT_EQ((std::vector<VectorF>{Piece().mFrame.GetCorner(0), Piece().mFrame.GetCorner(2)}), turned);
+    Press({Key::kLCtrl, Key::Letter('z')});
+    EXPECT_EQ(Notices().GetLast(), "UNDO APPLIED > terrain: turn of Textures/Ground/g.png");
+}
+
 // A piece made by Insert or Ctrl+Insert is the one the terrain page shows and
 // the frame outlines (the current one), not only marked; after Delete the piece
 // that takes the current place is selected only where the player sees it.
@@ -938,9 +1006,10 @@ TEST_F(SceneEditorTest, SelectionCommandsSetEveryMarkedObjectAndReadTheCurrentOn
     EXPECT_EQ(STO_GetBlender(*mGame), 0);
 }
 
-// The terrain commands need the scene and nothing of the game around it: on a plain scene, as
-// the tools and the physics tests build, they move a piece, take it out of the grid and back,
-// and mark the grid's cells that hold it.
+// The terrain page's switches need the scene and nothing of the game around it: on a plain
+// scene, as the tools and the physics tests build, they take a piece out of the grid and back,
+// and mark the grid's cells that hold it. The shape commands ask who called them, which only
+// the game knows: moved by a script, the piece is entered in the grid where it went.
 TEST_F(SceneEditorTest, TerrainCommandsWorkOnAPlainScene)
 {
     Scene scene;
@@ -954,11 +1023,17 @@ TEST_F(SceneEditorTest, TerrainCommandsWorkOnAPlainScene)
     STO_SetCollisions(scene, false);
     EXPECT_EQ(piece->mStaticSlot, -1);
     EXPECT_EQ(scene.mGridCellShapes.Count(), 0) << "no cell holds terrain";
-    STO_MoveXY(scene, 200.0f, 0.0f);
-    EXPECT_EQ(piece->mFrame.GetCorner(0).mX, 200.0f);
-    STO_SetCollisions(scene, true);
-    EXPECT_GE(piece->mStaticSlot, 0);
-    EXPECT_GT(scene.mGridCellShapes.Count(), 0);
+
+    BendObject* moved = mGame->mTerrainObjects.AppendNew();
+    ASSERT_TRUE(moved->SetTexture(*mTextures, "Ground\\g.png"));
+    moved->mEditSelected = 1;
+    STO_SetCollisions(*mGame, false);
+    ASSERT_EQ(mGame->mGridCellShapes.Count(), 0);
+    STO_MoveXY(*mGame, 200.0f, 0.0f);
+    EXPECT_EQ(moved->mFrame.GetCorner(0).mX, 200.0f);
+    STO_SetCollisions(*mGame, true);
+    EXPECT_GE(moved->mStaticSlot, 0);
+    EXPECT_GT(mGame->mGridCellShapes.Count(), 0);
 }
 
 TEST_F(SceneEditorTest, TheParticlePageNamesTheListItShows)
