@@ -68,7 +68,7 @@ void KIVGame::PlaceTerrainForRun(bool replay)
         if (!mRecordingTerrain.IsInPlace()) return;
         mRecordingTerrain.GiveBack(mTerrainObjects);
     } else {
-        if (mRecordingTerrain.IsInPlace() || !mRecordingTerrain.Differs(mTerrainObjects)) return;
+        if (mRecordingTerrain.IsInPlace() || !mRecordingTerrain.DiffersFromKept(mTerrainObjects)) return;
         if (!mRecordingTerrain.PutInPlace(mTerrainObjects, mTextureLib)) {
             ReportNotice("the replay runs on the edited terrain: the terrain its recording began with could not "
                          "be built again");

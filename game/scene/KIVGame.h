@@ -244,7 +244,8 @@ public:
     bool SaveMaterials();
     bool LoadScene(const std::string& path);
     // Ctrl+S: saves, and once the file holds the scene reads it back, keeping what the editor had
-    // selected. False, told to the player, when the scene could not be saved.
+    // selected and the order of the scene's list: the run goes on as though no save had been
+    // made. False, told to the player, when the scene could not be saved.
     bool SaveSceneAndReadItBack(const std::string& path);
     // After a load or a reset: the terrain's pictures, its collision entries
     // (the toys' grid entries and crossings made anew with them), the layers'

@@ -3,6 +3,7 @@
 #include "base/Platform.h"
 #include "game/loop/GameKeys.h"
 #include "game/scene/KIVGame.h"
+#include "game/scene/TerrainOrder.h"
 #include "game/scene_editor/SceneEditor.h"
 #include "game/scene_editor/SelectionCommands.h"
 #include "physics/terrain/BendObject.h"
@@ -251,7 +252,10 @@ bool SceneEditor::MoveSelectedToLayerEnd(bool toBack)
     BendObject* o = GetFirstSelectedTerrainObject();
     DepthLayer* layer = o ? mGame.mLayers.GetLayer(o->GetLayer()) : nullptr;
     if (!layer) return false;
-    return toBack ? layer->mTerrainObjects.MoveValueToBack(o) : layer->mTerrainObjects.MoveValueToFront(o);
+    if (!(toBack ? layer->mTerrainObjects.MoveValueToBack(o) : layer->mTerrainObjects.MoveValueToFront(o))) return false;
+    // The layers are sorted anew from the scene's list at every level reset and save.
+    TakeLayerOrdersIntoList(mGame.mLayers, mGame.mTerrainObjects);
+    return true;
 }
 
 void SceneEditor::RunTerrainActions(const InputDevices& in)

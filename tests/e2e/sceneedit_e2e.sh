@@ -5,7 +5,8 @@
 # the grid's cells that hold terrain, F9 starts the level again with both
 # pieces where the drags left them, and Ctrl+S then saves them there; the game
 # started again shows both pieces where they were left, and the scene file
-# holds one terrain object more. Screenshots are kept in the output
+# holds one terrain object more. On a tree of its own, a save in the middle of
+# a recording lets the recording go on. Screenshots are kept in the output
 # folder for a person to look at.
 # usage: sceneedit_e2e.sh <runnable tree> <output folder>
 set -u
@@ -126,4 +127,64 @@ copied=$(changed edit-before edit-restarted 470,390,570,460)
 echo "changed pixels: $lifted where the piece was lifted to, $copied where its copy went"
 [ "$lifted" -gt 1500 ] || fail "the lifted piece does not show after the restart ($lifted pixels changed)"
 [ "$copied" -gt 1500 ] || fail "the copy does not show after the restart ($copied pixels changed)"
+
+# ---- A save during a recording lets the recording go on ----
+# On a tree of its own. The pointer goes above the ground, where the far hills
+# show, and a click picks a piece there; Ctrl+Insert copies it and Ctrl+Home
+# takes the copy a layer further back, so the copy comes last in the game's
+# list and before the plane of play's pieces in the file, whichever layer the
+# click found. F9 starts a recording, paused, whose steps are O's single
+# steps; Ctrl+S in their middle saves the scene, and Ctrl+F10 then saves a
+# recording that holds the steps on both sides of the save, and nothing said
+# the recording ended.
+cp -r "$tree" "$work/rec" || fail "cannot copy $tree"
+recscene="$work/rec/Scenes/Scene01.kis"
+kir="$work/rec/Scenes/recording01.kir"
+errors="$out/sceneedit-record-stderr.txt"
+backups() { find "$work/rec/Scenes/backups" -maxdepth 1 -name 'Scene01.*.kis' 2>/dev/null | wc -l; }
+# wait_until <what> <command>...: the game's own state (a file it wrote) looked at until it holds,
+# with a deadline only against a game that never gets there.
+wait_until() {
+  local what=$1
+  shift
+  for _ in $(seq 300); do
+    "$@" && return 0
+    kill -0 "$game" 2>/dev/null || fail "the game ended before $what: $(cat "$errors")"
+    sleep 0.1
+  done
+  fail "no $what within 30 seconds"
+}
+scene_backed_up() { [ "$(backups)" -gt "$backups_before" ]; }
+recording_saved() { [ -s "$kir" ]; }
+
+for _ in $(seq 50); do
+  step xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+step xdotool mousemove 1200 760
+start_game "$work/rec/Bin" "$errors"
+aim_spot
+wait_for_patch record-start 200x200+800+100 107 161 219
+key p
+key F2
+mouse_to 300 400
+key 2
+step xdotool click 1
+key ctrl+Insert ctrl+Home F9
+taps o 30 || fail "the single steps before the save could not be sent"
+backups_before=$(backups)
+key ctrl+s
+wait_until "backup of the scene Ctrl+S saved" scene_backed_up
+taps o 30 || fail "the single steps after the save could not be sent"
+key ctrl+F10
+wait_until "recording saved by Ctrl+F10" recording_saved
+n=$(od -An -tu4 -j1 -N4 "$kir" | tr -d ' ')
+m=$(od -An -tu4 -j$((6 + 8 * n)) -N4 "$kir" | tr -d ' ')
+echo "the recording across the save holds $m steps"
+grep -m1 "the recording ends" "$errors" && fail "the save ended the recording"
+[ "$m" -gt 30 ] || fail "the recording holds $m steps: it ended at the save"
+[ "$(terrain_count "$recscene")" -eq $((count_before + 1)) ] ||
+  fail "the scene saved during the recording holds $(terrain_count "$recscene") terrain objects, not the copy too"
+
+stop_game
 echo "PASS"

@@ -335,12 +335,12 @@ TEST_F(SceneEditorTest, TerrainOperationsChangeTheMarkedObjects)
         SCOPED_TRACE(c.name);
         mGame->mTerrainObjects.DeleteAll();
         BendObject* a = Ground({100, 100});
-        Ground({600, 600});
+        const BendObject* unmarked = Ground({600, 600});
         BendObject* b = Ground({300, 100});
         a->mEditSelected = b->mEditSelected = 1;
         c.run(Editor(), *mGame);
         c.check(*mGame, a, b);
-        EXPECT_EQ(mGame->mTerrainObjects[1]->mFrame.GetCorner(0).mX, 600.0f) << "unmarked objects stay";
+        EXPECT_EQ(unmarked->mFrame.GetCorner(0).mX, 600.0f) << "unmarked objects stay";
     }
 }
 
@@ -855,6 +855,49 @@ TEST_F(SceneEditorTest, ANewTerrainEditLeavesNothingToRedo)
     EXPECT_EQ((std::vector<VectorF>{Piece().mFrame.GetCorner(0), Piece().mFrame.GetCorner(2)}), turned);
     Press({Key::kLCtrl, Key::Letter('z')});
     EXPECT_EQ(Notices().GetLast(), "UNDO APPLIED > terrain: turn of Textures/Ground/g.png");
+}
+
+// Home and End put a piece first or last within its layer, as the designer
+// sees it drawn. A level reset (F9) and a save read back (Ctrl+S), which sort
+// the layers anew from the scene's list, keep that order, and so does the file.
+TEST_F(SceneEditorTest, HomeAndEndOrderWithinALayerOutlastResetsAndASave)
+{
+    mGame->mEditMode = kEditModeTerrain;
+    // Three pieces stacked corner over corner, and one on the layer behind between them in the scene's list.
+    Ground({100, 100});
+    Ground({500, 500}, -1);
+    Ground({110, 105});
+    Ground({120, 110});
+    // Each piece of the plane of play by its left edge, in the order the layer draws them.
+    auto drawn = [&] {
+        std::vector<float> order;
+        for (const BendObject* o : mGame->mLayers.GetLayer(0)->mTerrainObjects) order.push_back(o->mFrame.GetCorner(0).mX);
+        return order;
+    };
+    ASSERT_EQ(drawn(), (std::vector<float>{100, 110, 120}));
+    Click(180, 140);  // only the last piece lies there
+    Press({Key::kHome});
+    Click(102, 101);  // only the first
+    Press({Key::kEnd});
+    const std::vector<float> ordered{120, 110, 100};
+    ASSERT_EQ(drawn(), ordered);
+    const std::pair<const char*, std::function<void()>> afterwards[] = {
+        {"F9", [&] { mGame->ResetLevel(false); }},
+        {"Ctrl+S", [&] { ASSERT_TRUE(mGame->SaveSceneAndReadItBack(mGame->GetSceneFilePath())); }},
+        {"F9 after the save", [&] { mGame->ResetLevel(false); }},
+    };
+    for (const auto& [what, run] : afterwards) {
+        run();
+        EXPECT_EQ(drawn(), ordered) << what;
+    }
+    KIVGame loaded;
+    loaded.mTextureLib = mTextures.get();
+    loaded.mLayers.SetDefaultLayers();
+    ASSERT_TRUE(loaded.LoadScene(mGame->GetSceneFilePath()));
+    loaded.RebuildDerivedState();
+    std::vector<float> read;
+    for (const BendObject* o : loaded.mLayers.GetLayer(0)->mTerrainObjects) read.push_back(o->mFrame.GetCorner(0).mX);
+    EXPECT_EQ(read, ordered) << "the file";
 }
 
 // A piece made by Insert or Ctrl+Insert is the one the terrain page shows and
