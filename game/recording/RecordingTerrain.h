@@ -35,6 +35,12 @@ public:
     // in is the same, and so is the recording's. The run is compared with the
     // start the save made from now on; a replay still starts on the kept one.
     void FollowSave(const PtrArray<BendObject>& terrain);
+    // The level's own terrain: the list given, or the one set aside while the
+    // copies stand in its place.
+    const PtrArray<BendObject>& LevelTerrain(const PtrArray<BendObject>& terrain) const
+    {
+        return mInPlace ? mLevelTerrain : terrain;
+    }
     // The kept terrain's copies in place of the level's, which is set aside
     // with its selection; no copy is selected. False, with the level's terrain
     // left in place, when nothing is kept or the copies cannot be made (then

@@ -32,13 +32,18 @@ std::string KIVGame::GetShownPath(const std::string& path) const
     return ShownPath(path, mDataRoot);
 }
 
+bool KIVGame::WriteLevel(MemoryStream& s, const PtrArray<BendObject>& terrain, bool levelStart) const
+{
+    const Array<BendObject*> ordered = TerrainInFileOrder(mLayers, terrain);
+    bool ok = s.WriteByte(kSceneFileVersion) && s.WriteInt(ordered.Count());
+    for (const BendObject* o : ordered) ok = ok && (levelStart ? o->WriteLevelStart(s) : o->Write(s));
+    return ok && mScenario.Write(s);
+}
+
 bool KIVGame::SaveScene(const std::string& path)
 {
     MemoryStream s;
-    const Array<BendObject*> ordered = TerrainInFileOrder(mLayers, mTerrainObjects);
-    bool ok = s.WriteByte(kSceneFileVersion) && s.WriteInt(ordered.Count());
-    for (BendObject* o : ordered) ok = ok && o->Write(s);
-    ok = ok && mScenario.Write(s);
+    bool ok = WriteLevel(s, mTerrainObjects, false);
     std::string reason = "out of memory";
     // A file that would not load is all the player has of that scene: it is
     // replaced only once a copy of it is safe among the backups.
@@ -175,6 +180,7 @@ bool KIVGame::SaveSceneAndReadItBack(const std::string& path)
     RebuildDerivedState();
     if (runGoesOn) mRecordingTerrain.FollowSave(mTerrainObjects);
     mSceneEditor.mTerrainEdits.EndSave();
+    NoteLevelSaved();
     return true;
 }
 

@@ -6,8 +6,9 @@
 # pieces where the drags left them, and Ctrl+S then saves them there; the game
 # started again shows both pieces where they were left, and the scene file
 # holds one terrain object more. On a tree of its own, a save in the middle of
-# a recording lets the recording go on. Screenshots are kept in the output
-# folder for a person to look at.
+# a recording lets the recording go on, and an edit left unsaved is kept aside
+# as the game ends. Screenshots are kept in the output folder for a person to
+# look at.
 # usage: sceneedit_e2e.sh <runnable tree> <output folder>
 set -u
 tree=$1
@@ -136,10 +137,12 @@ echo "changed pixels: $lifted where the piece was lifted to, $copied where its c
 # click found. F9 starts a recording, paused, whose steps are O's single
 # steps; Ctrl+S in their middle saves the scene, and Ctrl+F10 then saves a
 # recording that holds the steps on both sides of the save, and nothing said
-# the recording ended.
+# the recording ended. Moved afterwards and left unsaved, the copy is kept
+# aside as Escape ends the game, and the scene file stays as Ctrl+S left it.
 cp -r "$tree" "$work/rec" || fail "cannot copy $tree"
 recscene="$work/rec/Scenes/Scene01.kis"
 kir="$work/rec/Scenes/recording01.kir"
+kept="$work/rec/Scenes/backups/unsaved-edit-scene.kis"
 errors="$out/sceneedit-record-stderr.txt"
 backups() { find "$work/rec/Scenes/backups" -maxdepth 1 -name 'Scene01.*.kis' 2>/dev/null | wc -l; }
 # wait_until <what> <command>...: the game's own state (a file it wrote) looked at until it holds,
@@ -175,6 +178,7 @@ taps o 30 || fail "the single steps before the save could not be sent"
 backups_before=$(backups)
 key ctrl+s
 wait_until "backup of the scene Ctrl+S saved" scene_backed_up
+cp "$recscene" "$work/saved.kis"
 taps o 30 || fail "the single steps after the save could not be sent"
 key ctrl+F10
 wait_until "recording saved by Ctrl+F10" recording_saved
@@ -186,5 +190,12 @@ grep -m1 "the recording ends" "$errors" && fail "the save ended the recording"
 [ "$(terrain_count "$recscene")" -eq $((count_before + 1)) ] ||
   fail "the scene saved during the recording holds $(terrain_count "$recscene") terrain objects, not the copy too"
 
+key F9
+shift_drag 300 400 0 -60
 stop_game
+[ -f "$kept" ] || fail "the copy moved and left unsaved was not kept in $kept: $(cat "$errors")"
+grep -q "The level had unsaved edits: kept in Scenes/backups/unsaved-edit-scene.kis" "$errors" ||
+  fail "nothing said the unsaved edit was kept: $(cat "$errors")"
+cmp -s "$recscene" "$work/saved.kis" || fail "the end of the game wrote over the scene file"
+cmp -s "$kept" "$work/saved.kis" && fail "the kept level does not hold the move"
 echo "PASS"
