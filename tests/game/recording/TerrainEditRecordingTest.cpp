@@ -271,7 +271,8 @@ TEST_F(TerrainEditRecordingTest, ASwitchTurnedDuringAReplayStartsItAgainOnTheTer
 // A copy of a far piece (Ctrl+Insert) comes last in the scene's list but
 // before the plane of play's pieces in the file: read back, the pieces keep
 // their places in the list, the copy still last, and F10 replays the whole
-// run, through the save, every sample matching.
+// run on the level's own terrain, through the save, every sample matching,
+// with nothing said of a terrain edit.
 TEST_F(TerrainEditRecordingTest, ASaveDuringARecordingLetsItGoOn)
 {
     PlayerHands& hands = *mPlayer;
@@ -306,6 +307,7 @@ TEST_F(TerrainEditRecordingTest, ASaveDuringARecordingLetsItGoOn)
     }
     EXPECT_GE(mGame->mFrameIndex, steps - 1);
     EXPECT_TRUE(matched) << Notices().GetLast();
+    EXPECT_EQ(Notices().GetReportedCount(), notices) << "F10 took the save for a terrain edit: " << Notices().GetLast();
 }
 
 // What a script does to a piece during play is play's: it changes the frame
