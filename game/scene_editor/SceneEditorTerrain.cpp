@@ -252,7 +252,8 @@ bool SceneEditor::MoveSelectedToLayerEnd(bool toBack)
     BendObject* o = GetFirstSelectedTerrainObject();
     DepthLayer* layer = o ? mGame.mLayers.GetLayer(o->GetLayer()) : nullptr;
     if (!layer) return false;
-    if (!(toBack ? layer->mTerrainObjects.MoveValueToBack(o) : layer->mTerrainObjects.MoveValueToFront(o))) return false;
+    Array<BendObject*>& drawn = layer->mTerrainObjects;
+    if (!(toBack ? drawn.MoveValueToBack(o) : drawn.MoveValueToFront(o))) return false;
     // The layers are sorted anew from the scene's list at every level reset and save.
     TakeLayerOrdersIntoList(mGame.mLayers, mGame.mTerrainObjects);
     return true;
