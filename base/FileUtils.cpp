@@ -146,13 +146,15 @@ std::string GetBackupFilePath(const std::string& path, const std::tm& time, int3
     return extension.empty() ? backup : backup + "." + extension;
 }
 
-bool BackupFileBeforeSave(const std::string& path)
+bool BackupFileBeforeSave(const std::string& path, std::string* written)
 {
     if (!IsExistingFile(path)) return false;
     if (!CreateFolders(GetBackupsFolder(path))) return false;
     std::tm now = GetLocalTime();
     for (int32_t copy = 1; copy <= kMaxCopiesPerSecond; ++copy) {
-        CopyResult result = CopyFileNoOverwrite(path, GetBackupFilePath(path, now, copy));
+        const std::string backup = GetBackupFilePath(path, now, copy);
+        CopyResult result = CopyFileNoOverwrite(path, backup);
+        if (result == CopyResult::kCopied && written) *written = backup;
         if (result != CopyResult::kTargetExists) return result == CopyResult::kCopied;
     }
     return false;

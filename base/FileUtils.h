@@ -57,8 +57,9 @@ void ListDirectoryFilesWithTimes(const std::string& folder, const std::string& m
 std::string GetBackupFilePath(const std::string& path, const std::tm& time, int32_t copyNumber);
 // Copies an existing file to its dated backup name before it is overwritten,
 // creating the backups folder when missing; never overwrites an earlier
-// backup. False when no backup was written (no file, or the copy failed).
-bool BackupFileBeforeSave(const std::string& path);
+// backup. False when no backup was written (no file, or the copy failed);
+// where it was written goes to `written` when given.
+bool BackupFileBeforeSave(const std::string& path, std::string* written = nullptr);
 // What every saver does: keeps a dated backup of the old file, then replaces
 // it atomically with the stream. True when the new file was written; an old
 // file that could not be backed up is not replaced (the stream says why).

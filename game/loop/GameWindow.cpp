@@ -8,6 +8,7 @@
 #include "game/loop/WindowSystem.h"
 #include "game/scene/KIVGame.h"
 #include "game/robot_editor/EditRobotRecovery.h"
+#include "game/scene/UnsavedLevel.h"
 #include "game/robot_editor/RobotPhoto.h"
 #include "game/drawing/ScenePass.h"
 #include "game/loop/SdlEventPump.h"
@@ -99,6 +100,7 @@ void KIVGame::Quit()
     if (mQuit) return;
     mQuit = true;
     KeepUnsavedEditRobot(*this);
+    KeepUnsavedLevel(*this);
 }
 
 int KIVGame::RunMainLoop()

@@ -68,7 +68,7 @@ void KIVGame::PlaceTerrainForRun(bool replay)
         if (!mRecordingTerrain.IsInPlace()) return;
         mRecordingTerrain.GiveBack(mTerrainObjects);
     } else {
-        if (mRecordingTerrain.IsInPlace() || !mRecordingTerrain.Differs(mTerrainObjects)) return;
+        if (mRecordingTerrain.IsInPlace() || !mRecordingTerrain.DiffersFromKept(mTerrainObjects)) return;
         if (!mRecordingTerrain.PutInPlace(mTerrainObjects, mTextureLib)) {
             ReportNotice("the replay runs on the edited terrain: the terrain its recording began with could not "
                          "be built again");
@@ -157,6 +157,12 @@ std::string KIVGame::GetRecordingFilePath() const { return mDataRoot + "Scenes\\
 bool KIVGame::SaveRecording()
 {
     const std::string path = GetRecordingFilePath();
+    // A recording of no step replays nothing: it would only push the kept one among the backups.
+    if (mRecordedFrames.Count() == 0) {
+        ReportNotice("the recording holds no step, so it was not saved: " + GetShownPath(path) +
+                     " keeps the one saved before (play a moment after F9, then Ctrl+F10)");
+        return false;
+    }
     MemoryStream s;
     if (!WriteRecording(s, mRecordedChecks, mRecordedFrames) || !CreateFolders(GetPathDirectory(path)) ||
         !SaveStreamWithBackup(s, path)) {

@@ -20,11 +20,26 @@ bool RecordingTerrain::PieceStart::IsStartOf(const BendObject& piece) const
            mFrame.HasSameShape(piece.mSavedFrame) && mPicture == piece.GetOrigTextureFn();
 }
 
+std::vector<RecordingTerrain::PieceStart> RecordingTerrain::StartsOf(const PtrArray<BendObject>& terrain)
+{
+    std::vector<PieceStart> starts;
+    starts.reserve(size_t(terrain.Count()));
+    for (const BendObject* o : terrain) starts.emplace_back(*o);
+    return starts;
+}
+
+bool RecordingTerrain::Differ(const std::vector<PieceStart>& starts, const PtrArray<BendObject>& terrain)
+{
+    if (size_t(terrain.Count()) != starts.size()) return true;
+    for (int32_t i = 0; i < terrain.Count(); ++i)
+        if (!starts[size_t(i)].IsStartOf(*terrain[i])) return true;
+    return false;
+}
+
 void RecordingTerrain::Keep(const PtrArray<BendObject>& terrain)
 {
-    mStarts.clear();
-    mStarts.reserve(size_t(terrain.Count()));
-    for (const BendObject* o : terrain) mStarts.emplace_back(*o);
+    mStarts = StartsOf(terrain);
+    mRunStarts = mStarts;
     mHasKept = true;
     // Written over from the start: the buffer stays, its size follows what is written.
     mRecords.SetPosition(0);
@@ -34,11 +49,17 @@ void RecordingTerrain::Keep(const PtrArray<BendObject>& terrain)
 
 bool RecordingTerrain::Differs(const PtrArray<BendObject>& terrain) const
 {
-    if (!mHasKept) return false;
-    if (size_t(terrain.Count()) != mStarts.size()) return true;
-    for (int32_t i = 0; i < terrain.Count(); ++i)
-        if (!mStarts[size_t(i)].IsStartOf(*terrain[i])) return true;
-    return false;
+    return mHasKept && Differ(mRunStarts, terrain);
+}
+
+bool RecordingTerrain::DiffersFromKept(const PtrArray<BendObject>& terrain) const
+{
+    return mHasKept && Differ(mStarts, terrain);
+}
+
+void RecordingTerrain::FollowSave(const PtrArray<BendObject>& terrain)
+{
+    if (mHasKept) mRunStarts = StartsOf(terrain);
 }
 
 bool RecordingTerrain::PutInPlace(PtrArray<BendObject>& terrain, TextureLib* library)

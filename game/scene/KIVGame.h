@@ -90,8 +90,8 @@ public:
     // keys' presses end there, and its Return fires nothing while held.
     bool TakeFullScreenChord();
     // Ends the game (Escape held, Alt+F4, the window closed): the loop stops
-    // at once, and a robot being built with unsaved changes is kept for the
-    // next start.
+    // at once, a robot being built with unsaved changes is kept for the next
+    // start, and so are the level's unsaved edits.
     void Quit();
 
     // ---- the game frame (GameFrame.cpp) ----
@@ -237,6 +237,9 @@ public:
     std::string GetSceneFilePath() const;
     // A path as notices show it: relative to the data root when inside it, with "/" between folders.
     std::string GetShownPath(const std::string& path) const;
+    // The scene file's bytes of the terrain given and the scenario: each piece
+    // drawn as it is, or as a level reset starts it (levelStart).
+    bool WriteLevel(MemoryStream& stream, const PtrArray<BendObject>& terrain, bool levelStart) const;
     // Both report every failure as a notice naming the file and the reason.
     bool SaveScene(const std::string& path);
     // The default materials into their file beside the scenes; false, told
@@ -244,8 +247,13 @@ public:
     bool SaveMaterials();
     bool LoadScene(const std::string& path);
     // Ctrl+S: saves, and once the file holds the scene reads it back, keeping what the editor had
-    // selected. False, told to the player, when the scene could not be saved.
+    // selected and the order of the scene's list: the run goes on as though no save had been
+    // made. False, told to the player, when the scene could not be saved.
     bool SaveSceneAndReadItBack(const std::string& path);
+    // The level's start as last loaded or saved (UnsavedLevel.cpp), which the level at the
+    // game's end is compared with; none until a level was loaded.
+    void NoteLevelSaved();
+    std::optional<std::vector<uint8_t>> mSavedLevel;
     // After a load or a reset: the terrain's pictures, its collision entries
     // (the toys' grid entries and crossings made anew with them), the layers'
     // terrain lists, the light grid and the lights of the terrain, a shard

@@ -6,6 +6,7 @@
 #include "base/Platform.h"
 #include "base/TextFormat.h"
 #include "game/scene/KIVGame.h"
+#include "game/scene/TerrainOrder.h"
 #include "render/TextureLib.h"
 
 namespace KIV {
@@ -31,28 +32,18 @@ std::string KIVGame::GetShownPath(const std::string& path) const
     return ShownPath(path, mDataRoot);
 }
 
-namespace {
-// Layer by layer, so a load lists the objects in drawing order. Objects whose
-// layer lies outside the stack follow, so editing a layer number never loses
-// an object.
-Array<BendObject*> TerrainInFileOrder(const LayerList& layers, const PtrArray<BendObject>& objects)
+bool KIVGame::WriteLevel(MemoryStream& s, const PtrArray<BendObject>& terrain, bool levelStart) const
 {
-    Array<BendObject*> ordered;
-    for (int32_t i = 0; i < layers.GetLayerCount(); ++i)
-        for (BendObject* o : layers.GetLayerAt(i)->mTerrainObjects) ordered.PushBack(o);
-    for (BendObject* o : objects)
-        if (!layers.LayerExists(o->GetLayer()) || !ordered.Contains(o)) ordered.PushBack(o);
-    return ordered;
+    const Array<BendObject*> ordered = TerrainInFileOrder(mLayers, terrain);
+    bool ok = s.WriteByte(kSceneFileVersion) && s.WriteInt(ordered.Count());
+    for (const BendObject* o : ordered) ok = ok && (levelStart ? o->WriteLevelStart(s) : o->Write(s));
+    return ok && mScenario.Write(s);
 }
-} // namespace
 
 bool KIVGame::SaveScene(const std::string& path)
 {
     MemoryStream s;
-    const Array<BendObject*> ordered = TerrainInFileOrder(mLayers, mTerrainObjects);
-    bool ok = s.WriteByte(kSceneFileVersion) && s.WriteInt(ordered.Count());
-    for (BendObject* o : ordered) ok = ok && o->Write(s);
-    ok = ok && mScenario.Write(s);
+    bool ok = WriteLevel(s, mTerrainObjects, false);
     std::string reason = "out of memory";
     // A file that would not load is all the player has of that scene: it is
     // replaced only once a copy of it is safe among the backups.
@@ -147,36 +138,49 @@ bool KIVGame::SaveSceneAndReadItBack(const std::string& path)
                      "recording began with, not the level's; F9 brings the level's back");
         return false;
     }
-    // The file lists the terrain in drawing order, not in the order the pieces were added: the
-    // selection is found again by its place in the file, so the pages go on showing the piece
-    // the designer was working on, not whichever piece took over its place in the list. So is
-    // the state a file does not keep: where each piece's next shards are cut, which the run
-    // being recorded goes on with as though no save had been made.
+    // A save changes nothing of the run. The file lists the terrain layer by layer, the scene
+    // in the order the pieces came: the pieces read back take their places in the scene's list
+    // again, so the grid enters their edges as before and a recording finds each piece where it
+    // was. So does the state the file does not keep: the selection, where each piece's next
+    // shards are cut, and the handles the terrain steps Ctrl+Z can take back name them by.
     const Array<BendObject*> ordered = TerrainInFileOrder(mLayers, mTerrainObjects);
-    const int32_t current = ordered.IndexOf(mTerrainObjects.GetSelected());
+    std::vector<int32_t> places;
+    for (BendObject* o : ordered) places.push_back(mTerrainObjects.IndexOf(o));
+    const int32_t current = mTerrainObjects.GetSelectedIndex();
     std::vector<uint8_t> marked;
     std::vector<Random> shards;
-    // The terrain drags Ctrl+Z can take back name the pieces by their handles.
     std::vector<int32_t> handles;
-    for (BendObject* o : ordered) {
+    for (BendObject* o : mTerrainObjects) {
         marked.push_back(o->mEditSelected);
         shards.push_back(o->mRandom);
         handles.push_back(o->mScriptHandle.IsTaken() ? o->mScriptHandle.Get(o) : 0);
     }
     const int32_t robot = mScenario.GetRobotSelectedIndex();
+    // Whether the run goes on from the level's start as it is: an edit not yet seen still ends it.
+    const bool runGoesOn = !mRecordingTerrain.Differs(mTerrainObjects);
+    mSceneEditor.mTerrainEdits.BeginSave(mTerrainObjects);
     // Read back only once it is on disk: after a failed save the file holds the old scene, and
     // reading it would throw the edits away.
-    if (!SaveScene(path)) return false;
-    if (LoadScene(path)) {
-        for (int32_t i = 0; i < mTerrainObjects.Count() && i < int32_t(marked.size()); ++i) {
+    if (!SaveScene(path)) {
+        mSceneEditor.mTerrainEdits.EndSave();
+        return false;
+    }
+    if (LoadScene(path) && mTerrainObjects.Count() == int32_t(places.size())) {
+        std::vector<BendObject*> order(places.size());
+        for (size_t k = 0; k < places.size(); ++k) order[size_t(places[k])] = mTerrainObjects[int32_t(k)];
+        ArrangeTerrain(mTerrainObjects, order);
+        for (int32_t i = 0; i < mTerrainObjects.Count(); ++i) {
             mTerrainObjects[i]->mEditSelected = marked[size_t(i)];
             mTerrainObjects[i]->mRandom = shards[size_t(i)];
             if (handles[size_t(i)]) mSceneEditor.mTerrainEdits.HandOver(handles[size_t(i)], *mTerrainObjects[i]);
         }
-        mTerrainObjects.SetSelectedIndex(current < mTerrainObjects.Count() ? current : -1);
+        mTerrainObjects.SetSelectedIndex(current);
         if (robot < mScenario.GetRobotsCount()) mScenario.SelectRobot(robot);
     }
     RebuildDerivedState();
+    if (runGoesOn) mRecordingTerrain.FollowSave(mTerrainObjects);
+    mSceneEditor.mTerrainEdits.EndSave();
+    NoteLevelSaved();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "base/TextFormat.h"
 #include "game/robot_editor/EditRobotRecovery.h"
 #include "game/scene/KIVGame.h"
+#include "game/scene/UnsavedLevel.h"
 #include "game/scene/ShippedScene.h"
 #include "physics/terrain/Light.h"
 #include "physics/toys/Toy.h"
@@ -87,10 +88,14 @@ void KIVGame::LoadStartUpContent()
     AddWater(ShippedScene::kPoolSeed);
     // The first run is recorded as every later one: from a level reset.
     ResetLevel(false);
+    // The level the game ends with is compared with this one.
+    NoteLevelSaved();
     if (IsExistingFile(GetRobotsFolder(mDataRoot) + ShippedScene::kRobotFile))
         LoadRobotForEditing(ShippedScene::kRobotFile);
     // A robot left unsaved when the game last ended takes its place.
     BringBackUnsavedEditRobot(*this);
+    // Level edits kept at the last end are told of; this start plays the level as last saved.
+    TellOfKeptLevel(*this);
     // The first picture already shows the toys falling, the robot to be
     // steered and the dust rising beside it.
     mCamera.mPosition = mCamera.mTargetPosition = ShippedScene::kOpeningView;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include "base/Array.h"
 #include "base/MemoryStream.h"
 #include "base/Vector.h"
@@ -124,9 +125,9 @@ public:
     // with that it may show in place of the level's.
     bool TerrainTakesEdits() const;
     // A change of the marked pieces' shape as the level's start outside a drag
-    // (the terrain page's Shape buttons): one step Ctrl+Z takes back. The
-    // change makes its own refresh.
-    void EditSelectedTerrain(const std::function<void()>& change);
+    // (the terrain page's Shape buttons): one step Ctrl+Z takes back, called
+    // by the caption in its notices. The change makes its own refresh.
+    void EditSelectedTerrain(const std::string& caption, const std::function<void()>& change);
     // The drags of terrain pieces, and the terrain page's Shape buttons, that
     // Ctrl+Z and Ctrl+Shift+Z take back and bring again.
     TerrainEditHistory mTerrainEdits;

@@ -3,6 +3,7 @@
 #include "base/Platform.h"
 #include "game/loop/GameKeys.h"
 #include "game/scene/KIVGame.h"
+#include "game/scene/TerrainOrder.h"
 #include "game/scene_editor/SceneEditor.h"
 #include "game/scene_editor/SelectionCommands.h"
 #include "physics/terrain/BendObject.h"
@@ -72,6 +73,17 @@ TerrainCommand ReadTerrainCommand(const InputDevices& in)
     return TerrainCommand::kNone;
 }
 
+// What a drag of the tool is called in the undo notices.
+const char* DragCaption(int32_t tool)
+{
+    switch (tool) {
+    case kToolMove: return "move";
+    case kToolRotate: return "turn";
+    case kToolScale: return "scale";
+    default: return "frame handle drag";
+    }
+}
+
 } // namespace
 
 bool SceneEditor::TerrainTakesEdits() const
@@ -82,10 +94,10 @@ bool SceneEditor::TerrainTakesEdits() const
     return false;
 }
 
-void SceneEditor::EditSelectedTerrain(const std::function<void()>& change)
+void SceneEditor::EditSelectedTerrain(const std::string& caption, const std::function<void()>& change)
 {
     if (!TerrainTakesEdits()) return;
-    mTerrainEdits.BeginEdit(mGame.mTerrainObjects);
+    mTerrainEdits.BeginEdit(mGame.mTerrainObjects, caption);
     change();
     mTerrainEdits.EndEdit();
 }
@@ -240,7 +252,11 @@ bool SceneEditor::MoveSelectedToLayerEnd(bool toBack)
     BendObject* o = GetFirstSelectedTerrainObject();
     DepthLayer* layer = o ? mGame.mLayers.GetLayer(o->GetLayer()) : nullptr;
     if (!layer) return false;
-    return toBack ? layer->mTerrainObjects.MoveValueToBack(o) : layer->mTerrainObjects.MoveValueToFront(o);
+    Array<BendObject*>& drawn = layer->mTerrainObjects;
+    if (!(toBack ? drawn.MoveValueToBack(o) : drawn.MoveValueToFront(o))) return false;
+    // The layers are sorted anew from the scene's list at every level reset and save.
+    TakeLayerOrdersIntoList(mGame.mLayers, mGame.mTerrainObjects);
+    return true;
 }
 
 void SceneEditor::RunTerrainActions(const InputDevices& in)
@@ -259,7 +275,7 @@ void SceneEditor::RunTerrainMouse()
 {
     const SceneEditFrame& f = mFrame;
     // Each drag of a tool is one step Ctrl+Z takes back, as the pieces were when the button went down.
-    if (f.mTool != kToolSelect && f.mPressed) mTerrainEdits.BeginEdit(mGame.mTerrainObjects);
+    if (f.mTool != kToolSelect && f.mPressed) mTerrainEdits.BeginEdit(mGame.mTerrainObjects, DragCaption(f.mTool));
     switch (f.mTool) {
     case kToolSelect:
         if (f.mClicked) SelectTerrainObjectAt(f.mMouseView);
@@ -319,11 +335,13 @@ void SceneEditor::RunTerrainKeys(const InputDevices& in)
         STO_SetCollisions(mGame, command == TerrainCommand::kCollisionsOn);
         break;
     case TerrainCommand::kUndo:
-        if (mTerrainEdits.Undo()) RefreshAfterTerrainEdit();
+    case TerrainCommand::kRedo: {
+        const TerrainEditHistory::Outcome outcome =
+            command == TerrainCommand::kUndo ? mTerrainEdits.Undo() : mTerrainEdits.Redo();
+        if (outcome.mChanged) RefreshAfterTerrainEdit();
+        ReportNotice(outcome.mNotice);
         break;
-    case TerrainCommand::kRedo:
-        if (mTerrainEdits.Redo()) RefreshAfterTerrainEdit();
-        break;
+    }
     case TerrainCommand::kNone: break;
     }
 }

@@ -1,5 +1,6 @@
 #include "game/scene_editor/SelectionCommands.h"
 #include "editor/EditWindow.h"
+#include "base/TextFormat.h"
 #include "game/scene/KIVGame.h"
 #include "game/scene_editor/SceneSelection.h"
 #include "physics/particles/ParticleSystem.h"
@@ -70,14 +71,17 @@ bool IsDesignersCall(const KIVGame& game)
 }
 
 // The designer shapes the level, as with a drag in terrain mode: the level's
-// start changes too, and Ctrl+Z there takes the change back. Anyone else's
-// change is play's, which the next level reset takes back.
+// start changes too, and Ctrl+Z there takes the change back, naming it by the
+// caption. Anyone else's change is play's, which the next level reset takes back.
 template <typename Change>
-void ChangeShapes(KIVGame& game, Change change)
+void ChangeShapes(KIVGame& game, const std::string& caption, Change change)
 {
     if (!IsDesignersCall(game)) return ChangeShapes(game, Frames::kCurrent, change);
-    game.mSceneEditor.EditSelectedTerrain([&] { ChangeShapes(game, Frames::kWithStart, change); });
+    game.mSceneEditor.EditSelectedTerrain(caption, [&] { ChangeShapes(game, Frames::kWithStart, change); });
 }
+
+// A number of the calls as the caption shows it: as typed, no trailing zeros.
+std::string Number(float value) { return FloatToText(3, value, false); }
 
 auto Rotation(float degrees)
 {
@@ -200,29 +204,32 @@ void STO_SetDefaultMaterial(Scene& scene)
     scene.AssignLightsToTerrain();
 }
 
-void STO_Rotate(Scene& scene, float degrees) { ChangeShapes(scene, Frames::kCurrent, Rotation(degrees)); }
-void STO_Rotate(KIVGame& game, float degrees) { ChangeShapes(game, Rotation(degrees)); }
-
-void STO_Scale(Scene& scene, float percent) { STO_ScaleXY(scene, percent, percent); }
-void STO_Scale(KIVGame& game, float percent) { STO_ScaleXY(game, percent, percent); }
-
-void STO_ScaleXY(Scene& scene, float percentX, float percentY)
+void STO_Rotate(KIVGame& game, float degrees)
 {
-    ChangeShapes(scene, Frames::kCurrent, Scaling(percentX, percentY));
+    ChangeShapes(game, "Rotate " + Number(degrees) + " degrees", Rotation(degrees));
 }
-void STO_ScaleXY(KIVGame& game, float percentX, float percentY) { ChangeShapes(game, Scaling(percentX, percentY)); }
 
-void STO_MoveXY(Scene& scene, float x, float y) { ChangeShapes(scene, Frames::kCurrent, Shift(x, y)); }
-void STO_MoveXY(KIVGame& game, float x, float y) { ChangeShapes(game, Shift(x, y)); }
-
-void STO_SetFragments(Scene& scene, int32_t columns, int32_t rows)
+void STO_Scale(KIVGame& game, float percent)
 {
-    ChangeShapes(scene, Frames::kCurrent, Fragments(columns, rows));
+    ChangeShapes(game, "Scale " + Number(percent) + "%", Scaling(percent, percent));
 }
-void STO_SetFragments(KIVGame& game, int32_t columns, int32_t rows) { ChangeShapes(game, Fragments(columns, rows)); }
 
-void STO_SetDefaultFragments(Scene& scene) { ChangeShapes(scene, Frames::kCurrent, DefaultFragments); }
-void STO_SetDefaultFragments(KIVGame& game) { ChangeShapes(game, DefaultFragments); }
+void STO_ScaleXY(KIVGame& game, float percentX, float percentY)
+{
+    ChangeShapes(game, "Scale " + Number(percentX) + "% x " + Number(percentY) + "%", Scaling(percentX, percentY));
+}
+
+void STO_MoveXY(KIVGame& game, float x, float y)
+{
+    ChangeShapes(game, "Move by (" + Number(x) + ", " + Number(y) + ")", Shift(x, y));
+}
+
+void STO_SetFragments(KIVGame& game, int32_t columns, int32_t rows)
+{
+    ChangeShapes(game, "Fragments " + IntToText(columns) + " x " + IntToText(rows), Fragments(columns, rows));
+}
+
+void STO_SetDefaultFragments(KIVGame& game) { ChangeShapes(game, "Default fragments", DefaultFragments); }
 
 std::string SPS_GetWhere(KIVGame& game)
 {

@@ -39,20 +39,14 @@ int32_t STO_GetAlphaExtrude(Scene& scene);
 void STO_SetLighted(Scene& scene, bool lighted);
 bool STO_GetLighted(Scene& scene);
 void STO_SetDefaultMaterial(Scene& scene);
-void STO_Rotate(Scene& scene, float degrees);
-void STO_Scale(Scene& scene, float percent);
-void STO_ScaleXY(Scene& scene, float percentX, float percentY);
-void STO_MoveXY(Scene& scene, float x, float y);
-void STO_SetFragments(Scene& scene, int32_t columns, int32_t rows);
-void STO_SetDefaultFragments(Scene& scene);
-// The same shape commands as scripts reach them in the game. Made by a mode
-// page's own snippet (the terrain page's Shape buttons) they are the
-// designer's, as a drag in terrain mode is: the level's start changes with
-// the piece, so a level reset and a save keep it, and terrain mode's Ctrl+Z
-// takes it back (refused while F10 replays). Made by a script (a robot's,
-// the level's, the Lua console's) they change the frame drawn alone, which
-// the next level reset takes back; a new fragment grid is the level's start
-// whoever sets it.
+// The shape commands, as scripts and pages reach them in the game: who made
+// the call decides what it changes. Made by a mode page's own snippet (the
+// terrain page's Shape buttons) they are the designer's, as a drag in terrain
+// mode is: the level's start changes with the piece, so a level reset and a
+// save keep it, and terrain mode's Ctrl+Z takes it back, naming it (refused
+// while F10 replays). Made by a script (a robot's, the level's, the Lua
+// console's) they change the frame drawn alone, which the next level reset
+// takes back; a new fragment grid is the level's start whoever sets it.
 void STO_Rotate(KIVGame& game, float degrees);
 void STO_Scale(KIVGame& game, float percent);
 void STO_ScaleXY(KIVGame& game, float percentX, float percentY);

@@ -5,8 +5,10 @@
 # the grid's cells that hold terrain, F9 starts the level again with both
 # pieces where the drags left them, and Ctrl+S then saves them there; the game
 # started again shows both pieces where they were left, and the scene file
-# holds one terrain object more. Screenshots are kept in the output
-# folder for a person to look at.
+# holds one terrain object more. On a tree of its own, a save in the middle of
+# a recording lets the recording go on, and an edit left unsaved is kept aside
+# as the game ends. Screenshots are kept in the output folder for a person to
+# look at.
 # usage: sceneedit_e2e.sh <runnable tree> <output folder>
 set -u
 tree=$1
@@ -140,4 +142,121 @@ copied=$(changed edit-before edit-restarted 470,390,570,460)
 echo "changed pixels: $lifted where the piece was lifted to, $copied where its copy went"
 [ "$lifted" -gt 1500 ] || fail "the lifted piece does not show after the restart ($lifted pixels changed)"
 [ "$copied" -gt 1500 ] || fail "the copy does not show after the restart ($copied pixels changed)"
+
+# ---- A save during a recording lets the recording go on ----
+# On a tree of its own. The pointer goes above the ground, where the far hills
+# (layer -9) show, and a click picks a piece of them; Ctrl+Insert copies it:
+# the copy comes last in the game's list, and before the plane of play's
+# pieces in the file. Once the copy shows (a busy game takes the keys of
+# several frames in one, its recording keys before the editor's), F9 starts a
+# recording, paused, whose steps are O's single steps; Ctrl+S in their middle
+# saves the scene, and Ctrl+F10 then saves a recording that holds the steps on
+# both sides of the save, with nothing said of the recording's end, nor of a
+# replay on other terrain than the level's. Moved afterwards (F9 first: a
+# replay takes no edit) and left unsaved, the copy is kept aside as Escape
+# ends the game, and the scene file stays as last saved.
+cp -r "$tree" "$work/rec" || fail "cannot copy $tree"
+recscene="$work/rec/Scenes/Scene01.kis"
+kir="$work/rec/Scenes/recording01.kir"
+kept="$work/rec/Scenes/backups/unsaved-edit-scene.kis"
+errors="$out/sceneedit-record-stderr.txt"
+backups() { find "$work/rec/Scenes/backups" -maxdepth 1 -name 'Scene01.*.kis' 2>/dev/null | wc -l; }
+# The number of terrain objects of a layer in a scene file.
+layer_count() {
+  /usr/bin/python3 - "$1" "$2" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+count, at, n = struct.unpack_from("<i", data, 1)[0], 5, 0
+for _ in range(count):
+    length = struct.unpack_from("<I", data, at + 1)[0]
+    at += 1 + 4 + length
+    n += struct.unpack_from("<i", data, at)[0] == int(sys.argv[2])
+    at += 4 + 141 + 3 + 4 + 22
+print(n)
+PY
+}
+# wait_until <what> <command>...: the game's own state (a file it wrote, its HUD) looked at until it
+# holds, with a deadline only against a game that never gets there.
+wait_until() {
+  local what=$1
+  shift
+  for _ in $(seq 150); do
+    "$@" && return 0
+    kill -0 "$game" 2>/dev/null || fail "the game ended before $what: $(cat "$errors")"
+    sleep 0.2
+  done
+  fail "no $what within 30 seconds"
+}
+scene_backed_up() { [ "$(backups)" -gt "$backups_before" ]; }
+save_scene() {
+  backups_before=$(backups)
+  key ctrl+s
+  wait_until "backup of the scene Ctrl+S saved" scene_backed_up
+}
+copy_saved() { [ "$(layer_count "$recscene" -9)" -eq $((far_before + 1)) ]; }
+recording_saved() { [ -s "$kir" ]; }
+# The HUD's replay lines, in green at the top right (in edit mode below the line of its keys).
+replay_shown() {
+  shot replay-hud
+  [ "$(pixels count "$out/replay-hud.png" 590,6,800,50 0,255,0)" -gt 100 ]
+}
+replay_gone() { ! replay_shown; }
+
+far_before=$(layer_count "$recscene" -9)
+for _ in $(seq 50); do
+  step xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+step xdotool mousemove 1200 760
+start_game "$work/rec/Bin" "$errors"
+aim_spot
+wait_for_patch record-start 200x200+800+100 107 161 219
+key p
+key F2
+mouse_to 600 330
+key 2
+step xdotool click 1
+shot record-picked
+# The copy shows as the outline of the piece picked, now beside it. A key let go in the frame that
+# ends a click is not the editor's: the copy is asked for again when none shows.
+copy_shown() {
+  shot record-copied
+  [ "$(pixels changed "$out/record-picked.png" "$out/record-copied.png" --box 0,60,760,576 255,255,0 |
+    awk '{ print $2 }')" -gt 150 ]
+}
+for _ in 1 2 3; do
+  key ctrl+Insert
+  for _ in $(seq 10); do
+    copy_shown && break 2
+    sleep 0.2
+  done
+done
+copy_shown || fail "Ctrl+Insert showed no copy (screenshots record-picked, record-copied)"
+# What the game says from F9 on is of the new recording: the copy ended the one before.
+said_before=$(wc -l <"$errors")
+said() { tail -n +$((said_before + 1)) "$errors"; }
+key F9
+taps o 30 || fail "the single steps before the save could not be sent"
+save_scene
+taps o 30 || fail "the single steps after the save could not be sent"
+key ctrl+F10
+wait_until "recording saved by Ctrl+F10" recording_saved
+n=$(od -An -tu4 -j1 -N4 "$kir" | tr -d ' ')
+m=$(od -An -tu4 -j$((6 + 8 * n)) -N4 "$kir" | tr -d ' ')
+echo "the recording across the save holds $m steps"
+said | grep -m1 "the recording ends" && fail "the save ended the recording"
+said | grep -m1 "the replay shows the terrain its recording began with" && fail "F10 took the save for a terrain edit"
+[ "$m" -gt 30 ] || fail "the recording holds $m steps: it ended at the save"
+copy_saved || fail "the copy saved is no far piece's: layer -9 holds $(layer_count "$recscene" -9) pieces, $far_before before"
+wait_until "the HUD's replay lines" replay_shown
+cp "$recscene" "$work/saved.kis"
+
+key F9
+wait_until "the end of the replay on the HUD" replay_gone
+shift_drag 300 400 0 -60
+stop_game
+[ -f "$kept" ] || fail "the copy moved and left unsaved was not kept in $kept: $(cat "$errors")"
+grep -q "The level had unsaved edits: kept in Scenes/backups/unsaved-edit-scene.kis" "$errors" ||
+  fail "nothing said the unsaved edit was kept: $(cat "$errors")"
+cmp -s "$recscene" "$work/saved.kis" || fail "the end of the game wrote over the scene file"
 echo "PASS"

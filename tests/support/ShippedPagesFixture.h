@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include "physics/terrain/BendObject.h"
 #include "physics/toys/Toy.h"
 #include "support/ModePageHands.h"
 #include "support/PlayerHands.h"
@@ -28,6 +29,20 @@ protected:
         for (Toy* toy : mGame->mToys)
             if (!toy->mOwningRobot && toy->GetName().GetInString() == name) return toy;
         return nullptr;
+    }
+
+    // The strip of ground the shipped robot stands on, made the picked piece
+    // (marked and current, as a click makes it); null when none lies under it.
+    BendObject* PickGroundUnderRobot()
+    {
+        const float robotX = Spider()->GetPosition().mX;
+        for (BendObject* o : mGame->mTerrainObjects) {
+            const RectF& box = o->mTexturedShape.mBounds;
+            if (o->GetOrigTextureFn() == "Ground\\ground01.png" && o->GetLayer() == 0 && box.x1 < robotX &&
+                box.x2 > robotX)
+                mGame->mSceneEditor.MakeCurrentTerrainObject(o);
+        }
+        return mGame->mTerrainObjects.GetSelected();
     }
 
     // F3 puts away the pages the last key or control showed, so the scene has

@@ -12,6 +12,7 @@
 #include "physics/terrain/BendObject.h"
 #include "robots/Robot.h"
 #include "support/PlayerHands.h"
+#include "support/QuietNotices.h"
 #include "support/ShippedPagesFixture.h"
 
 using namespace KIV;
@@ -24,15 +25,7 @@ protected:
     {
         ShippedPagesFixture::SetUp();
         mPlayer = std::make_unique<PlayerHands>(*mGame);
-        // The strip of ground the robot stands on, picked.
-        const float robotX = Spider()->GetPosition().mX;
-        for (BendObject* o : mGame->mTerrainObjects) {
-            const RectF& box = o->mTexturedShape.mBounds;
-            if (o->GetOrigTextureFn() == "Ground\\ground01.png" && o->GetLayer() == 0 && box.x1 < robotX &&
-                box.x2 > robotX)
-                mGame->mSceneEditor.MakeCurrentTerrainObject(o);
-        }
-        ASSERT_NE(Ground(), nullptr);
+        ASSERT_NE(PickGroundUnderRobot(), nullptr);
         ToTheScene();
         mPlayer->Tap(SDLK_2);
         mPlayer->Frame();
@@ -153,5 +146,79 @@ TEST_F(TerrainShapePageTest, AScriptsTurnOfThePieceIsPlaysAndF9TakesItBack)
         EXPECT_FALSE(mGame->mSceneEditor.mTerrainEdits.CanUndo());
         Type({SDLK_F9});
         EXPECT_EQ(Shape(Ground()->mFrame), start);
+    }
+}
+
+// A Shape button after a script has moved the piece drawn: each frame is
+// turned or scaled about its own centre, so F9 puts the piece where the level
+// starts it, shaped about that place, not about where the script left it.
+TEST_F(TerrainShapePageTest, AShapeButtonAfterAScriptsMoveShapesTheStartAboutItsOwnCentre)
+{
+    EditWindow& console = *PageBridge::FirstOfKind(mGame->mEditWindows, EditWindow::kLuaConsole);
+    for (const char* button : {"sto_su", "sto_rr"}) {
+        SCOPED_TRACE(button);
+        const VectorF centre = Ground()->mSavedFrame.GetCentre();
+        mHands->Hand(console, "scene:STO_MoveXY(300, 0)");
+        ASSERT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
+        ASSERT_NE(Ground()->mFrame.GetCentre(), centre);
+        ASSERT_TRUE(mHands->Use(kEditModeTerrain, button, "lua on click"));
+        const std::vector<float> shapedStart = Shape(Ground()->mSavedFrame);
+        PutPagesAway(*mPlayer);
+        ToTheScene();
+        Type({SDLK_F9});
+        EXPECT_EQ(Shape(Ground()->mFrame), shapedStart);
+        EXPECT_NEAR(Ground()->mFrame.GetCentre().mX, centre.mX, 1e-3f);
+        EXPECT_NEAR(Ground()->mFrame.GetCentre().mY, centre.mY, 1e-3f);
+    }
+}
+
+// A save during play writes the pieces as drawn: a script's move (the Lua
+// console's) saved with Ctrl+S before F9 becomes the level's start. That is a
+// step of its own: one Ctrl+Z takes back the move the save kept, the next one
+// the Shape button before it, each naming what it took back, and
+// Ctrl+Shift+Z brings them again one by one.
+TEST_F(TerrainShapePageTest, CtrlZTakesBackOneEditAPressAfterASaveKeptAScriptsMove)
+{
+    const std::vector<float> before = Shape(Ground()->mFrame);
+    ASSERT_TRUE(mHands->Use(kEditModeTerrain, "sto_su", "lua on click"));
+    const std::vector<float> scaled = Shape(Ground()->mFrame);
+    mHands->Hand(*PageBridge::FirstOfKind(mGame->mEditWindows, EditWindow::kLuaConsole), "scene:STO_MoveXY(300, 0)");
+    ASSERT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
+    const std::vector<float> moved = Shape(Ground()->mFrame);
+    ASSERT_NE(moved, scaled);
+    PutPagesAway(*mPlayer);
+    ToTheScene();
+    Type({SDLK_LCTRL, SDLK_s});
+    Type({SDLK_F9});
+    ASSERT_EQ(Shape(Ground()->mFrame), moved) << "the save made the script's move the level's start";
+
+    const std::string piece = " of Textures/Ground/ground01.png";
+    const std::pair<const char*, std::vector<float>> steps[] = {
+        {"the frame play left drawn, kept by a save", scaled},
+        {"Scale 110%", before},
+    };
+    // A terrain edit while the run is recorded ends the recording: that is told too.
+    for (const auto& [caption, shape] : steps) {
+        TakeNotices();
+        Type({SDLK_LCTRL, SDLK_z});
+        const std::string told = TakeNotices();
+        EXPECT_NE(told.find("UNDO APPLIED > terrain: " + std::string(caption) + piece + "\n"), std::string::npos)
+            << told;
+        EXPECT_EQ(Shape(Ground()->mFrame), shape) << caption;
+        Type({SDLK_F9});
+        EXPECT_EQ(Shape(Ground()->mFrame), shape) << "F9 after Ctrl+Z: " << caption;
+    }
+    TakeNotices();
+    Type({SDLK_LCTRL, SDLK_z});
+    EXPECT_EQ(TakeNotices(), "UNDO: nothing left to take back in the terrain\n");
+    EXPECT_EQ(Shape(Ground()->mFrame), before);
+
+    for (const auto& [caption, shape] : {std::pair{"Scale 110%", scaled},
+                                         std::pair{"the frame play left drawn, kept by a save", moved}}) {
+        Type({SDLK_LCTRL, SDLK_LSHIFT, SDLK_z});
+        const std::string told = TakeNotices();
+        EXPECT_NE(told.find("REDO APPLIED > terrain: " + std::string(caption) + piece + "\n"), std::string::npos)
+            << told;
+        EXPECT_EQ(Shape(Ground()->mFrame), shape) << caption;
     }
 }

@@ -344,6 +344,37 @@ TEST_F(ReplayFixture, ARecordingWithNoStepIsNotReplayed)
     EXPECT_EQ(mGame->mRecordedFrames.Count(), mGame->mFrameIndex);
 }
 
+// Ctrl+F10 with no step recorded (paused right after F9) saves nothing: the
+// recording saved before stays as it was, not pushed among the backups for a
+// file that replays nothing, and the player is told why.
+TEST_F(ReplayFixture, AnEmptyRecordingIsNotSavedOverTheLastOne)
+{
+    namespace fs = std::filesystem;
+    PlayerHands hands(*mGame);
+    const fs::path file = ToOsPath(mGame->GetRecordingFilePath());
+    const fs::path backups = file.parent_path() / "backups";
+    hands.Tap(SDLK_F9);
+    hands.Frame();
+    hands.RunSteps(120);
+    hands.Type({SDLK_LCTRL, SDLK_F10});
+    ASSERT_TRUE(fs::exists(file));
+    const std::string saved = Bytes(mGame->GetRecordingFilePath());
+    ASSERT_GT(saved.size(), 128u * 100u) << "a recording of 100 steps or more";
+    const auto backed = [&] { return fs::exists(backups) ? std::distance(fs::directory_iterator(backups), {}) : 0; };
+    const auto backupsBefore = backed();
+
+    for (const SDLKey key : {SDLK_p, SDLK_F9}) {
+        hands.Tap(key);
+        hands.Frame();
+    }
+    ASSERT_EQ(mGame->mRecordedFrames.Count(), 0);
+    hands.Type({SDLK_LCTRL, SDLK_F10});
+    EXPECT_EQ(Bytes(mGame->GetRecordingFilePath()), saved);
+    EXPECT_EQ(backed(), backupsBefore);
+    EXPECT_EQ(Notices().GetLast(), "the recording holds no step, so it was not saved: Scenes/recording01.kir keeps "
+                                   "the one saved before (play a moment after F9, then Ctrl+F10)");
+}
+
 // A toy pulled by hand in edit mode changes the world outside every input
 // frame: the recording ends before that step, so F10 replays the run up to it
 // and every sample matches; the pointer held during the replay pulls nothing.

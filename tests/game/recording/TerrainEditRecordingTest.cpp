@@ -2,12 +2,15 @@
 // every input frame, so the recording ends there, and F10 replays the run on
 // the terrain it began with; the next F9 brings the edited terrain back.
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 #include "base/Notices.h"
+#include "base/Platform.h"
+#include "editor/PageBridge.h"
 #include "game/scene_editor/SceneEditor.h"
 #include "physics/terrain/BendObject.h"
 #include "render/TextureLib.h"
@@ -68,6 +71,46 @@ protected:
         const VectorI at = OnScreen(world);
         mPlayer->PointAt(at.mX, at.mY);
         ASSERT_LT(mGame->mEditWindows.GetFocusedIndex(), 0) << "a page lies under the pointer";
+    }
+    // A piece of the far hills (layer -9), picked with clicks in terrain mode
+    // where it shows above the ground: a click picks the next piece down the
+    // stack under the pointer.
+    BendObject* PickFarPiece()
+    {
+        TerrainModeWithoutPages();
+        const DepthLayer& far = *mGame->mLayers.GetLayer(-9);
+        for (const BendObject* o : mGame->mTerrainObjects) {
+            if (o->GetLayer() != -9 || o->GetOrigTextureFn() != "Ground\\ground01.png") continue;
+            const RectF& box = o->mTexturedShape.mBounds;
+            const VectorF f = (VectorF(0.5f * (box.x1 + box.x2), box.y1 + 0.1f * (box.y2 - box.y1)) - far.mViewMin) /
+                              (far.mViewMax - far.mViewMin);
+            if (f.mX < 0.1f || f.mX > 0.9f || f.mY < 0.1f || f.mY > 0.9f) continue;
+            mPlayer->PointAt(int32_t(f.mX * float(mGame->mWindowWidth)), int32_t(f.mY * float(mGame->mWindowHeight)));
+            for (int32_t click = 0; click < 8; ++click) {
+                mPlayer->Button(true);
+                mPlayer->Frame();
+                mPlayer->Button(false);
+                mPlayer->Frame();
+                BendObject* picked = mGame->mTerrainObjects.GetSelected();
+                if (picked && picked->mEditSelected && picked->GetLayer() == -9) return picked;
+            }
+        }
+        return nullptr;
+    }
+    // Frames of a replay until it has started again `rounds` times, within a
+    // thousand frames; how many times it did, and whether every sample on the
+    // way matched.
+    int32_t ReplayRounds(int32_t rounds, bool& matched)
+    {
+        int32_t done = 0;
+        matched = true;
+        for (int32_t i = 0, last = mGame->mFrameIndex; i < 1000 && done < rounds; ++i) {
+            mPlayer->Frame();
+            matched = matched && mGame->mDeterminismOk;
+            done += mGame->mFrameIndex < last ? 1 : 0;
+            last = mGame->mFrameIndex;
+        }
+        return done;
     }
     // Each piece's picture and the place and grid of its frame at the level's start, in list order.
     std::vector<std::pair<std::string, std::vector<float>>> LevelStart() const
@@ -173,15 +216,8 @@ TEST_F(TerrainEditRecordingTest, ATerrainEditEndsTheRecordingAndTheReplayRunsOnT
         EXPECT_TRUE(LevelStart() == began);
         const int32_t notices = Notices().GetReportedCount();
         // Twice round the replay's loop, every sample of each round matching.
-        int32_t rounds = 0;
         bool matched = true;
-        for (int32_t i = 0, last = mGame->mFrameIndex; i < 1000 && rounds < 2; ++i) {
-            hands.Frame();
-            matched = matched && mGame->mDeterminismOk;
-            rounds += mGame->mFrameIndex < last ? 1 : 0;
-            last = mGame->mFrameIndex;
-        }
-        EXPECT_EQ(rounds, 2);
+        EXPECT_EQ(ReplayRounds(2, matched), 2);
         EXPECT_TRUE(mGame->mReplaying);
         EXPECT_TRUE(matched) << Notices().GetLast();
         EXPECT_EQ(Notices().GetReportedCount(), notices) << Notices().GetLast();
@@ -229,4 +265,112 @@ TEST_F(TerrainEditRecordingTest, ASwitchTurnedDuringAReplayStartsItAgainOnTheTer
     hands.Frame();
     EXPECT_EQ(mGame->mTerrainObjects.GetSelected(), picked);
     EXPECT_FALSE(picked->mCollisions);
+}
+
+// A save changes nothing of the run, so the recording goes on through it.
+// A copy of a far piece (Ctrl+Insert) comes last in the scene's list but
+// before the plane of play's pieces in the file: read back, the pieces keep
+// their places in the list, the copy still last, and F10 replays the whole
+// run on the level's own terrain, through the save, every sample matching,
+// with nothing said of a terrain edit.
+TEST_F(TerrainEditRecordingTest, ASaveDuringARecordingLetsItGoOn)
+{
+    PlayerHands& hands = *mPlayer;
+    BendObject* far = PickFarPiece();
+    ASSERT_NE(far, nullptr) << "no piece of the far hills shows";
+    const int32_t pieces = mGame->mTerrainObjects.Count();
+    hands.Type({SDLK_LCTRL, SDLK_INSERT});
+    ASSERT_EQ(mGame->mTerrainObjects.Count(), pieces + 1);
+    ASSERT_EQ(mGame->mTerrainObjects.GetSelectedIndex(), pieces) << "the copy, last in the list";
+    const auto listed = LevelStart();
+    hands.Tap(SDLK_F9);
+    hands.Frame();
+    hands.RunSteps(150);
+    const int32_t notices = Notices().GetReportedCount();
+    hands.Type({SDLK_LCTRL, SDLK_s});
+    ASSERT_TRUE(std::filesystem::exists(ToOsPath(mGame->GetSceneFilePath())));
+    hands.RunSteps(150);
+    EXPECT_TRUE(mGame->mRecording) << Notices().GetLast();
+    EXPECT_EQ(Notices().GetReportedCount(), notices) << Notices().GetLast();
+    EXPECT_EQ(mGame->mRecordedFrames.Count(), mGame->mFrameIndex);
+    EXPECT_TRUE(LevelStart() == listed) << "the pieces keep their places in the scene's list";
+    EXPECT_EQ(mGame->mTerrainObjects.GetSelectedIndex(), pieces) << "the copy stays the piece picked";
+
+    const int32_t steps = mGame->mFrameIndex;
+    hands.Tap(SDLK_F10);
+    hands.Frame();
+    ASSERT_TRUE(mGame->mReplaying);
+    bool matched = true;
+    for (int32_t i = 0; i < 10 * steps && mGame->mFrameIndex < steps - 1; ++i) {
+        hands.Frame();
+        matched = matched && mGame->mDeterminismOk;
+    }
+    EXPECT_GE(mGame->mFrameIndex, steps - 1);
+    EXPECT_TRUE(matched) << Notices().GetLast();
+    EXPECT_EQ(Notices().GetReportedCount(), notices) << "F10 took the save for a terrain edit: " << Notices().GetLast();
+}
+
+// What a script does to a piece during play is play's: it changes the frame
+// drawn, not the level's start, and a recording goes on through it. A save
+// then writes the piece as drawn, the level's start from now on; the world the
+// run goes on in is the same, so the recording still goes on, and F10
+// replays on the terrain it began with.
+TEST_F(TerrainEditRecordingTest, AScriptsMoveAndASaveOfItLetTheRecordingGoOn)
+{
+    PlayerHands& hands = *mPlayer;
+    PickGround();
+    if (HasFatalFailure()) return;
+    hands.Tap(SDLK_F9);
+    hands.Frame();
+    const auto began = LevelStart();
+    hands.RunSteps(100);
+    const int32_t notices = Notices().GetReportedCount();
+    mHands->Hand(*PageBridge::FirstOfKind(mGame->mEditWindows, EditWindow::kLuaConsole), "scene:STO_MoveXY(0, 40)");
+    ASSERT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
+    PutPagesAway(hands);
+    PointAt(Ground());
+    hands.RunSteps(50);
+    EXPECT_TRUE(mGame->mRecording) << "the script's move: " << Notices().GetLast();
+    hands.Type({SDLK_LCTRL, SDLK_s});
+    ASSERT_FALSE(LevelStart() == began) << "the save made the move the level's start";
+    hands.RunSteps(50);
+    EXPECT_TRUE(mGame->mRecording) << "the save: " << Notices().GetLast();
+    EXPECT_EQ(Notices().GetReportedCount(), notices) << Notices().GetLast();
+
+    hands.Tap(SDLK_F10);
+    hands.Frame();
+    ASSERT_TRUE(mGame->mReplaying);
+    EXPECT_TRUE(LevelStart() == began) << "the replay runs on the terrain the recording began with";
+}
+
+// A piece whose record cannot be read back (a slippery value far beyond any
+// the page offers, typed into the Lua console) leaves the replay no copies of
+// the terrain its recording began with. F10 then runs on the edited terrain,
+// and says so at every round: each round starts from the terrain the
+// recording began with, never from the one the replay ran on.
+TEST_F(TerrainEditRecordingTest, AReplayWithoutCopiesOfItsTerrainSaysSoEveryRound)
+{
+    PlayerHands& hands = *mPlayer;
+    // A far piece collides with nothing: edited, it leaves the run as it was.
+    ASSERT_NE(PickFarPiece(), nullptr) << "no piece of the far hills shows";
+    EditWindow& console = *PageBridge::FirstOfKind(mGame->mEditWindows, EditWindow::kLuaConsole);
+    mHands->Hand(console, "scene:STO_SetSlippery(2000000)");
+    PutPagesAway(hands);
+    hands.Tap(SDLK_F9);
+    hands.Frame();
+    hands.RunSteps(120);
+    mHands->Hand(console, "scene:STO_SetSlippery(3000000)");
+    ASSERT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
+    PutPagesAway(hands);
+    hands.Frame();
+    ASSERT_FALSE(mGame->mRecording) << "the edit ended the recording";
+    const int32_t before = Notices().GetReportedCount();
+    hands.Tap(SDLK_F10);
+    hands.Frame();
+    ASSERT_TRUE(mGame->mReplaying);
+    bool matched = true;
+    ASSERT_EQ(ReplayRounds(3, matched), 3);
+    EXPECT_TRUE(matched) << Notices().GetLast();
+    EXPECT_EQ(Notices().GetReportedCount() - before, 4) << "once as F10 starts it and once a round";
+    EXPECT_NE(Notices().GetLast().find("could not be built again"), std::string::npos) << Notices().GetLast();
 }

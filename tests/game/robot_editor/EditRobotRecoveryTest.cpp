@@ -3,59 +3,18 @@
 // kept aside, and the next start brings it back into the robot editor, still
 // unsaved; a robot with nothing unsaved leaves nothing behind.
 #include <gtest/gtest.h>
-#include <SDL/SDL.h>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <ostream>
 #include <string>
 #include "base/Notices.h"
-#include "game/drawing/ScenePass.h"
 #include "game/robot_editor/EditRobotRecovery.h"
 #include "robots/Robot.h"
 #include "support/BuilderSession.h"
+#include "support/QuitPaths.h"
 
 using namespace KIV;
 
 #ifdef KIV_RUNTREE_DIR
 namespace {
-
-struct QuitPath {
-    const char* name;
-    std::function<void(KIVGame&, PlayerHands&)> quit;
-};
-std::ostream& operator<<(std::ostream& out, const QuitPath& path) { return out << path.name; }
-
-void HoldEscape(KIVGame& game, PlayerHands& hands)
-{
-    hands.KeyDown(SDLK_ESCAPE);
-    for (int32_t i = 0; i < 500 && !game.mQuit; ++i) hands.Frame();
-}
-
-void AltF4(KIVGame&, PlayerHands& hands)
-{
-    hands.KeyDown(SDLK_LALT);
-    hands.Tap(SDLK_F4);
-    hands.Frame();
-}
-
-// The window system's close (the window's close button, a session ending)
-// reaches the game as SDL's quit event, which the main loop's pass reads.
-void CloseTheWindow(KIVGame& game, PlayerHands&)
-{
-    const char* was = std::getenv("SDL_VIDEODRIVER");
-    const std::string driver = was ? was : "";
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    ASSERT_EQ(SDL_PushEvent(&quit), 0);
-    ScenePass scene(game);
-    EXPECT_FALSE(game.RunMainLoopPass(scene)) << "the loop ends";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (was) setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
-    else unsetenv("SDL_VIDEODRIVER");
-}
 
 class EditRobotRecoveryTest : public BuilderSession, public ::testing::WithParamInterface<QuitPath> {
 protected:
@@ -145,8 +104,5 @@ TEST_P(EditRobotRecoveryTest, ARobotThatCannotBeKeptIsToldOf)
     EXPECT_GT(told.size(), told.find(where) + where.size() + 5) << "and why: " << told;
 }
 
-INSTANTIATE_TEST_SUITE_P(QuitPaths, EditRobotRecoveryTest,
-                         ::testing::Values(QuitPath{"EscapeHeld", HoldEscape}, QuitPath{"AltF4", AltF4},
-                                           QuitPath{"WindowClosed", CloseTheWindow}),
-                         [](const ::testing::TestParamInfo<QuitPath>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(QuitPaths, EditRobotRecoveryTest, AllQuitPaths(), QuitPathName);
 #endif

@@ -66,7 +66,18 @@ TEST_F(NoticePathsTest, EveryNoticeNamesItsFileWithSlashes)
     std::string root = mFolder.Path();
     std::replace(root.begin(), root.end(), '\\', '/');
     const Case cases[] = {
-        {"Ctrl+F10 saves the recording", [&] { Type({Key::kLCtrl, Key::F(10)}); }, "to Scenes/recording01.kir"},
+        {"Ctrl+F10 saves the recording",
+         [&] {
+             g.SimulateStep();
+             Type({Key::kLCtrl, Key::F(10)});
+         },
+         "to Scenes/recording01.kir"},
+        {"Ctrl+F10 with no step recorded",
+         [&] {
+             Type({Key::F(9)});
+             Type({Key::kLCtrl, Key::F(10)});
+         },
+         "so it was not saved: Scenes/recording01.kir keeps the one saved before"},
         {"a recording that is not there",
          [&] {
              std::filesystem::remove(OsPath("Scenes\\recording01.kir"));

@@ -335,12 +335,12 @@ TEST_F(SceneEditorTest, TerrainOperationsChangeTheMarkedObjects)
         SCOPED_TRACE(c.name);
         mGame->mTerrainObjects.DeleteAll();
         BendObject* a = Ground({100, 100});
-        Ground({600, 600});
+        const BendObject* unmarked = Ground({600, 600});
         BendObject* b = Ground({300, 100});
         a->mEditSelected = b->mEditSelected = 1;
         c.run(Editor(), *mGame);
         c.check(*mGame, a, b);
-        EXPECT_EQ(mGame->mTerrainObjects[1]->mFrame.GetCorner(0).mX, 600.0f) << "unmarked objects stay";
+        EXPECT_EQ(unmarked->mFrame.GetCorner(0).mX, 600.0f) << "unmarked objects stay";
     }
 }
 
@@ -789,6 +789,117 @@ TEST_F(SceneEditorTest, ADraggedPieceKeepsItsShapeThroughResetsAndASaveAndCtrlZT
     EXPECT_EQ(shape(), kept);
 }
 
+// Each Ctrl+Z and Ctrl+Shift+Z in terrain mode names the edit it took back or
+// brought again, and says when nothing is left. A step whose piece is gone, or
+// has another picture since, can no longer be taken back: the press says so
+// and drops it, and stops there rather than take back an older edit, perhaps
+// of a piece out of view; the next press takes that one back.
+TEST_F(SceneEditorTest, TerrainUndoNamesEachStepAndStopsAtOneItCannotTakeBack)
+{
+    mGame->mEditMode = kEditModeTerrain;
+    const std::pair<const char*, int32_t> laterEdits[] = {
+        {"the piece has another picture since", Key::kPageDown},
+        {"the piece is gone", Key::kDelete},
+    };
+    for (const auto& [why, key] : laterEdits) {
+        SCOPED_TRACE(why);
+        NewGame();
+        mGame->mEditMode = kEditModeTerrain;
+        BendObject* a = Ground({100, 100});
+        BendObject* b = Ground({400, 100});
+        for (BendObject* o : {a, b}) o->mSavedFrame.Assign(o->mFrame);
+        const VectorF aBefore = a->mFrame.GetCorner(0);
+        Click(130, 110);
+        DragWith({Key::kLShift}, 2);
+        const VectorF aMoved = a->mFrame.GetCorner(0);
+        ASSERT_NE(aMoved, aBefore);
+        Click(430, 110);
+        ASSERT_EQ(Marked(), std::vector<int32_t>{1});
+        DragWith({Key::kLShift}, 2);
+        Press({key});
+
+        Press({Key::kLCtrl, Key::Letter('z')});
+        EXPECT_EQ(Notices().GetLast(),
+                  std::string("UNDO NOT APPLIED > terrain: move of Textures/Ground/g.png: ") + why + "; the step is dropped");
+        EXPECT_EQ(a->mFrame.GetCorner(0), aMoved) << "the press stops at the step it cannot take back";
+        Press({Key::kLCtrl, Key::Letter('z')});
+        EXPECT_EQ(Notices().GetLast(), "UNDO APPLIED > terrain: move of Textures/Ground/g.png");
+        EXPECT_EQ(a->mFrame.GetCorner(0), aBefore);
+        Press({Key::kLCtrl, Key::Letter('z')});
+        EXPECT_EQ(Notices().GetLast(), "UNDO: nothing left to take back in the terrain");
+        EXPECT_EQ(a->mFrame.GetCorner(0), aBefore);
+
+        Press({Key::kLCtrl, Key::kLShift, Key::Letter('z')});
+        EXPECT_EQ(Notices().GetLast(), "REDO APPLIED > terrain: move of Textures/Ground/g.png");
+        EXPECT_EQ(a->mFrame.GetCorner(0), aMoved);
+        Press({Key::kLCtrl, Key::kLShift, Key::Letter('z')});
+        EXPECT_EQ(Notices().GetLast(), "REDO: nothing left to bring again in the terrain") << "the dropped step is gone";
+        EXPECT_EQ(a->mFrame.GetCorner(0), aMoved);
+    }
+}
+
+// A new edit after Ctrl+Z takes the way back to the undone edit away:
+// Ctrl+Shift+Z then has nothing to bring again, and the new edit stays.
+TEST_F(SceneEditorTest, ANewTerrainEditLeavesNothingToRedo)
+{
+    mGame->mEditMode = kEditModeTerrain;
+    Ground({100, 100})->mSavedFrame.Assign(Piece().mFrame);
+    Click(130, 110);
+    DragWith({Key::kLShift}, 2);
+    Press({Key::kLCtrl, Key::Letter('z')});
+    Frame({MouseTo(130, 110)});
+    DragWith({Key::kLCtrl}, 1);
+    const std::vector<VectorF> turned{Piece().mFrame.GetCorner(0), Piece().mFrame.GetCorner(2)};
+    Press({Key::kLCtrl, Key::kLShift, Key::Letter('z')});
+    EXPECT_EQ(Notices().GetLast(), "REDO: nothing left to bring again in the terrain");
+    EXPECT_EQ((std::vector<VectorF>{Piece().mFrame.GetCorner(0), Piece().mFrame.GetCorner(2)}), turned);
+    Press({Key::kLCtrl, Key::Letter('z')});
+    EXPECT_EQ(Notices().GetLast(), "UNDO APPLIED > terrain: turn of Textures/Ground/g.png");
+}
+
+// Home and End put a piece first or last within its layer, as the designer
+// sees it drawn. A level reset (F9) and a save read back (Ctrl+S), which sort
+// the layers anew from the scene's list, keep that order, and so does the file.
+TEST_F(SceneEditorTest, HomeAndEndOrderWithinALayerOutlastResetsAndASave)
+{
+    mGame->mEditMode = kEditModeTerrain;
+    // Three pieces stacked corner over corner, and one on the layer behind between them in the scene's list.
+    Ground({100, 100});
+    Ground({500, 500}, -1);
+    Ground({110, 105});
+    Ground({120, 110});
+    // Each piece of the plane of play by its left edge, in the order the layer draws them.
+    auto drawn = [&] {
+        std::vector<float> order;
+        for (const BendObject* o : mGame->mLayers.GetLayer(0)->mTerrainObjects) order.push_back(o->mFrame.GetCorner(0).mX);
+        return order;
+    };
+    ASSERT_EQ(drawn(), (std::vector<float>{100, 110, 120}));
+    Click(180, 140);  // only the last piece lies there
+    Press({Key::kHome});
+    Click(102, 101);  // only the first
+    Press({Key::kEnd});
+    const std::vector<float> ordered{120, 110, 100};
+    ASSERT_EQ(drawn(), ordered);
+    const std::pair<const char*, std::function<void()>> afterwards[] = {
+        {"F9", [&] { mGame->ResetLevel(false); }},
+        {"Ctrl+S", [&] { ASSERT_TRUE(mGame->SaveSceneAndReadItBack(mGame->GetSceneFilePath())); }},
+        {"F9 after the save", [&] { mGame->ResetLevel(false); }},
+    };
+    for (const auto& [what, run] : afterwards) {
+        run();
+        EXPECT_EQ(drawn(), ordered) << what;
+    }
+    KIVGame loaded;
+    loaded.mTextureLib = mTextures.get();
+    loaded.mLayers.SetDefaultLayers();
+    ASSERT_TRUE(loaded.LoadScene(mGame->GetSceneFilePath()));
+    loaded.RebuildDerivedState();
+    std::vector<float> read;
+    for (const BendObject* o : loaded.mLayers.GetLayer(0)->mTerrainObjects) read.push_back(o->mFrame.GetCorner(0).mX);
+    EXPECT_EQ(read, ordered) << "the file";
+}
+
 // A piece made by Insert or Ctrl+Insert is the one the terrain page shows and
 // the frame outlines (the current one), not only marked; after Delete the piece
 // that takes the current place is selected only where the player sees it.
@@ -938,9 +1049,10 @@ TEST_F(SceneEditorTest, SelectionCommandsSetEveryMarkedObjectAndReadTheCurrentOn
     EXPECT_EQ(STO_GetBlender(*mGame), 0);
 }
 
-// The terrain commands need the scene and nothing of the game around it: on a plain scene, as
-// the tools and the physics tests build, they move a piece, take it out of the grid and back,
-// and mark the grid's cells that hold it.
+// The terrain page's switches need the scene and nothing of the game around it: on a plain
+// scene, as the tools and the physics tests build, they take a piece out of the grid and back,
+// and mark the grid's cells that hold it. The shape commands ask who called them, which only
+// the game knows: moved by a script, the piece is entered in the grid where it went.
 TEST_F(SceneEditorTest, TerrainCommandsWorkOnAPlainScene)
 {
     Scene scene;
@@ -954,11 +1066,17 @@ TEST_F(SceneEditorTest, TerrainCommandsWorkOnAPlainScene)
     STO_SetCollisions(scene, false);
     EXPECT_EQ(piece->mStaticSlot, -1);
     EXPECT_EQ(scene.mGridCellShapes.Count(), 0) << "no cell holds terrain";
-    STO_MoveXY(scene, 200.0f, 0.0f);
-    EXPECT_EQ(piece->mFrame.GetCorner(0).mX, 200.0f);
-    STO_SetCollisions(scene, true);
-    EXPECT_GE(piece->mStaticSlot, 0);
-    EXPECT_GT(scene.mGridCellShapes.Count(), 0);
+
+    BendObject* moved = mGame->mTerrainObjects.AppendNew();
+    ASSERT_TRUE(moved->SetTexture(*mTextures, "Ground\\g.png"));
+    moved->mEditSelected = 1;
+    STO_SetCollisions(*mGame, false);
+    ASSERT_EQ(mGame->mGridCellShapes.Count(), 0);
+    STO_MoveXY(*mGame, 200.0f, 0.0f);
+    EXPECT_EQ(moved->mFrame.GetCorner(0).mX, 200.0f);
+    STO_SetCollisions(*mGame, true);
+    EXPECT_GE(moved->mStaticSlot, 0);
+    EXPECT_GT(mGame->mGridCellShapes.Count(), 0);
 }
 
 TEST_F(SceneEditorTest, TheParticlePageNamesTheListItShows)
