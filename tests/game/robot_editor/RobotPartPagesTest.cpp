@@ -3,10 +3,13 @@
 // own and makes it count as changed, as the robot's own pages do; an edit of
 // a toy of the scene is none of the robot's business.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
+#include "base/MemoryStream.h"
 #include "base/TextFormat.h"
 #include "game/scene_editor/SceneEditor.h"
 #include "game/scene_editor/SceneSelection.h"
@@ -14,6 +17,8 @@
 #include "physics/materials/Material.h"
 #include "physics/particles/ParticleSystem.h"
 #include "physics/toys/Toy.h"
+#include "robots/Robot.h"
+#include "robots/RobotFiles.h"
 #include "support/BuilderSession.h"
 
 using namespace KIV;
@@ -79,6 +84,43 @@ protected:
                 if (InSight({x, y})) return {x, y};
         return {-1, -1};
     }
+    // A drag over the scene where no page lies, with the keys held as a hand
+    // holds them: down before the button, up after it.
+    void DragInScene(const std::vector<SDLKey>& keys)
+    {
+        const VectorI at = SceneInSight();
+        ASSERT_GE(at.mX, 0) << "no point of the scene in sight";
+        mHands->PointAt(at.mX, at.mY);
+        for (SDLKey key : keys) mHands->KeyDown(key);
+        mHands->Frame();
+        mHands->Button(true);
+        mHands->Frame();
+        for (int32_t i = 1; i <= 4; ++i) {
+            mHands->MoveMouse(at.mX + 10 * i, at.mY - 5 * i);
+            mHands->Frame();
+        }
+        mHands->Button(false);
+        mHands->Frame();
+        for (SDLKey key : keys) mHands->KeyUp(key);
+        mHands->Frame();
+    }
+    // The number a field of the particle page shows, as its getter sends it.
+    float Shown(const char* id)
+    {
+        const std::string sent = Use(kEditModeParticles, id, "lua to get value");
+        const std::string call = std::string("update_number('") + id + "','";
+        const size_t at = sent.find(call);
+        EXPECT_NE(at, std::string::npos) << id << ": " << sent;
+        return at == std::string::npos ? NAN : std::strtof(sent.c_str() + at + call.size(), nullptr);
+    }
+};
+
+// What the robot keeps of its chosen particle link, as the particle page
+// shows it (the link's place and direction) and as its system stands (where
+// it emits, which way and how fast, along which line).
+struct KeptLink {
+    std::vector<float> shown; // the page's X, Y and Direction
+    VectorF at, aim, line;
 };
 
 // One part page: how the builder gets there with a part of the robot picked
@@ -196,21 +238,7 @@ TEST_F(RobotPartPagesTest, ADragMovesTheParticleSystemThePageShowsAfterAdd)
     };
     const std::vector<VectorF> othersAt = others();
 
-    const VectorI at = SceneInSight();
-    ASSERT_GE(at.mX, 0) << "no point of the scene in sight";
-    mHands->PointAt(at.mX, at.mY);
-    mHands->KeyDown(SDLK_LSHIFT);
-    mHands->Frame();
-    mHands->Button(true);
-    mHands->Frame();
-    for (int32_t i = 1; i <= 4; ++i) {
-        mHands->MoveMouse(at.mX + 10 * i, at.mY - 5 * i);
-        mHands->Frame();
-    }
-    mHands->Button(false);
-    mHands->Frame();
-    mHands->KeyUp(SDLK_LSHIFT);
-    mHands->Frame();
+    DragInScene({SDLK_LSHIFT});
     EXPECT_NE(added->GetPosition(), addedAt) << "the system the page shows moved";
     EXPECT_EQ(others(), othersAt) << "the one chosen before, and every other, stays";
     EXPECT_EQ(EditRobot()->GetCaptionToUndo(), "particle system: position");
@@ -224,6 +252,93 @@ TEST_F(RobotPartPagesTest, ADragMovesTheParticleSystemThePageShowsAfterAdd)
     };
     EXPECT_TRUE(marked(*added));
     EXPECT_FALSE(marked(*first));
+}
+
+// A drag of the chosen link's system in the particle-systems mode changes
+// what the robot keeps: Shift the link's place and Ctrl its direction (the
+// start speed with it), which the page shows and the file holds, Ctrl+Shift
+// the system's line; each drag changes nothing else and is one step named for
+// it. The robot rebuilt (the robot editor's next mode), Ctrl+Z and
+// Ctrl+Shift+Z in the robot editor, a save and "Back to current" show the
+// system where the robot keeps it.
+TEST_F(RobotPartPagesTest, ADragOfTheRobotsParticleSystemChangesWhatTheRobotKeeps)
+{
+    KIVGame& g = *mGame;
+    auto kept = [&] {
+        OpenPage(kEditModeParticles);
+        KeptLink k{{Shown("pl_x"), Shown("pl_y"), Shown("pl_angle")}, {}, {}, {}};
+        ParticleSystem* system = SelectedParticleSystem(g);
+        EXPECT_NE(system, nullptr);
+        if (!system) return k;
+        k.at = system->FollowLink();
+        k.aim = system->UpdateLinkDirection();
+        k.line = system->GetLine();
+        return k;
+    };
+    auto all = [](const KeptLink& k) {
+        return std::vector<float>{k.shown[0], k.shown[1], k.shown[2], k.at.mX,  k.at.mY,
+                                  k.aim.mX,   k.aim.mY,   k.line.mX,  k.line.mY};
+    };
+    auto expectNear = [&](const KeptLink& got, const KeptLink& wanted, const char* when) {
+        const std::vector<float> a = all(got), b = all(wanted);
+        for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-2f) << when << ", value " << i;
+    };
+    struct Tool {
+        const char* caption;
+        std::vector<SDLKey> keys;
+        std::vector<size_t> changes; // which of `all` the drag changes
+    };
+    const Tool tools[] = {
+        {"particle system: position", {SDLK_LSHIFT}, {0, 1, 3, 4}},
+        {"particle system: direction", {SDLK_LCTRL}, {2, 5, 6}},
+        {"particle system: line", {SDLK_LCTRL, SDLK_LSHIFT}, {7, 8}},
+    };
+    ChoosePart("rb_go_ps", kEditModeParticles, "pl_list", 0);
+    for (const Tool& t : tools) {
+        SCOPED_TRACE(t.caption);
+        const KeptLink before = kept();
+        const int32_t step = StepIndex();
+        DragInScene(t.keys);
+        const KeptLink dragged = kept();
+        const std::vector<float> a = all(before), b = all(dragged);
+        for (size_t i = 0; i < a.size(); ++i) {
+            const bool changes = std::find(t.changes.begin(), t.changes.end(), i) != t.changes.end();
+            if (changes) {
+                EXPECT_GT(std::fabs(b[i] - a[i]), 1e-2f) << "value " << i << " follows the drag";
+            } else {
+                EXPECT_EQ(b[i], a[i]) << "value " << i << " stays";
+            }
+        }
+        EXPECT_EQ(StepIndex(), step + 1) << "one step for the whole drag";
+        EXPECT_EQ(EditRobot()->GetCaptionToUndo(), t.caption);
+        EXPECT_TRUE(EditRobot()->GetChanged());
+
+        PointAtRobotEditor();
+        Press(SDLK_TAB);
+        expectNear(kept(), dragged, "rebuilt");
+        UndoInTheRobotEditor();
+        expectNear(kept(), before, "taken back");
+        UndoInTheRobotEditor(true);
+        expectNear(kept(), dragged, "brought again");
+    }
+
+    const KeptLink last = kept();
+    OpenPage(kEditModeRobot);
+    Use(kEditModeRobot, "rb_save", "lua on click");
+    ASSERT_FALSE(EditRobot()->GetChanged()) << "saved";
+    Use(kEditModeRobot, "rb_cur_load", "lua on click");
+    ASSERT_EQ(Steps(), 0) << "loaded again from its file, with a history of its own";
+    expectNear(kept(), last, "saved and loaded again");
+    MemoryStream file;
+    ASSERT_TRUE(ReadRobotFile(mFolder.Path(), "spider1.robot", file));
+    Robot read;
+    ASSERT_EQ(read.ReadFromStream(file), RecordRead::Complete);
+    ASSERT_GT(read.GetParticlesCount(), 0);
+    const ParticlesDef& link = *read.ParticleLinks()[0];
+    EXPECT_NEAR(link.mLinkPosition.mX, last.shown[0], 1e-3f) << "the file holds what the page shows";
+    EXPECT_NEAR(link.mLinkPosition.mY, last.shown[1], 1e-3f);
+    EXPECT_NEAR(link.mLinkOrientation, last.shown[2], 1e-3f);
+    EXPECT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
 }
 
 // The toy page edits the robot's part while the builder's pick is the page's
