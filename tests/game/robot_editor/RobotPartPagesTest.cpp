@@ -341,6 +341,89 @@ TEST_F(RobotPartPagesTest, ADragOfTheRobotsParticleSystemChangesWhatTheRobotKeep
     EXPECT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
 }
 
+// The particle page, the markers and the particle-systems mode's drag name
+// one system from the page's first frame: after the game's start, and after a
+// start that brought back a robot left unsaved with a new link, key 6 shows
+// the list marking the chosen link, the block showing its system, its marker
+// alone in the selection's colours, and a Shift drag moves it. A system of
+// the scene clicked then leaves no link marked and the link's fields empty.
+TEST_F(RobotPartPagesTest, TheParticlePageNamesOneSystemFromItsFirstFrame)
+{
+    const uint32_t selectedOrange = ColorRGBA(255, 155, 55, 255).Pack();
+    auto drawnSelected = [&](const ParticleSystem& s) {
+        return std::find(s.mMarkerColours.begin(), s.mMarkerColours.end(), selectedOrange) != s.mMarkerColours.end();
+    };
+    auto showParticlePage = [&] {
+        const VectorI at = SceneInSight();
+        ASSERT_GE(at.mX, 0);
+        mHands->PointAt(at.mX, at.mY);
+        Press(SDLK_6);
+        ASSERT_EQ(mGame->mEditMode, kEditModeParticles);
+    };
+    auto expectOneSystem = [&](int32_t link, const char* when) {
+        SCOPED_TRACE(when);
+        KIVGame& g = *mGame;
+        const std::vector<ParticleSystem*> byLink = EditRobot()->ParticleSystemsByLink();
+        ASSERT_LT(size_t(link), byLink.size());
+        ParticleSystem* system = byLink[size_t(link)];
+        ASSERT_NE(system, nullptr);
+        EXPECT_EQ(EditRobot()->GetParticlesSelectedIndex(), link);
+        const std::string list = Use(kEditModeParticles, "pl_list", "lua to get value");
+        EXPECT_NE(list.find("]," + IntToText(link) + ");"), std::string::npos) << "the list marks it: " << list;
+        EXPECT_EQ(SelectedParticleSystem(g), system);
+        const std::string name = Use(kEditModeParticles, "ps_name", "lua to get value");
+        EXPECT_NE(name.find("update_textbox('ps_name','" + PercentEncodeText(system->GetName()) + "')"),
+                  std::string::npos)
+            << "the block shows it: " << name;
+        const std::string where = Use(kEditModeParticles, "ps_where", "lua to get value");
+        EXPECT_NE(where.find("particles in robot builder"), std::string::npos) << where;
+        const std::string subject = Use(kEditModeParticles, "pl_h", "lua to get value");
+        EXPECT_NE(subject.find("update_block_subject('pl_link','')"), std::string::npos)
+            << "its link's fields are there to edit: " << subject;
+        for (const ParticleSystem* other : EditRobot()->GetParticleSystems())
+            EXPECT_EQ(drawnSelected(*other), other == system) << "marker of " << other->GetName();
+        const VectorF place = EditRobot()->ParticleLinks()[link]->mLinkPosition;
+        DragInScene({SDLK_LSHIFT});
+        EXPECT_NE(EditRobot()->ParticleLinks()[link]->mLinkPosition, place) << "the drag moves it";
+        EXPECT_EQ(EditRobot()->GetCaptionToUndo(), "particle system: position");
+    };
+
+    showParticlePage();
+    expectOneSystem(0, "the game's start");
+
+    Use(kEditModeParticles, "pl_add", "lua on click");
+    ASSERT_EQ(EditRobot()->GetParticlesSelectedIndex(), 1);
+    mHands->KeyDown(SDLK_ESCAPE);
+    for (int32_t i = 0; i < 500 && !mGame->mQuit; ++i) mHands->Frame();
+    ASSERT_TRUE(mGame->mQuit);
+    StartAgainInEditMode();
+    ASSERT_TRUE(EditRobot()->GetChanged()) << "the unsaved robot is back";
+    showParticlePage();
+    expectOneSystem(1, "a start that brought back an unsaved robot");
+
+    // A system of the scene, clicked where it stands with the pages put away,
+    // then the page again.
+    KIVGame& g = *mGame;
+    Press(SDLK_p);
+    for (int32_t press = 0; press < 2 && g.mEditWindows.IsAnyShown(); ++press) Press(SDLK_F3);
+    ASSERT_FALSE(g.mEditWindows.IsAnyShown());
+    ParticleSystem* sceneSystem = nullptr;
+    for (ParticleSystem* s : g.mParticleSystems)
+        if (!s->mLinkedRobot && InSight(PixelOf(s->GetPosition()))) sceneSystem = s;
+    ASSERT_NE(sceneSystem, nullptr) << "no particle system of the scene in sight";
+    ClickAt(PixelOf(sceneSystem->GetPosition()));
+    ASSERT_NE(SelectedParticleSystem(g), nullptr);
+    EXPECT_EQ(SelectedParticleSystem(g)->mLinkedRobot, nullptr) << "the scene's own";
+    Press(SDLK_6);
+    EXPECT_NE(Use(kEditModeParticles, "ps_where", "lua to get value").find("particles in simulation"), std::string::npos);
+    const std::string list = Use(kEditModeParticles, "pl_list", "lua to get value");
+    EXPECT_NE(list.find("],-1);"), std::string::npos) << "no link marked: " << list;
+    const std::string subject = Use(kEditModeParticles, "pl_h", "lua to get value");
+    EXPECT_EQ(subject.find("update_block_subject('pl_link','')"), std::string::npos) << subject;
+    EXPECT_NE(subject.find("update_block_subject('pl_link','"), std::string::npos) << subject;
+    EXPECT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
+}
+
 // The toy page edits the robot's part while the builder's pick is the page's
 // toy: a toy of the scene clicked since then is edited alone, and the robot
 // stays as saved; an edit of the part then leaves the robot changed, so
