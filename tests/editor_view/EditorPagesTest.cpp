@@ -691,6 +691,53 @@ TEST_F(EditorPagesTest, AToyPageWithNoToySaysSoAndItsFieldsTakeNothing)
     EXPECT_NE(Probe(view).find("scene:ST_SetDensity(5)"), std::string::npos);
 }
 
+// A field with the keyboard's focus shows the value the game sends, as the
+// one a robot's Ctrl+Z brought back, but never over text being typed there,
+// nor, once the field has sent what was typed, over the answers to questions
+// the page asked before the game took it: those come from before the change.
+TEST_F(EditorPagesTest, AFocusedFieldShowsTheGamesValueButNotOverWhatIsTyped)
+{
+    WebView* view = Open("kiv_edit_object.html");
+    Js(view, PageCall(ShippedModePage("kiv_edit_object.js")));
+    Js(view, "show_window_event();focus_window_event();");
+    Probe(view);
+    struct Field {
+        const char* id;
+        const char* update;  // the game's value, as it sends it
+        const char* shown;   // as the field then shows it
+        const char* typed;
+        const char* sent;    // in the snippet the change sends
+    };
+    const Field fields[] = {
+        {"toy_rest", "update_number('toy_rest','0.1300');", "0.1300", "0.14", "o:SetRestitution(0.14)"},
+        {"toy_name", "update_textbox('toy_name','toy3');", "toy3", "toy9", "o:SetName('toy9')"},
+    };
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.id);
+        const std::string field = std::string("document.getElementById('") + f.id + "')";
+        auto value = [&] { return Js(view, field + ".value"); };
+        Js(view, field + ".focus();");
+        ASSERT_EQ(Js(view, "document.activeElement.id"), f.id);
+        Js(view, f.update);
+        EXPECT_EQ(value(), f.shown) << "focused, it shows the game's value";
+
+        // Each step and the game's answer in one go, so that no question of the
+        // page's own clock comes between them.
+        Js(view, field + ".value='" + f.typed + "';" + field + ".dispatchEvent(new Event('input'));" + f.update);
+        EXPECT_EQ(value(), f.typed) << "what is being typed stays";
+        Js(view, field + ".dispatchEvent(new Event('change'));" + f.update);
+        EXPECT_EQ(value(), f.typed) << "an answer to a question asked before the change";
+        EXPECT_NE(Probe(view).find(f.sent), std::string::npos);
+
+        // The page asks again; the game has taken the value since, and an undo brought the old one back.
+        ASSERT_TRUE(PumpUntil([&] { return Probe(view).find(f.id) != std::string::npos; }));
+        Js(view, f.update);
+        EXPECT_EQ(value(), f.shown) << "the value the game now has";
+        EXPECT_EQ(Js(view, "document.activeElement.id"), f.id);
+    }
+    Js(view, "blur_window_event();hide_window_event();");
+}
+
 // The scenario page with no robot selected: the start place's fields are
 // disabled and show nothing, so a 100 typed there is not taken and dropped
 // unsaid; the list that selects a robot, and the buttons for the whole list,
