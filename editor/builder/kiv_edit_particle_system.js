@@ -32,7 +32,7 @@ add_button("ps_boom", "Emit burst", "", "", "local o=scene:SPS() if o then o:Emi
 add_button("ps_clear", "Delete particles", "", "", "local o=scene:SPS() if o then o:DeleteAllParticles() end", "", "", "ps", true, "", "", "", "");
 add_checkbox("ps_emit", "emitting", false, "scene:RobotUndoAutoSave('particle system: emitting') local o=scene:SPS() if o then o:SetParticleEmitting(true) end", "scene:RobotUndoAutoSave('particle system: emitting') local o=scene:SPS() if o then o:SetParticleEmitting(false) end", "local o=scene:SPS() if o then kiv:EdyUpdateCheckbox('ps_emit', o:GetParticleEmitting()) end", "", "ps", true);
 add_label("ps_tex_l", "Texture", "", "", "ps", false, 96);
-add_stringbox("ps_tex", "", "scene:RobotUndoAutoSave('particle system: texture') local o=scene:SPS() if o then o:SetTexture($v) end", "local o=scene:SPS() if o then kiv:EdyUpdateStringBox('ps_tex', o:GetTexture()) end", "", "ps", true, 140, "", "");
+add_stringbox("ps_tex", "", "scene:RobotUndoAutoSave('particle system: texture') local o=scene:SPS() if o then o:SetTexture($f) end", "local o=scene:SPS() if o then kiv:EdyUpdateStringBox('ps_tex', o:GetTexture()) end", "", "ps", true, 140, "", "");
 add_button("ps_tex_lib", "Texture from library", "", "", "scene:RobotUndoAutoSave('particle system: texture from library') local o=scene:SPS() if o then o:SetTextureFromLib() end", "", "", "ps", true, "", "", "", "");
 add_label("ps_blend_l", "Blending", "", "", "ps", true, "");
 add_listbox("ps_blend", 5, 236, "", "scene:RobotUndoAutoSave('particle system: blending') local o=scene:SPS() if o then o:SetBlender($v) end", "", "local o=scene:SPS() if o then kiv:EdyUpdateListBox('ps_blend', kiv:GetBlendersList(), o:GetBlender()) end", "", "", "ps", true, "", "");

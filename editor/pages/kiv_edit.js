@@ -11,6 +11,10 @@
 //   $v  the control's new value (a Lua number, boolean or quoted string)
 //   $e  the new value percent-encoded, as a quoted string (for setters that
 //       take page text encoded, such as a robot's scripts)
+//   $f  the new value as a quoted string naming one of the game's files, a
+//       "/" typed there handed over as the game's own "\" (a string box
+//       whose snippet takes $f shows the game's file names with slashes, as
+//       the game's notices and the texture library name them)
 //   $id the control's identifier as a quoted Lua string
 //   $r $g $b $a  the channels of a picked colour
 
@@ -119,10 +123,14 @@ function kiv_queue_from(id, snippet) {
 
 function kiv_fill(snippet, id, value) {
     if (!snippet) return "";
-    return String(snippet)
-        .split("$id").join(kiv_lua_quote(id))
-        .split("$e").join(value === undefined ? "''" : kiv_lua_quote(kiv_percent_encode(value)))
-        .split("$v").join(value === undefined ? "nil" : kiv_lua_value(value));
+    // One pass, so that a value put in for one marker is never read for another.
+    var filled = {
+        "$id": function () { return kiv_lua_quote(id); },
+        "$e": function () { return value === undefined ? "''" : kiv_lua_quote(kiv_percent_encode(value)); },
+        "$f": function () { return value === undefined ? "''" : kiv_lua_quote(String(value).split("/").join("\\")); },
+        "$v": function () { return value === undefined ? "nil" : kiv_lua_value(value); }
+    };
+    return String(snippet).replace(/\$(id|e|f|v)/g, function (marker) { return filled[marker](); });
 }
 
 // A page's own script error must not pass unseen, nor stop anything: it goes
@@ -437,8 +445,11 @@ function add_stringbox(id, value, lua_onchange, lua_get, hint, append_to, end_wi
     input.addEventListener("change", function () {
         guard.changed(kiv_queue_from(id, kiv_fill(lua_onchange, id, input.value)));
     });
+    var file_name = String(lua_onchange || "").indexOf("$f") >= 0;
     kiv_register(id, {element: input, get: lua_get, set: function (v) {
-        if (guard.shows()) input.value = kiv_percent_decode(v);
+        if (!guard.shows()) return;
+        var text = kiv_percent_decode(v);
+        input.value = file_name ? text.split("\\").join("/") : text;
     }, clear: function () { input.value = ""; }});
     kiv_place(input, append_to, end_with_new_line, hint);
 }

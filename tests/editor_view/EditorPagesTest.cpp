@@ -13,6 +13,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -114,7 +115,7 @@ protected:
             const size_t end = all.find('\x01', start);
             std::string snippet = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
             start = end == std::string::npos ? all.size() : end + 1;
-            for (const char* marker : {"$id", "$v", "$e", "$r", "$g", "$b", "$a"}) {
+            for (const char* marker : {"$id", "$v", "$e", "$f", "$r", "$g", "$b", "$a"}) {
                 for (size_t at = snippet.find(marker); at != std::string::npos; at = snippet.find(marker)) {
                     snippet.replace(at, std::string(marker).size(), "1");
                 }
@@ -793,6 +794,23 @@ TEST_F(EditorPagesTest, NoShippedPageNamesAFileWithBackslashes)
     Js(terrain, PageCall(ShippedModePage("kiv_edit_terrain.js")));
     Js(terrain, "update_texture('sto_tex','Ground%5Cg%2Epng',1,1);");
     EXPECT_EQ(Js(terrain, "document.querySelector('#block_sto .kiv-texture-name').textContent"), "Ground/g.png");
+    // A picture's name in a field shows with slashes too, and one typed with
+    // slashes reaches the game by the game's own name.
+    WebView* particles = Open("kiv_edit_particle_system.html");
+    Js(particles, PageCall(ShippedModePage("kiv_edit_particle_system.js")));
+    Js(particles, "update_textbox('ps_tex','Robots%5Cspider1%5Cbody%2Epng');");
+    EXPECT_EQ(Js(particles, "document.getElementById('ps_tex').value"), "Robots/spider1/body.png");
+    for (const std::string name : {"Particles/shot.png", "Particles/$v$e.png"}) {
+        Js(particles, "var t=document.getElementById('ps_tex'); t.value='" + name + "';"
+                      "t.dispatchEvent(new Event('change'));");
+        const std::string sent = Probe(particles);
+        const size_t call = sent.find("o:SetTexture(");
+        ASSERT_NE(call, std::string::npos) << sent;
+        const size_t from = call + std::string("o:SetTexture(").size();
+        std::string asked = name;
+        std::replace(asked.begin(), asked.end(), '/', '\\');
+        EXPECT_EQ(RunLua("return " + sent.substr(from, sent.find(')', from) - from)), asked) << sent;
+    }
 
     // The texture library, filled by the game's listing of the shipped pictures: folders and
     // pictures show with slashes, and a click still asks for the picture by the game's own name,
