@@ -293,51 +293,72 @@ TEST_F(RobotPartPagesTest, ADragOfTheRobotsParticleSystemChangesWhatTheRobotKeep
         {"particle system: direction", {SDLK_LCTRL}, {2, 5, 6}},
         {"particle system: line", {SDLK_LCTRL, SDLK_LSHIFT}, {7, 8}},
     };
+    // The shipped link "gunfire" on the gun, and a new one on no part, whose
+    // system keeps its own direction: there Ctrl leaves the link's as it is.
+    struct Link {
+        const char* what;
+        bool onPart;
+    };
+    const Link links[] = {{"gunfire, on the gun", true}, {"a new link, on no part", false}};
     ChoosePart("rb_go_ps", kEditModeParticles, "pl_list", 0);
-    for (const Tool& t : tools) {
-        SCOPED_TRACE(t.caption);
-        const KeptLink before = kept();
-        const int32_t step = StepIndex();
-        DragInScene(t.keys);
-        const KeptLink dragged = kept();
-        const std::vector<float> a = all(before), b = all(dragged);
-        for (size_t i = 0; i < a.size(); ++i) {
-            const bool changes = std::find(t.changes.begin(), t.changes.end(), i) != t.changes.end();
-            if (changes) {
-                EXPECT_GT(std::fabs(b[i] - a[i]), 1e-2f) << "value " << i << " follows the drag";
-            } else {
-                EXPECT_EQ(b[i], a[i]) << "value " << i << " stays";
+    Use(kEditModeParticles, "pl_add", "lua on click");
+    std::vector<KeptLink> last;
+    for (int32_t entry = 0; entry < 2; ++entry) {
+        const Link& l = links[entry];
+        SCOPED_TRACE(l.what);
+        Use(kEditModeParticles, "pl_list", "lua onselect", IntToText(entry));
+        for (const Tool& t : tools) {
+            SCOPED_TRACE(t.caption);
+            std::vector<size_t> changes = t.changes;
+            if (!l.onPart) changes.erase(std::remove(changes.begin(), changes.end(), size_t(2)), changes.end());
+            const KeptLink before = kept();
+            const int32_t step = StepIndex();
+            DragInScene(t.keys);
+            const KeptLink dragged = kept();
+            const std::vector<float> a = all(before), b = all(dragged);
+            for (size_t i = 0; i < a.size(); ++i) {
+                if (std::find(changes.begin(), changes.end(), i) != changes.end()) {
+                    EXPECT_GT(std::fabs(b[i] - a[i]), 1e-2f) << "value " << i << " follows the drag";
+                } else {
+                    EXPECT_EQ(b[i], a[i]) << "value " << i << " stays";
+                }
             }
-        }
-        EXPECT_EQ(StepIndex(), step + 1) << "one step for the whole drag";
-        EXPECT_EQ(EditRobot()->GetCaptionToUndo(), t.caption);
-        EXPECT_TRUE(EditRobot()->GetChanged());
+            EXPECT_EQ(StepIndex(), step + 1) << "one step for the whole drag";
+            EXPECT_EQ(EditRobot()->GetCaptionToUndo(), t.caption);
+            EXPECT_TRUE(EditRobot()->GetChanged());
 
-        PointAtRobotEditor();
-        Press(SDLK_TAB);
-        expectNear(kept(), dragged, "rebuilt");
-        UndoInTheRobotEditor();
-        expectNear(kept(), before, "taken back");
-        UndoInTheRobotEditor(true);
-        expectNear(kept(), dragged, "brought again");
+            PointAtRobotEditor();
+            Press(SDLK_TAB);
+            expectNear(kept(), dragged, "rebuilt");
+            UndoInTheRobotEditor();
+            expectNear(kept(), before, "taken back");
+            UndoInTheRobotEditor(true);
+            expectNear(kept(), dragged, "brought again");
+        }
+        last.push_back(kept());
     }
 
-    const KeptLink last = kept();
     OpenPage(kEditModeRobot);
     Use(kEditModeRobot, "rb_save", "lua on click");
     ASSERT_FALSE(EditRobot()->GetChanged()) << "saved";
     Use(kEditModeRobot, "rb_cur_load", "lua on click");
     ASSERT_EQ(Steps(), 0) << "loaded again from its file, with a history of its own";
-    expectNear(kept(), last, "saved and loaded again");
     MemoryStream file;
     ASSERT_TRUE(ReadRobotFile(mFolder.Path(), "spider1.robot", file));
     Robot read;
     ASSERT_EQ(read.ReadFromStream(file), RecordRead::Complete);
-    ASSERT_GT(read.GetParticlesCount(), 0);
-    const ParticlesDef& link = *read.ParticleLinks()[0];
-    EXPECT_NEAR(link.mLinkPosition.mX, last.shown[0], 1e-3f) << "the file holds what the page shows";
-    EXPECT_NEAR(link.mLinkPosition.mY, last.shown[1], 1e-3f);
-    EXPECT_NEAR(link.mLinkOrientation, last.shown[2], 1e-3f);
+    ASSERT_EQ(read.GetParticlesCount(), 2);
+    for (int32_t entry = 0; entry < 2; ++entry) {
+        SCOPED_TRACE(links[entry].what);
+        OpenPage(kEditModeParticles);
+        Use(kEditModeParticles, "pl_list", "lua onselect", IntToText(entry));
+        const KeptLink& was = last[size_t(entry)];
+        expectNear(kept(), was, "saved and loaded again");
+        const ParticlesDef& link = *read.ParticleLinks()[entry];
+        EXPECT_NEAR(link.mLinkPosition.mX, was.shown[0], 1e-3f) << "the file holds what the page shows";
+        EXPECT_NEAR(link.mLinkPosition.mY, was.shown[1], 1e-3f);
+        EXPECT_NEAR(link.mLinkOrientation, was.shown[2], 1e-3f);
+    }
     EXPECT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
 }
 
