@@ -4,6 +4,7 @@
 #include "physics/particles/ParticleSystem.h"
 #include "physics/toys/Toy.h"
 #include "physics/world/Scene.h"
+#include "robots/ParticleLinkPlace.h"
 #include "robots/Robot.h"
 
 namespace KIV {
@@ -229,17 +230,7 @@ void BuildParticleSystems(const PartLists& lists, Robot& robot, const RobotBuild
         robot.AddParticleSystem(system);
         l->mBuiltSystemId = system->mPoolIndex;
         system->SetName(l->mName.GetInString());
-        Toy* toy = robot.FindToyByName(l->mLinkObject);
-        const VectorF point = toy && l->mLinkByPicture ? l->mLinkPosition - toy->mPictureExtent : l->mLinkPosition;
-        if (system->mLinkedToy && system->mLinkedToy != toy) system->mLinkedToy->RemoveLink(system);
-        system->SetRobotLink(&robot, toy, point, l->mLinkOrientation, true, true);
-        if (toy) {
-            toy->mParticleSystems.AddUnique(system);
-            system->FollowLink();
-        } else {
-            system->mPosition = l->mLinkPosition + options.mOffset;
-        }
-        system->UpdateLinkDirection();
+        FixSystemToLink(robot, *l, *system, options.mOffset);
     }
 }
 

@@ -11,6 +11,10 @@
 //   $v  the control's new value (a Lua number, boolean or quoted string)
 //   $e  the new value percent-encoded, as a quoted string (for setters that
 //       take page text encoded, such as a robot's scripts)
+//   $f  the new value as a quoted string naming one of the game's files, a
+//       "/" typed there handed over as the game's own "\" (a string box
+//       whose snippet takes $f shows the game's file names with slashes, as
+//       the game's notices and the texture library name them)
 //   $id the control's identifier as a quoted Lua string
 //   $r $g $b $a  the channels of a picked colour
 
@@ -23,6 +27,7 @@ var kiv_visible = false;
 var kiv_focused = false;
 var kiv_refresh_timer = null;
 var kiv_refresh_period_ms = 400;
+var kiv_refresh_round = 0;  // how many times the page has asked for every value
 
 // ---- Text encodings (they mirror the game's) ---------------------------------
 
@@ -108,17 +113,24 @@ function get_lua_script() {
     return text;
 }
 
-// What a control hands the game, unless its block has nothing to edit.
+// What a control hands the game, unless its block has nothing to edit:
+// whether it was handed over.
 function kiv_queue_from(id, snippet) {
-    if (kiv_showing(id)) kiv_queue_lua(snippet);
+    if (!kiv_showing(id)) return false;
+    kiv_queue_lua(snippet);
+    return true;
 }
 
 function kiv_fill(snippet, id, value) {
     if (!snippet) return "";
-    return String(snippet)
-        .split("$id").join(kiv_lua_quote(id))
-        .split("$e").join(value === undefined ? "''" : kiv_lua_quote(kiv_percent_encode(value)))
-        .split("$v").join(value === undefined ? "nil" : kiv_lua_value(value));
+    // One pass, so that a value put in for one marker is never read for another.
+    var filled = {
+        "$id": function () { return kiv_lua_quote(id); },
+        "$e": function () { return value === undefined ? "''" : kiv_lua_quote(kiv_percent_encode(value)); },
+        "$f": function () { return value === undefined ? "''" : kiv_lua_quote(String(value).split("/").join("\\")); },
+        "$v": function () { return value === undefined ? "nil" : kiv_lua_value(value); }
+    };
+    return String(snippet).replace(/\$(id|e|f|v)/g, function (marker) { return filled[marker](); });
 }
 
 // A page's own script error must not pass unseen, nor stop anything: it goes
@@ -136,6 +148,7 @@ window.addEventListener("error", function (e) {
 // ---- Window events --------------------------------------------------------------
 
 function kiv_refresh_all() {
+    ++kiv_refresh_round;
     for (var i = 0; i < kiv_control_order.length; ++i) {
         var rec = kiv_controls[kiv_control_order[i]];
         if (!rec) continue;
@@ -371,11 +384,11 @@ function add_number(id, value, min, max, step, accept_float, lua_onchange, lua_g
         if (!is_float) n = Math.round(n);
         return n;
     };
-    var send = function () {
+    var guard = kiv_game_value_guard(input);
+    input.addEventListener("change", function () {
         var n = held();
-        if (n !== null) kiv_queue_from(id, kiv_fill(lua_onchange, id, n));
-    };
-    input.addEventListener("change", send);
+        guard.changed(n !== null && kiv_queue_from(id, kiv_fill(lua_onchange, id, n)));
+    });
     // A wheel turn is many small changes; the game keeps them as one undo step.
     var wheeling = null;
     input.addEventListener("wheel", function () {
@@ -387,7 +400,7 @@ function add_number(id, value, min, max, step, accept_float, lua_onchange, lua_g
         }, 500);
     });
     kiv_register(id, {element: input, get: lua_get, held: held, set: function (v) {
-        if (document.activeElement !== input) input.value = v;
+        if (guard.shows()) input.value = v;
     }, clear: function () { input.value = ""; }});
     kiv_place(input, append_to, end_with_new_line, hint);
 }
@@ -400,6 +413,25 @@ function kiv_number_held(id) {
     return c && c.held ? c.held() : null;
 }
 
+// Whether a field the designer types into shows the value the game sends:
+// focused or not, it shows the game's value (the one an undo brought back),
+// but not over text being typed, nor, once the field has sent its text, the
+// answers to the questions asked before the game took it. The field tells
+// the guard of each change, and whether it sent it.
+function kiv_game_value_guard(field) {
+    var typing = false;
+    var sent_in_round = -1;
+    field.addEventListener("input", function () { typing = true; });
+    field.addEventListener("blur", function () { typing = false; });
+    return {
+        changed: function (sent) {
+            typing = false;
+            if (sent) sent_in_round = kiv_refresh_round;
+        },
+        shows: function () { return !typing && sent_in_round !== kiv_refresh_round; }
+    };
+}
+
 function add_stringbox(id, value, lua_onchange, lua_get, hint, append_to, end_with_new_line, width, height,
                        max_string_length) {
     var input = document.createElement("input");
@@ -409,9 +441,15 @@ function add_stringbox(id, value, lua_onchange, lua_get, hint, append_to, end_wi
     input.value = value === undefined ? "" : String(value);
     if (Number(max_string_length) > 0) input.maxLength = Number(max_string_length);
     kiv_size(input, width, height);
-    input.addEventListener("change", function () { kiv_queue_from(id, kiv_fill(lua_onchange, id, input.value)); });
+    var guard = kiv_game_value_guard(input);
+    input.addEventListener("change", function () {
+        guard.changed(kiv_queue_from(id, kiv_fill(lua_onchange, id, input.value)));
+    });
+    var file_name = String(lua_onchange || "").indexOf("$f") >= 0;
     kiv_register(id, {element: input, get: lua_get, set: function (v) {
-        if (document.activeElement !== input) input.value = kiv_percent_decode(v);
+        if (!guard.shows()) return;
+        var text = kiv_percent_decode(v);
+        input.value = file_name ? text.split("\\").join("/") : text;
     }, clear: function () { input.value = ""; }});
     kiv_place(input, append_to, end_with_new_line, hint);
 }
@@ -460,9 +498,12 @@ function add_textbox(id, value, rows_count, box_width, lua_onchange, lua_get, hi
     area.rows = kiv_number(rows_count, 3);
     area.value = value === undefined ? "" : String(value);
     kiv_size(area, box_width, "");
-    area.addEventListener("change", function () { kiv_queue_from(id, kiv_fill(lua_onchange, id, area.value)); });
+    var guard = kiv_game_value_guard(area);
+    area.addEventListener("change", function () {
+        guard.changed(kiv_queue_from(id, kiv_fill(lua_onchange, id, area.value)));
+    });
     kiv_register(id, {element: area, get: lua_get, set: function (v) {
-        if (document.activeElement !== area) area.value = kiv_percent_decode(v);
+        if (guard.shows()) area.value = kiv_percent_decode(v);
     }, clear: function () { area.value = ""; }});
     kiv_place(area, append_to, end_with_new_line, hint);
 }
@@ -578,9 +619,12 @@ function add_luabox(id, value, box_width, box_height, lua_onchange, lua_get, hin
         area.value = area.value.substring(0, s) + "    " + area.value.substring(area.selectionEnd);
         area.selectionStart = area.selectionEnd = s + 4;
     });
-    area.addEventListener("change", function () { kiv_queue_from(id, kiv_fill(lua_onchange, id, area.value)); });
+    var guard = kiv_game_value_guard(area);
+    area.addEventListener("change", function () {
+        guard.changed(kiv_queue_from(id, kiv_fill(lua_onchange, id, area.value)));
+    });
     kiv_register(id, {element: area, get: lua_get, set: function (v) {
-        if (document.activeElement !== area) area.value = kiv_percent_decode(v);
+        if (guard.shows()) area.value = kiv_percent_decode(v);
     }, clear: function () { area.value = ""; }});
     kiv_place(area, append_to, end_with_new_line, hint);
 }

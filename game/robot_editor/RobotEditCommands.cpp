@@ -53,7 +53,11 @@ bool KIVGame::LoadRobotForEditing(const std::string& file, bool force)
     MemoryStream stream;
     if (!ReadRobotFile(mEditRobots.GetDataRoot(), file, stream)) return false;
     mEditRobots.RemoveRobot(GetEditRobot());
-    return mEditRobots.AddRobotFromStream(stream, VectorF()) != nullptr;
+    if (!mEditRobots.AddRobotFromStream(stream, VectorF())) return false;
+    // The particle page turns to the loaded robot's chosen link at once, so
+    // its list, its blocks, the marker and the drag all name that system.
+    SelectEditRobotParticles();
+    return true;
 }
 
 void KIVGame::LoadRobotDefCurrentVersion(bool force)

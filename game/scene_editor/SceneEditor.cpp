@@ -1,4 +1,5 @@
 #include "game/scene_editor/SceneEditor.h"
+#include <cmath>
 #include "base/InputDevices.h"
 #include "base/MemoryStream.h"
 #include "base/Notices.h"
@@ -10,6 +11,7 @@
 #include "physics/particles/ParticleSystem.h"
 #include "physics/toys/Toy.h"
 #include "render/TextureLib.h"
+#include "robots/ParticleLinkPlace.h"
 #include "robots/Robot.h"
 
 namespace KIV {
@@ -180,7 +182,10 @@ void SceneEditor::RunParticleActions()
     if (!f.mHeld) EndRobotPartDrag();
     if (!system || !f.mHeld || !f.mMoved) return;
     const VectorF move = mGame.mLayers.ConvertVector(GetParticleSystemLayer(system), f.mMouseMove);
-    MarkRobotPartDrag(ParticleDragCaption(f.mTool));
+    if (mGame.IsEditingEditRobotPart()) {
+        DragEditRobotLink(*system, move);
+        return;
+    }
     switch (f.mTool) {
     case kToolMove: {
         const VectorF p = system->GetPosition() + move;
@@ -197,6 +202,47 @@ void SceneEditor::RunParticleActions()
     }
     default: break;
     }
+}
+
+// Every build puts a system of the robot being built where its link says and
+// aims it the link's way, so a drag changes what the robot keeps: the link's
+// place, the link's direction (the system's own start direction where the
+// link is on no toy) with the system's start speed, and the system's line.
+void SceneEditor::DragEditRobotLink(ParticleSystem& system, const VectorF& move)
+{
+    Robot& robot = *mGame.GetEditRobot();
+    const ParticlesDef* link = robot.ParticleLinks().GetSelected();
+    const char* caption = ParticleDragCaption(mFrame.mTool);
+    if (!link || !caption) return;
+    MarkRobotPartDrag(caption);
+    switch (mFrame.mTool) {
+    case kToolMove: {
+        const VectorF place = LinkPlaceAt(robot, *link, system.FollowLink() + move, VectorF());
+        robot.ParticlesSetLinkObjPosX(place.mX);
+        robot.ParticlesSetLinkObjPosY(place.mY);
+        break;
+    }
+    case kToolRotate: {
+        const VectorF aim = system.UpdateLinkDirection() + move;
+        // A direction d starts the particles along (cos d, -sin d): the
+        // engine's turn of a vector is clockwise.
+        const float direction = std::atan2(-aim.mY, aim.mX);
+        system.SetStartSpeed(aim.GetLength());
+        if (system.mLinkedToy) robot.ParticlesSetLinkObjOrientation(LinkDirectionFor(robot, *link, direction));
+        else system.SetStartDirection(direction);
+        break;
+    }
+    case kToolScale: {
+        const VectorF line = system.GetLine() + move;
+        system.SetLineX(line.mX);
+        system.SetLineY(line.mY);
+        break;
+    }
+    default: break;
+    }
+    // At once, not at the robot editor's next rebuild: the page and the
+    // marker show the system where the robot now keeps it.
+    FixSystemToLink(robot, *link, system, VectorF());
 }
 
 void SceneEditor::RunScenarioActions(const InputDevices& in)

@@ -147,6 +147,8 @@ private:
     // A drag's change of a part of the robot being built, and the drag's end.
     void MarkRobotPartDrag(const char* caption);
     void EndRobotPartDrag();
+    // A drag of the system of the robot being built that the particle page shows.
+    void DragEditRobotLink(ParticleSystem& system, const VectorF& move);
 
     KIVGame& mGame;
     // The pool traced from the mouse, before it replaces the scene's first

@@ -20,7 +20,13 @@ void RegisterScriptAPI(ScriptHost& host)
         ScriptScopeDrawOptions(), ScriptScopeScenario(), ScriptScopeMaterial(), ScriptScopeScene(), ScriptScopeEdyBuilder(),
         ScriptScopeKIVGame();
     luabind::module(state)[chain];
+    SetScriptGameGlobals(host);
+}
 
+void SetScriptGameGlobals(ScriptHost& host)
+{
+    lua_State* state = host.GetState();
+    if (!state) return;
     // The game object outlives the state, so scripts may hold it directly.
     luabind::globals(state)["kiv"] = gGame;
     luabind::globals(state)["scene"] = static_cast<Scene*>(gGame);

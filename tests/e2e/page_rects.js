@@ -1,7 +1,8 @@
 
-// Appended by the pages' end-to-end test to its copy of the pages' shared
-// script: every page reports where the elements the test clicks are, in page
-// pixels of the part shown, whenever that changes. The game writes a page's
+// Appended by the end-to-end tests that use the pages to their copy of the
+// pages' shared script: every page reports where the elements the test clicks
+// are, in page pixels of the part shown, and what the fields among them show
+// (a list its marked entry), whenever that changes. The game writes a page's
 // dialogs to its stderr, one line each, where the test reads the last report
 // of each page. Elements laid out to nothing (hidden, or not built yet) are
 // left out, so a report holding an element means it can be clicked. Where the
@@ -24,12 +25,13 @@
             if (r.width <= 0 || r.height <= 0) continue;
             rects[wanted[i]] = [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)];
             order[wanted[i]] = place(el);
-            if (typeof el.value === "string") values[wanted[i]] = el.value;
+            if ("value" in el) values[wanted[i]] = el.tagName === "SELECT" ? el.selectedIndex : el.value;
         }
         var page = location.pathname.substring(location.pathname.lastIndexOf("/") + 1);
         var focused = document.activeElement;
         var text = JSON.stringify({page: page, rects: rects, view: [window.innerWidth, window.innerHeight],
-                                   order: order, values: values, focus: focused && focused !== document.body ? place(focused) : -1});
+                                   order: order, values: values,
+                                   focus: focused && focused !== document.body ? place(focused) : -1});
         if (text !== last) {
             last = text;
             alert("kiv-e2e-rects " + text);

@@ -11,7 +11,8 @@
       -> "in" the page's shown part, or "above N" or "below N" it by N pixels (partly out counts
          as out), or "none" while the page has not reported the element
   page_rects.py value STDERR PAGE SELECTOR
-      -> what the field holds; nothing, and status 1, while the page has not reported it
+      -> what the field shows (a list: the index of its marked entry, -1 for none); nothing while
+         the page has not reported the element
   page_rects.py focus STDERR PAGE SELECTOR
       -> "F before", "F on" or "F after": the keyboard focus, at place F in the document's order,
          is on the element or before or after it in the order Tab follows; "F none" while the
@@ -55,9 +56,8 @@ def main(argv):
         return 0
     if what == "value":
         value = report.get("values", {}).get(selector) if report else None
-        if value is None:
-            return 1
-        print(value)
+        if value is not None:
+            print(value)
         return 0
     if what == "focus":
         focus = report.get("focus", -1) if report else -1

@@ -30,7 +30,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 rm -f "$out"/*.png
 source "$here/game_session.sh"
-click_at() { mouse_to "$1" "$2"; click 1; sleep 0.2; }
+page_stderr="$out/pages-stderr.txt"
+source "$here/page_reports.sh"
 shot() { screenshot "$out/$1.png"; }
 pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }
 # Pixels of the box that changed between two screenshots, and of those the
@@ -79,21 +80,6 @@ narrowed() { # ref row: the frame 85 to 95 per cent as wide as before
   [ "$before" -gt 100 ] && [ $((after * 100)) -ge $((before * 85)) ] && [ $((after * 100)) -le $((before * 95)) ]
 }
 
-# Where the pages stand in the 1024 x 576 game window (their page areas' top
-# left corners, as the windows open and are kept on screen): the mode pages at
-# the right edge, the colour picker at (200, 200), the Lua console kept on
-# screen at (150, 64), the robot library at (50, 50). Where the controls are
-# on a page, each page reports itself (page_rects.js).
-page_origin() {
-  case $1 in
-    kiv_edit_*) echo 761 16 ;;
-    kiv_color_picker.html) echo 200 200 ;;
-    kiv_lua_console.html) echo 150 64 ;;
-    kiv_robot_lib.html) echo 50 50 ;;
-    kiv_texture_lib.html) echo 100 64 ;;
-    *) return 1 ;;
-  esac
-}
 page_box=766,30,1016,570
 ground_patch=300x40+420+528   # the front piece of ground, below the toys
 ground_box=420,528,720,568
@@ -114,67 +100,6 @@ wanted='["#do_dorenderscene", "#nav1", "#nav2", "#nav_console", "#sto_bright", "
          "#robotlib_list > [data-encoded^=mk]", "#robotlib_list > .kiv-selected",
          "#robotlib_list > .kiv-selected[data-encoded^=mk]", "#robotlib_reload", "#robotlib_edit", "#console_in", "#texlib_list"]'
 
-# page_says <what> <page> <selector> [centre|left|right]: what the page last
-# reported (page_rects.py), boxes and points in the game window.
-page_says() {
-  case $1 in
-    point | box)
-      # shellcheck disable=SC2046
-      /usr/bin/python3 "$here/page_rects.py" "$1" "$out/pages-stderr.txt" "$2" "$3" $(page_origin "$2") "${@:4}" ;;
-    *) /usr/bin/python3 "$here/page_rects.py" "$1" "$out/pages-stderr.txt" "$2" "$3" ;;
-  esac
-}
-# settled <answer before> <command>...: the command's answer once it differs
-# from the one before (waited for a while) and then stays the same a moment:
-# a page reports five times a second, scrolls smoothly, and the repeats of a
-# held key may still be moving its focus on.
-settled() {
-  local before=$1 now next
-  shift
-  for _ in $(seq 20); do
-    now=$("$@")
-    [ "$now" != "$before" ] && break
-    sleep 0.25
-  done
-  for _ in $(seq 20); do
-    sleep 0.4
-    next=$("$@")
-    [ "$next" = "$now" ] && break
-    now=$next
-  done
-  echo "$now"
-}
-# element_at <page> <selector> [centre|left|right]: the point of the game
-# window over the element, once its page has reported it (polled).
-element_at() {
-  local point
-  page_origin "$1" >/dev/null || fail "no place known for the page $1"
-  for _ in $(seq 60); do
-    point=$(page_says point "$@") && { echo "$point"; return 0; }
-    sleep 0.25
-  done
-  fail "the page $1 never showed $2"
-}
-click_element() { local p; p=$(element_at "$@") || exit 1; # shellcheck disable=SC2086
-  click_at $p; }
-# scroll_to <page> <selector>: turns the mouse wheel over the page until the
-# element is wholly in its shown part: at once by as many clicks as it lies
-# out of view (a click scrolls a page by 50 pixels), then looks again once the
-# page has settled.
-scroll_to() {
-  local where side by
-  where=$(page_says where "$1" "$2")
-  for _ in $(seq 10); do
-    read -r side by <<<"$where"
-    case $side in
-      in) return 0 ;;
-      below) mouse_to 880 300; click 5 $(((by + 49) / 50)) ;;
-      above) mouse_to 880 300; click 4 $(((by + 49) / 50)) ;;
-    esac
-    where=$(settled "$where" page_says where "$1" "$2")
-  done
-  fail "the page $1 did not scroll $2 into view (last: $where)"
-}
 # focus_of <page> <selector>: where the page last reported its keyboard focus,
 # and whether that is before, on or after the element (page_rects.py focus).
 focus_of() { page_says focus "$1" "$2"; }
@@ -244,10 +169,7 @@ moved() {
 # The help page is the test's own: a click turns it magenta and then throws.
 cp -r "$tree" "$work/tree" || fail "cannot copy $tree"
 mkdir -p "$work/tree/Editor"
-# The pages' shared script, as packed, with the report of where the test's
-# elements are.
-{ cat "$here/../../editor/pages/kiv_edit.js"; sed "s|KIV_E2E_WANTED|$(echo "$wanted" | tr -d '\n')|" "$here/page_rects.js"; } \
-  >"$work/tree/Editor/kiv_edit.js" || fail "cannot write the pages' script"
+report_pages "$work/tree" "$wanted"
 cat >"$work/tree/Editor/kiv_help.html" <<'HTML'
 <!DOCTYPE html><html><head><meta charset="utf-8"><title>HELP (F1)</title>
 <script src="kiv_edit.js"></script>

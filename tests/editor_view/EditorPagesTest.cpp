@@ -13,6 +13,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -114,7 +115,7 @@ protected:
             const size_t end = all.find('\x01', start);
             std::string snippet = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
             start = end == std::string::npos ? all.size() : end + 1;
-            for (const char* marker : {"$id", "$v", "$e", "$r", "$g", "$b", "$a"}) {
+            for (const char* marker : {"$id", "$v", "$e", "$f", "$r", "$g", "$b", "$a"}) {
                 for (size_t at = snippet.find(marker); at != std::string::npos; at = snippet.find(marker)) {
                     snippet.replace(at, std::string(marker).size(), "1");
                 }
@@ -691,6 +692,53 @@ TEST_F(EditorPagesTest, AToyPageWithNoToySaysSoAndItsFieldsTakeNothing)
     EXPECT_NE(Probe(view).find("scene:ST_SetDensity(5)"), std::string::npos);
 }
 
+// A field with the keyboard's focus shows the value the game sends, as the
+// one a robot's Ctrl+Z brought back, but never over text being typed there,
+// nor, once the field has sent what was typed, over the answers to questions
+// the page asked before the game took it: those come from before the change.
+TEST_F(EditorPagesTest, AFocusedFieldShowsTheGamesValueButNotOverWhatIsTyped)
+{
+    WebView* view = Open("kiv_edit_object.html");
+    Js(view, PageCall(ShippedModePage("kiv_edit_object.js")));
+    Js(view, "show_window_event();focus_window_event();");
+    Probe(view);
+    struct Field {
+        const char* id;
+        const char* update;  // the game's value, as it sends it
+        const char* shown;   // as the field then shows it
+        const char* typed;
+        const char* sent;    // in the snippet the change sends
+    };
+    const Field fields[] = {
+        {"toy_rest", "update_number('toy_rest','0.1300');", "0.1300", "0.14", "o:SetRestitution(0.14)"},
+        {"toy_name", "update_textbox('toy_name','toy3');", "toy3", "toy9", "o:SetName('toy9')"},
+    };
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.id);
+        const std::string field = std::string("document.getElementById('") + f.id + "')";
+        auto value = [&] { return Js(view, field + ".value"); };
+        Js(view, field + ".focus();");
+        ASSERT_EQ(Js(view, "document.activeElement.id"), f.id);
+        Js(view, f.update);
+        EXPECT_EQ(value(), f.shown) << "focused, it shows the game's value";
+
+        // Each step and the game's answer in one go, so that no question of the
+        // page's own clock comes between them.
+        Js(view, field + ".value='" + f.typed + "';" + field + ".dispatchEvent(new Event('input'));" + f.update);
+        EXPECT_EQ(value(), f.typed) << "what is being typed stays";
+        Js(view, field + ".dispatchEvent(new Event('change'));" + f.update);
+        EXPECT_EQ(value(), f.typed) << "an answer to a question asked before the change";
+        EXPECT_NE(Probe(view).find(f.sent), std::string::npos);
+
+        // The page asks again; the game has taken the value since, and an undo brought the old one back.
+        ASSERT_TRUE(PumpUntil([&] { return Probe(view).find(f.id) != std::string::npos; }));
+        Js(view, f.update);
+        EXPECT_EQ(value(), f.shown) << "the value the game now has";
+        EXPECT_EQ(Js(view, "document.activeElement.id"), f.id);
+    }
+    Js(view, "blur_window_event();hide_window_event();");
+}
+
 // The scenario page with no robot selected: the start place's fields are
 // disabled and show nothing, so a 100 typed there is not taken and dropped
 // unsaid; the list that selects a robot, and the buttons for the whole list,
@@ -746,6 +794,23 @@ TEST_F(EditorPagesTest, NoShippedPageNamesAFileWithBackslashes)
     Js(terrain, PageCall(ShippedModePage("kiv_edit_terrain.js")));
     Js(terrain, "update_texture('sto_tex','Ground%5Cg%2Epng',1,1);");
     EXPECT_EQ(Js(terrain, "document.querySelector('#block_sto .kiv-texture-name').textContent"), "Ground/g.png");
+    // A picture's name in a field shows with slashes too, and one typed with
+    // slashes reaches the game by the game's own name.
+    WebView* particles = Open("kiv_edit_particle_system.html");
+    Js(particles, PageCall(ShippedModePage("kiv_edit_particle_system.js")));
+    Js(particles, "update_textbox('ps_tex','Robots%5Cspider1%5Cbody%2Epng');");
+    EXPECT_EQ(Js(particles, "document.getElementById('ps_tex').value"), "Robots/spider1/body.png");
+    for (const std::string name : {"Particles/shot.png", "Particles/$v$e.png"}) {
+        Js(particles, "var t=document.getElementById('ps_tex'); t.value='" + name + "';"
+                      "t.dispatchEvent(new Event('change'));");
+        const std::string sent = Probe(particles);
+        const size_t call = sent.find("o:SetTexture(");
+        ASSERT_NE(call, std::string::npos) << sent;
+        const size_t from = call + std::string("o:SetTexture(").size();
+        std::string asked = name;
+        std::replace(asked.begin(), asked.end(), '/', '\\');
+        EXPECT_EQ(RunLua("return " + sent.substr(from, sent.find(')', from) - from)), asked) << sent;
+    }
 
     // The texture library, filled by the game's listing of the shipped pictures: folders and
     // pictures show with slashes, and a click still asks for the picture by the game's own name,

@@ -22,11 +22,17 @@ protected:
     {
         ShippedGameFixture::SetUp();
         ASSERT_TRUE(LoadShippedPages(KIV_RUNTREE_DIR, mShipped));
-        KIVGame& g = *mGame;
-        OpenScriptedPages(g, mPages);
-        mHands = std::make_unique<PlayerHands>(g);
-        Press(SDLK_F2);
-        ASSERT_FALSE(g.mGameMode);
+        EnterEditMode();
+    }
+    // The next start of the game over the same folders, in edit mode as the first.
+    void StartAgainInEditMode()
+    {
+        mHands.reset();
+        MakeGame();
+        // The scripts' state outlives the game object here, not in a game started anew.
+        SetScriptGameGlobals(mHost);
+        StartShippedGame();
+        EnterEditMode();
     }
     void TearDown() override
     {
@@ -34,6 +40,14 @@ protected:
         ShippedGameFixture::TearDown();
     }
 
+    void EnterEditMode()
+    {
+        KIVGame& g = *mGame;
+        OpenScriptedPages(g, mPages);
+        mHands = std::make_unique<PlayerHands>(g);
+        Press(SDLK_F2);
+        ASSERT_FALSE(g.mGameMode);
+    }
     void Press(SDLKey key)
     {
         mHands->Tap(key);

@@ -74,8 +74,13 @@ TEST_F(EditedThingPagesTest, APageWithNothingSelectedSaysSoAndItsFieldsChangeNot
          [](KIVGame& game, bool any) { game.mTerrainObjects.SetSelectedIndex(any ? 0 : -1); }},
         {"the joint page", kEditModeJoint, "sj_h", "sj", "No joint selected: click near one in the scene.",
          [](KIVGame& game, bool any) { game.mJoints.mJoints.SetSelectedIndex(any ? 0 : -1); }},
+        // On the scene's own systems, as a click on one of them leaves it: the
+        // page starts on the chosen link of the robot being edited.
         {"the particle page", kEditModeParticles, "ps_h", "ps", "No particle system selected: click one in the scene.",
-         [](KIVGame& game, bool any) { game.mParticleSystems.mSystems.SetSelectedIndex(any ? 0 : -1); }},
+         [](KIVGame& game, bool any) {
+             game.mSceneEditor.mParticlesInRobotBuilder = false;
+             game.mParticleSystems.mSystems.SetSelectedIndex(any ? 0 : -1);
+         }},
         {"the materials page", kEditModeTests, "mt_where", "mt_props",
          "No material to edit: choose one in the list, or select a toy with a material of its own.",
          [](KIVGame& game, bool any) {

@@ -3,10 +3,13 @@
 // own and makes it count as changed, as the robot's own pages do; an edit of
 // a toy of the scene is none of the robot's business.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
+#include "base/MemoryStream.h"
 #include "base/TextFormat.h"
 #include "game/scene_editor/SceneEditor.h"
 #include "game/scene_editor/SceneSelection.h"
@@ -14,6 +17,8 @@
 #include "physics/materials/Material.h"
 #include "physics/particles/ParticleSystem.h"
 #include "physics/toys/Toy.h"
+#include "robots/Robot.h"
+#include "robots/RobotFiles.h"
 #include "support/BuilderSession.h"
 
 using namespace KIV;
@@ -79,6 +84,43 @@ protected:
                 if (InSight({x, y})) return {x, y};
         return {-1, -1};
     }
+    // A drag over the scene where no page lies, with the keys held as a hand
+    // holds them: down before the button, up after it.
+    void DragInScene(const std::vector<SDLKey>& keys)
+    {
+        const VectorI at = SceneInSight();
+        ASSERT_GE(at.mX, 0) << "no point of the scene in sight";
+        mHands->PointAt(at.mX, at.mY);
+        for (SDLKey key : keys) mHands->KeyDown(key);
+        mHands->Frame();
+        mHands->Button(true);
+        mHands->Frame();
+        for (int32_t i = 1; i <= 4; ++i) {
+            mHands->MoveMouse(at.mX + 10 * i, at.mY - 5 * i);
+            mHands->Frame();
+        }
+        mHands->Button(false);
+        mHands->Frame();
+        for (SDLKey key : keys) mHands->KeyUp(key);
+        mHands->Frame();
+    }
+    // The number a field of the particle page shows, as its getter sends it.
+    float Shown(const char* id)
+    {
+        const std::string sent = Use(kEditModeParticles, id, "lua to get value");
+        const std::string call = std::string("update_number('") + id + "','";
+        const size_t at = sent.find(call);
+        EXPECT_NE(at, std::string::npos) << id << ": " << sent;
+        return at == std::string::npos ? NAN : std::strtof(sent.c_str() + at + call.size(), nullptr);
+    }
+};
+
+// What the robot keeps of its chosen particle link, as the particle page
+// shows it (the link's place and direction) and as its system stands (where
+// it emits, which way and how fast, along which line).
+struct KeptLink {
+    std::vector<float> shown; // the page's X, Y and Direction
+    VectorF at, aim, line;
 };
 
 // One part page: how the builder gets there with a part of the robot picked
@@ -196,21 +238,7 @@ TEST_F(RobotPartPagesTest, ADragMovesTheParticleSystemThePageShowsAfterAdd)
     };
     const std::vector<VectorF> othersAt = others();
 
-    const VectorI at = SceneInSight();
-    ASSERT_GE(at.mX, 0) << "no point of the scene in sight";
-    mHands->PointAt(at.mX, at.mY);
-    mHands->KeyDown(SDLK_LSHIFT);
-    mHands->Frame();
-    mHands->Button(true);
-    mHands->Frame();
-    for (int32_t i = 1; i <= 4; ++i) {
-        mHands->MoveMouse(at.mX + 10 * i, at.mY - 5 * i);
-        mHands->Frame();
-    }
-    mHands->Button(false);
-    mHands->Frame();
-    mHands->KeyUp(SDLK_LSHIFT);
-    mHands->Frame();
+    DragInScene({SDLK_LSHIFT});
     EXPECT_NE(added->GetPosition(), addedAt) << "the system the page shows moved";
     EXPECT_EQ(others(), othersAt) << "the one chosen before, and every other, stays";
     EXPECT_EQ(EditRobot()->GetCaptionToUndo(), "particle system: position");
@@ -224,6 +252,197 @@ TEST_F(RobotPartPagesTest, ADragMovesTheParticleSystemThePageShowsAfterAdd)
     };
     EXPECT_TRUE(marked(*added));
     EXPECT_FALSE(marked(*first));
+}
+
+// A drag of the chosen link's system in the particle-systems mode changes
+// what the robot keeps: Shift the link's place and Ctrl its direction (the
+// start speed with it), which the page shows and the file holds, Ctrl+Shift
+// the system's line; each drag changes nothing else and is one step named for
+// it. The robot rebuilt (the robot editor's next mode), Ctrl+Z and
+// Ctrl+Shift+Z in the robot editor, a save and "Back to current" show the
+// system where the robot keeps it.
+TEST_F(RobotPartPagesTest, ADragOfTheRobotsParticleSystemChangesWhatTheRobotKeeps)
+{
+    KIVGame& g = *mGame;
+    auto kept = [&] {
+        OpenPage(kEditModeParticles);
+        KeptLink k{{Shown("pl_x"), Shown("pl_y"), Shown("pl_angle")}, {}, {}, {}};
+        ParticleSystem* system = SelectedParticleSystem(g);
+        EXPECT_NE(system, nullptr);
+        if (!system) return k;
+        k.at = system->FollowLink();
+        k.aim = system->UpdateLinkDirection();
+        k.line = system->GetLine();
+        return k;
+    };
+    auto all = [](const KeptLink& k) {
+        return std::vector<float>{k.shown[0], k.shown[1], k.shown[2], k.at.mX,  k.at.mY,
+                                  k.aim.mX,   k.aim.mY,   k.line.mX,  k.line.mY};
+    };
+    auto expectNear = [&](const KeptLink& got, const KeptLink& wanted, const char* when) {
+        const std::vector<float> a = all(got), b = all(wanted);
+        for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-2f) << when << ", value " << i;
+    };
+    struct Tool {
+        const char* caption;
+        std::vector<SDLKey> keys;
+        std::vector<size_t> changes; // which of `all` the drag changes
+    };
+    const Tool tools[] = {
+        {"particle system: position", {SDLK_LSHIFT}, {0, 1, 3, 4}},
+        {"particle system: direction", {SDLK_LCTRL}, {2, 5, 6}},
+        {"particle system: line", {SDLK_LCTRL, SDLK_LSHIFT}, {7, 8}},
+    };
+    // The shipped link "gunfire" on the gun, and a new one on no part, whose
+    // system keeps its own direction: there Ctrl leaves the link's as it is.
+    struct Link {
+        const char* what;
+        bool onPart;
+    };
+    const Link links[] = {{"gunfire, on the gun", true}, {"a new link, on no part", false}};
+    ChoosePart("rb_go_ps", kEditModeParticles, "pl_list", 0);
+    Use(kEditModeParticles, "pl_add", "lua on click");
+    std::vector<KeptLink> last;
+    for (int32_t entry = 0; entry < 2; ++entry) {
+        const Link& l = links[entry];
+        SCOPED_TRACE(l.what);
+        Use(kEditModeParticles, "pl_list", "lua onselect", IntToText(entry));
+        for (const Tool& t : tools) {
+            SCOPED_TRACE(t.caption);
+            std::vector<size_t> changes = t.changes;
+            if (!l.onPart) changes.erase(std::remove(changes.begin(), changes.end(), size_t(2)), changes.end());
+            const KeptLink before = kept();
+            const int32_t step = StepIndex();
+            DragInScene(t.keys);
+            const KeptLink dragged = kept();
+            const std::vector<float> a = all(before), b = all(dragged);
+            for (size_t i = 0; i < a.size(); ++i) {
+                if (std::find(changes.begin(), changes.end(), i) != changes.end()) {
+                    EXPECT_GT(std::fabs(b[i] - a[i]), 1e-2f) << "value " << i << " follows the drag";
+                } else {
+                    EXPECT_EQ(b[i], a[i]) << "value " << i << " stays";
+                }
+            }
+            EXPECT_EQ(StepIndex(), step + 1) << "one step for the whole drag";
+            EXPECT_EQ(EditRobot()->GetCaptionToUndo(), t.caption);
+            EXPECT_TRUE(EditRobot()->GetChanged());
+
+            PointAtRobotEditor();
+            Press(SDLK_TAB);
+            expectNear(kept(), dragged, "rebuilt");
+            UndoInTheRobotEditor();
+            expectNear(kept(), before, "taken back");
+            UndoInTheRobotEditor(true);
+            expectNear(kept(), dragged, "brought again");
+        }
+        last.push_back(kept());
+    }
+
+    OpenPage(kEditModeRobot);
+    Use(kEditModeRobot, "rb_save", "lua on click");
+    ASSERT_FALSE(EditRobot()->GetChanged()) << "saved";
+    Use(kEditModeRobot, "rb_cur_load", "lua on click");
+    ASSERT_EQ(Steps(), 0) << "loaded again from its file, with a history of its own";
+    MemoryStream file;
+    ASSERT_TRUE(ReadRobotFile(mFolder.Path(), "spider1.robot", file));
+    Robot read;
+    ASSERT_EQ(read.ReadFromStream(file), RecordRead::Complete);
+    ASSERT_EQ(read.GetParticlesCount(), 2);
+    for (int32_t entry = 0; entry < 2; ++entry) {
+        SCOPED_TRACE(links[entry].what);
+        OpenPage(kEditModeParticles);
+        Use(kEditModeParticles, "pl_list", "lua onselect", IntToText(entry));
+        const KeptLink& was = last[size_t(entry)];
+        expectNear(kept(), was, "saved and loaded again");
+        const ParticlesDef& link = *read.ParticleLinks()[entry];
+        EXPECT_NEAR(link.mLinkPosition.mX, was.shown[0], 1e-3f) << "the file holds what the page shows";
+        EXPECT_NEAR(link.mLinkPosition.mY, was.shown[1], 1e-3f);
+        EXPECT_NEAR(link.mLinkOrientation, was.shown[2], 1e-3f);
+    }
+    EXPECT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
+}
+
+// The particle page, the markers and the particle-systems mode's drag name
+// one system from the page's first frame: after the game's start, and after a
+// start that brought back a robot left unsaved with a new link, key 6 shows
+// the list marking the chosen link, the block showing its system, its marker
+// alone in the selection's colours, and a Shift drag moves it. A system of
+// the scene clicked then leaves no link marked and the link's fields empty.
+TEST_F(RobotPartPagesTest, TheParticlePageNamesOneSystemFromItsFirstFrame)
+{
+    const uint32_t selectedOrange = ColorRGBA(255, 155, 55, 255).Pack();
+    auto drawnSelected = [&](const ParticleSystem& s) {
+        return std::find(s.mMarkerColours.begin(), s.mMarkerColours.end(), selectedOrange) != s.mMarkerColours.end();
+    };
+    auto showParticlePage = [&] {
+        const VectorI at = SceneInSight();
+        ASSERT_GE(at.mX, 0);
+        mHands->PointAt(at.mX, at.mY);
+        Press(SDLK_6);
+        ASSERT_EQ(mGame->mEditMode, kEditModeParticles);
+    };
+    auto expectOneSystem = [&](int32_t link, const char* when) {
+        SCOPED_TRACE(when);
+        KIVGame& g = *mGame;
+        const std::vector<ParticleSystem*> byLink = EditRobot()->ParticleSystemsByLink();
+        ASSERT_LT(size_t(link), byLink.size());
+        ParticleSystem* system = byLink[size_t(link)];
+        ASSERT_NE(system, nullptr);
+        EXPECT_EQ(EditRobot()->GetParticlesSelectedIndex(), link);
+        const std::string list = Use(kEditModeParticles, "pl_list", "lua to get value");
+        EXPECT_NE(list.find("]," + IntToText(link) + ");"), std::string::npos) << "the list marks it: " << list;
+        EXPECT_EQ(SelectedParticleSystem(g), system);
+        const std::string name = Use(kEditModeParticles, "ps_name", "lua to get value");
+        EXPECT_NE(name.find("update_textbox('ps_name','" + PercentEncodeText(system->GetName()) + "')"),
+                  std::string::npos)
+            << "the block shows it: " << name;
+        const std::string where = Use(kEditModeParticles, "ps_where", "lua to get value");
+        EXPECT_NE(where.find("particles in robot builder"), std::string::npos) << where;
+        const std::string subject = Use(kEditModeParticles, "pl_h", "lua to get value");
+        EXPECT_NE(subject.find("update_block_subject('pl_link','')"), std::string::npos)
+            << "its link's fields are there to edit: " << subject;
+        for (const ParticleSystem* other : EditRobot()->GetParticleSystems())
+            EXPECT_EQ(drawnSelected(*other), other == system) << "marker of " << other->GetName();
+        const VectorF place = EditRobot()->ParticleLinks()[link]->mLinkPosition;
+        DragInScene({SDLK_LSHIFT});
+        EXPECT_NE(EditRobot()->ParticleLinks()[link]->mLinkPosition, place) << "the drag moves it";
+        EXPECT_EQ(EditRobot()->GetCaptionToUndo(), "particle system: position");
+    };
+
+    showParticlePage();
+    expectOneSystem(0, "the game's start");
+
+    Use(kEditModeParticles, "pl_add", "lua on click");
+    ASSERT_EQ(EditRobot()->GetParticlesSelectedIndex(), 1);
+    mHands->KeyDown(SDLK_ESCAPE);
+    for (int32_t i = 0; i < 500 && !mGame->mQuit; ++i) mHands->Frame();
+    ASSERT_TRUE(mGame->mQuit);
+    StartAgainInEditMode();
+    ASSERT_TRUE(EditRobot()->GetChanged()) << "the unsaved robot is back";
+    showParticlePage();
+    expectOneSystem(1, "a start that brought back an unsaved robot");
+
+    // A system of the scene, clicked where it stands with the pages put away,
+    // then the page again.
+    KIVGame& g = *mGame;
+    Press(SDLK_p);
+    for (int32_t press = 0; press < 2 && g.mEditWindows.IsAnyShown(); ++press) Press(SDLK_F3);
+    ASSERT_FALSE(g.mEditWindows.IsAnyShown());
+    ParticleSystem* sceneSystem = nullptr;
+    for (ParticleSystem* s : g.mParticleSystems)
+        if (!s->mLinkedRobot && InSight(PixelOf(s->GetPosition()))) sceneSystem = s;
+    ASSERT_NE(sceneSystem, nullptr) << "no particle system of the scene in sight";
+    ClickAt(PixelOf(sceneSystem->GetPosition()));
+    ASSERT_NE(SelectedParticleSystem(g), nullptr);
+    EXPECT_EQ(SelectedParticleSystem(g)->mLinkedRobot, nullptr) << "the scene's own";
+    Press(SDLK_6);
+    EXPECT_NE(Use(kEditModeParticles, "ps_where", "lua to get value").find("particles in simulation"), std::string::npos);
+    const std::string list = Use(kEditModeParticles, "pl_list", "lua to get value");
+    EXPECT_NE(list.find("],-1);"), std::string::npos) << "no link marked: " << list;
+    const std::string subject = Use(kEditModeParticles, "pl_h", "lua to get value");
+    EXPECT_EQ(subject.find("update_block_subject('pl_link','')"), std::string::npos) << subject;
+    EXPECT_NE(subject.find("update_block_subject('pl_link','"), std::string::npos) << subject;
+    EXPECT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
 }
 
 // The toy page edits the robot's part while the builder's pick is the page's

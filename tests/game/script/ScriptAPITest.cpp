@@ -492,6 +492,7 @@ std::string Fill(std::string snippet, const std::string& id, const std::string& 
     };
     replace("$id", "'" + id + "'");
     replace("$e", "'x'");
+    replace("$f", "'x'");
     replace("$v", value);
     for (const char* channel : {"$r", "$g", "$b", "$a"}) replace(channel, "1");
     return snippet;
