@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 #include "editor/EditWindowManager.h"
 #include "editor/PageBridge.h"
 #include "editor/PageCalls.h"
@@ -24,6 +26,25 @@ PageBridge* sBridge = nullptr;
 std::string sItems;
 int32_t sSelected = -1;
 int32_t sPicks = 0;
+
+// The list's entries as the game keeps them, for a removal: as the scenario's
+// Remove erases its selected entry, the one before it, or the first, is
+// selected after.
+std::vector<std::string> sEntries;
+void ShowEntries()
+{
+    sItems = "[";
+    for (size_t i = 0; i < sEntries.size(); ++i) sItems += (i ? ",'" : "'") + sEntries[i] + "'";
+    sItems += "]";
+}
+int RemoveSelected(lua_State*)
+{
+    if (sSelected < 0 || sSelected >= static_cast<int32_t>(sEntries.size())) return 0;
+    sEntries.erase(sEntries.begin() + sSelected);
+    sSelected = sEntries.empty() ? -1 : std::max(0, sSelected - 1);
+    ShowEntries();
+    return 0;
+}
 
 // The list's select snippet: the game takes the entry.
 int Pick(lua_State* state)
@@ -45,6 +66,7 @@ void TestApi(ScriptHost& host)
 {
     lua_register(host.GetState(), "pick", &Pick);
     lua_register(host.GetState(), "show_list", &ShowList);
+    lua_register(host.GetState(), "remove_selected", &RemoveSelected);
 }
 
 // The builder's statement for the list, percent-encoded as the game sends it.
@@ -53,6 +75,15 @@ std::string ListStatement(int32_t lines)
     const std::string statement = "add_listbox(\"list\", " + std::to_string(lines) +
                                   ", 236, \"\", \"pick($v)\", \"\", \"show_list('list')\", \"\", \"\", \"\", true, \"\", \"\")";
     return "['" + PercentEncodeText(statement) + "']";
+}
+// The list and, below it, a button that removes the game's selected entry.
+std::string ListAndRemoveStatements()
+{
+    const std::string button = "add_button(\"remove\", \"Remove\", \"\", \"\", \"remove_selected()\", \"\", \"\", "
+                               "\"\", true, \"\", \"\", \"\", \"\")";
+    std::string list = ListStatement(6);
+    list.pop_back();
+    return list + ",'" + PercentEncodeText(button) + "']";
 }
 
 class ListBoxClickTest : public ViewFixture {
@@ -115,12 +146,21 @@ protected:
         const size_t comma = at.find(',');
         return {std::stoi(at.substr(0, comma)), std::stoi(at.substr(comma + 1))};
     }
+    VectorI ElementCentre(const char* id)
+    {
+        const std::string at = Js(mWindow->GetView(), std::string("(function(){var r=document.getElementById('") + id +
+                                                          "').getBoundingClientRect();return Math.round(r.left+r.width/2)+','+"
+                                                          "Math.round(r.top+r.height/2);})()");
+        const size_t comma = at.find(',');
+        return {std::stoi(at.substr(0, comma)), std::stoi(at.substr(comma + 1))};
+    }
     std::string PageSelection() { return Js(mWindow->GetView(), "String(document.getElementById('list').selectedIndex)"); }
 
     // The page rebuilt with the list, shown and filled from the game.
-    void BuildList(int32_t lines)
+    void BuildList(int32_t lines) { BuildPage(ListStatement(lines)); }
+    void BuildPage(const std::string& statements)
     {
-        mWindow->QueueJavascript(PageCalls::ReloadEdyPage(ListStatement(lines)));
+        mWindow->QueueJavascript(PageCalls::ReloadEdyPage(statements));
         ASSERT_TRUE(PumpUntil([&] {
             Frames(1, {10, 10});
             return Js(mWindow->GetView(), "String(document.getElementById('list') && "
@@ -210,5 +250,52 @@ TEST_F(ListBoxClickTest, AClickBesideTheEntriesChoosesNothing)
         EXPECT_EQ(sPicks, 0);
         EXPECT_EQ(sSelected, 1);
         EXPECT_EQ(PageSelection(), "1");
+    }
+}
+
+// The second entry chosen, then removed with the page's button: the game
+// selects the first, and the list marks it, however the second was chosen:
+// by the game (a click on the robot in the scene), by a click on the list, or
+// by a press on the list let go off the page, over the scene (a release the
+// page hears, as the game sends the button's release to the page it went down
+// on), or by a press whose release the page never heard (the Remove button's
+// press then takes the list's focus, and with it the held choice).
+TEST_F(ListBoxClickTest, RemovingTheChosenEntryMarksTheOneTheGameSelects)
+{
+    enum class Pick { kByTheGame, kClickOnTheList, kLetGoOverTheScene, kReleaseLost };
+    for (const Pick pick : {Pick::kByTheGame, Pick::kClickOnTheList, Pick::kLetGoOverTheScene, Pick::kReleaseLost}) {
+        SCOPED_TRACE(static_cast<int>(pick));
+        sEntries = {"first", "second"};
+        ShowEntries();
+        sSelected = pick == Pick::kByTheGame ? 1 : 0;
+        BuildPage(ListAndRemoveStatements());
+        Frames(30, {10, 10});
+        ASSERT_EQ(PageSelection(), std::to_string(sSelected));
+        if (pick != Pick::kByTheGame) {
+            const VectorI entry = EntryPoint(1);
+            Frames(8, entry);
+            Frame(entry, true, true, false);
+            const VectorI letGo = pick == Pick::kLetGoOverTheScene ? VectorI(-200, entry.mY) : entry;
+            for (int32_t i = 0; i < 4; ++i) Frame(letGo, true, false, false);
+            Frame(letGo, false, false, pick != Pick::kReleaseLost);
+            Frames(30, letGo);
+            if (pick == Pick::kClickOnTheList) {
+                ASSERT_EQ(sSelected, 1) << "the click never reached the game";
+            }
+            if (pick != Pick::kReleaseLost) {
+                EXPECT_EQ(PageSelection(), std::to_string(sSelected)) << "the list marks other than the game has";
+            }
+        }
+        const int32_t removed = sSelected;
+        Click(ElementCentre("remove"), 2);
+        ASSERT_TRUE(PumpUntil([&] {
+            Frames(1, {10, 10});
+            return sEntries.size() == 1;
+        }, 3.0)) << "Remove never reached the game";
+        EXPECT_TRUE(PumpUntil([&] {
+            Frames(1, {10, 10});
+            return PageSelection() == "0";
+        }, 3.0)) << "after the removal of entry " << removed << " the list marks " << PageSelection()
+                 << " while the game has " << sSelected;
     }
 }
