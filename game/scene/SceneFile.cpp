@@ -45,6 +45,16 @@ bool KIVGame::SaveScene(const std::string& path)
     MemoryStream s;
     bool ok = WriteLevel(s, mTerrainObjects, false);
     std::string reason = "out of memory";
+    // A file the game would refuse to load loses the whole level at the next
+    // start: the one on disk stays until every piece can be read back.
+    const Array<BendObject*> ordered = TerrainInFileOrder(mLayers, mTerrainObjects);
+    for (int32_t i = 0; ok && i < ordered.Count(); ++i) {
+        if (ordered[i]->WritesReadableRecord(false)) continue;
+        reason = "terrain object " + IntToText(i + 1) + " (" + ToOsPath("Textures\\" + ordered[i]->GetOrigTextureFn()) +
+                 ") lies beyond a million units or has a slippery value beyond a million, which no scene file can "
+                 "hold; the file on disk is kept";
+        ok = false;
+    }
     // A file that would not load is all the player has of that scene: it is
     // replaced only once a copy of it is safe among the backups.
     const bool overDamaged = path == mUnreadableScenePath && IsExistingFile(path);

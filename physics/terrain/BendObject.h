@@ -131,6 +131,9 @@ public:
     // The same record with the frame a level reset gives the piece, whatever scripts did to the one drawn.
     bool WriteLevelStart(MemoryStream& stream) const;
     bool Read(MemoryStream& stream);
+    // Whether Read would take back what Write (or WriteLevelStart) writes now:
+    // a script can set places and values far beyond any the reader accepts.
+    bool WritesReadableRecord(bool levelStart) const;
 
     std::string mTextureFileName;
     Texture* mTexture;         // not owned: the texture library's

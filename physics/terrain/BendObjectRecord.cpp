@@ -97,6 +97,11 @@ bool BendObject::WriteWithFrame(MemoryStream& stream, const BendFrame& frame) co
            WriteDrawStateRecord(stream, mTexturedShape.mDrawState);
 }
 
+bool BendObject::WritesReadableRecord(bool levelStart) const
+{
+    return IsPlausible(levelStart ? mSavedFrame : mFrame) && IsPlausible(mSlippery);
+}
+
 bool BendObject::Read(MemoryStream& stream)
 {
     uint8_t version = 0;

@@ -374,3 +374,32 @@ TEST_F(TerrainEditRecordingTest, AReplayWithoutCopiesOfItsTerrainSaysSoEveryRoun
     EXPECT_EQ(Notices().GetReportedCount() - before, 4) << "once as F10 starts it and once a round";
     EXPECT_NE(Notices().GetLast().find("could not be built again"), std::string::npos) << Notices().GetLast();
 }
+
+// Ctrl+S after a script gave a piece a value no scene file can hold (a
+// slippery value typed far beyond the page's range): the save is refused
+// with a notice naming the piece, and the file on disk, which the game can
+// load, stays as it was, whole; the game goes on with the edit in place.
+TEST_F(TerrainEditRecordingTest, ASaveThatTheSceneReaderWouldRefuseKeepsTheFileOnDisk)
+{
+    PlayerHands& hands = *mPlayer;
+    ASSERT_NE(PickFarPiece(), nullptr) << "no piece of the far hills shows";
+    const std::string path = mGame->GetSceneFilePath();
+    hands.Type({SDLK_LCTRL, SDLK_s});
+    hands.Frame();
+    ASSERT_TRUE(std::filesystem::exists(ToOsPath(path))) << Notices().GetLast();
+    const uintmax_t savedSize = std::filesystem::file_size(ToOsPath(path));
+    const auto savedTime = std::filesystem::last_write_time(ToOsPath(path));
+
+    EditWindow& console = *PageBridge::FirstOfKind(mGame->mEditWindows, EditWindow::kLuaConsole);
+    mHands->Hand(console, "scene:STO_SetSlippery(2000000)");
+    ASSERT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
+    PutPagesAway(hands);
+    hands.Type({SDLK_LCTRL, SDLK_s});
+    hands.Frame();
+    EXPECT_NE(Notices().GetLast().find("could not be saved: terrain object"), std::string::npos) << Notices().GetLast();
+    EXPECT_NE(Notices().GetLast().find("the file on disk is kept"), std::string::npos) << Notices().GetLast();
+    EXPECT_EQ(std::filesystem::file_size(ToOsPath(path)), savedSize);
+    EXPECT_TRUE(std::filesystem::last_write_time(ToOsPath(path)) == savedTime) << "the file was written";
+    EXPECT_EQ(mGame->mTerrainObjects.GetSelected()->mSlippery, 2000000.0f) << "the edit stays in the game";
+    EXPECT_TRUE(mGame->LoadScene(path)) << "the file on disk no longer loads: " << Notices().GetLast();
+}
