@@ -467,34 +467,46 @@ key F2
 key p
 key F1
 bracket_left() { field "$(robots "$1")" 2; }
-# fired_then_stopped <name> <what let go> <slack>: in the screenshots
-# <name>-before, -held and -after, the brackets reached far out while the gun
-# was held and came back (within the slack, as far as the view moved) after.
+# Checks for poll on the brackets' left edge, against the edge before: shots
+# flying reach far out; once the gun stops they come back (within the slack,
+# as far as the view moved).
+reached_out() { [ "$(bracket_left "$2")" -lt $(($1 - 200)) ]; } # edge before, screenshot
+came_back() { [ "$(bracket_left "$3")" -ge $(($1 - $2)) ]; }    # edge before, slack, screenshot
+# fired_then_stopped <name> <what let go> <slack>: <name>-before was taken
+# before the gun was held and <name>-held while it fired; the gun stops once
+# <what let go>: the brackets come back (waited for, as a busy machine's
+# frames let the last shots fly out of view).
 fired_then_stopped() {
-  local before held after
+  local before held
   before=$(bracket_left "$1-before")
   held=$(bracket_left "$1-held")
-  after=$(bracket_left "$1-after")
-  echo "$1: the brackets' left edge at $before, held $held, then $after after $2"
-  [ "$held" -lt $((before - 200)) ] || fail "$1: no shots flew while the gun was held"
-  [ "$after" -ge $((before - $3)) ] || fail "$1: the gun fired on after $2"
+  reached_out "$before" "$1-held" || fail "$1: no shots flew while the gun was held"
+  poll "$1-after" "the gun stopped after $2" came_back "$before" "$3"
+  echo "$1: the brackets' left edge at $before, held $held, then $(bracket_left "$1-after") after $2"
 }
-fire_held() { # name, pointer x, pointer y: the brackets' left edge before and while held
+# fire_held <name> <pointer x> <pointer y> <fires|holds>: the left button held
+# there, with the brackets' left edge before and while held; where the gun
+# fires, held until shots fly; where it must not, held for two seconds of play.
+fire_held() {
+  local before
   point_at "$2" "$3"
   sleep 2
   shot "$1-before"
+  before=$(bracket_left "$1-before")
   press_button 1
-  sleep 2
-  shot "$1-held"
+  if [ "$4" = fires ]; then
+    poll "$1-held" "shots flying while the button is held" reached_out "$before"
+  else
+    sleep 2
+    shot "$1-held"
+  fi
   release_button 1
-  echo "$1: the brackets' left edge at $(bracket_left "$1-before"), then $(bracket_left "$1-held")"
+  echo "$1: the brackets' left edge at $before, then $(bracket_left "$1-held")"
 }
-fire_held fire-beside-help 100 60
-[ "$(bracket_left fire-beside-help-held)" -lt $(($(bracket_left fire-beside-help-before) - 200)) ] ||
-  fail "fire-beside-help: no shots flew beside the help page"
+fire_held fire-beside-help 100 60 fires
 key F9
 sleep 1
-fire_held fire-on-help 270 60
+fire_held fire-on-help 270 60 holds
 [ "$(bracket_left fire-on-help-held)" -ge $(($(bracket_left fire-on-help-before) - 20)) ] ||
   fail "fire-on-help: a click on the help page fired the gun"
 
@@ -508,8 +520,7 @@ point_at 100 60
 sleep 2
 shot lost-release-before
 press_button 1
-sleep 2
-shot lost-release-held
+poll lost-release-held "shots flying while the button is held" reached_out "$(bracket_left lost-release-before)"
 kill -STOP "$game"
 # A thousand in one call: fewer, a call each, now and then left the queue room for the release.
 wid=$(window_id)
@@ -519,8 +530,6 @@ send_input "a thousand moves of the pointer" "${moves[@]}"
 release_button 1
 kill -CONT "$game"
 point_at 100 60
-sleep 4
-shot lost-release-after
 fired_then_stopped lost-release "its release was lost" 20
 
 # F11 moves the page under the mouse onto the desktop, whose window opens under
@@ -579,14 +588,10 @@ point_at 244 60
 sleep 2
 shot focus-release-before
 down Return
-sleep 1.5
+poll focus-release-held "shots flying while Return is held" reached_out "$(bracket_left focus-release-before)"
 mouse_to 254 60
 mouse_to 264 60
-sleep 1
-shot focus-release-held
 up Return
-sleep 4
-shot focus-release-after
 fired_then_stopped focus-release "Return was let go over the help" 60
 key F1
 mouse_to 40 560
