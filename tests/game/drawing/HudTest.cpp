@@ -33,6 +33,21 @@ protected:
         auto it = std::find_if(texts.begin(), texts.end(), [&](const HudText& t) { return t.mText == text; });
         return it == texts.end() ? nullptr : &*it;
     }
+    // No line over another: the saved notice's shadow lies under its own letters, and a debug
+    // list's numbers are written where their toys are, whatever is there.
+    static void ExpectNoLineOverAnother(const std::vector<HudText>& texts)
+    {
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                const HudText& p = texts[i];
+                const HudText& q = texts[j];
+                if (p.mGroup == HudGroup::kAtToys || q.mGroup == HudGroup::kAtToys) continue;
+                if (p.mGroup == HudGroup::kSaved && q.mGroup == HudGroup::kSaved) continue;
+                const RectF r = GetHudTextArea(p), s = GetHudTextArea(q);
+                EXPECT_FALSE(r.x1 < s.x2 && s.x1 < r.x2 && r.y1 < s.y2 && s.y1 < r.y2)
+                    << "\"" << p.mText << "\" and \"" << q.mText << "\"";
+            }
+    }
     // The plane of play seen over a 1024 x 576 window, and two toys on it: one right of and below
     // its middle, one left of it.
     std::pair<Toy*, Toy*> AddTwoToysInView()
@@ -328,17 +343,7 @@ TEST_F(HudFixture, NoticesAreReadWholeAndNoTwoLinesOfTheHudOverlap)
             }
             (over[0] ? overCount : besideCount) += 1;
 
-            // No line over another: the saved notice's shadow lies under its own letters, and a
-            // debug list's numbers are written where their toys are, whatever is there.
-            for (size_t i = 0; i < mTexts.size(); ++i)
-                for (size_t j = i + 1; j < mTexts.size(); ++j) {
-                    const HudText& p = mTexts[i];
-                    const HudText& q = mTexts[j];
-                    if (p.mGroup == HudGroup::kAtToys || q.mGroup == HudGroup::kAtToys) continue;
-                    if (p.mGroup == HudGroup::kSaved && q.mGroup == HudGroup::kSaved) continue;
-                    EXPECT_FALSE(overlap(GetHudTextArea(p), GetHudTextArea(q))) << "\"" << p.mText << "\" and \""
-                                                                              << q.mText << "\"";
-                }
+            ExpectNoLineOverAnother(mTexts);
             // A replay's lines stay on the window, however narrow.
             for (const HudText& t : mTexts)
                 if (t.mGroup == HudGroup::kReplay) {
@@ -418,16 +423,7 @@ TEST_F(HudFixture, ADebugListKeepsItsTitleReadableBesideAReplayAndTheHints)
                               2)
                         << "one number per toy";
                 }
-                for (size_t i = 0; i < mTexts.size(); ++i)
-                    for (size_t j = i + 1; j < mTexts.size(); ++j) {
-                        const HudText& p = mTexts[i];
-                        const HudText& q = mTexts[j];
-                        if (p.mGroup == HudGroup::kAtToys || q.mGroup == HudGroup::kAtToys) continue;
-                        if (p.mGroup == HudGroup::kSaved && q.mGroup == HudGroup::kSaved) continue;
-                        const RectF r = GetHudTextArea(p), s = GetHudTextArea(q);
-                        EXPECT_FALSE(r.x1 < s.x2 && s.x1 < r.x2 && r.y1 < s.y2 && s.y1 < r.y2)
-                            << "\"" << p.mText << "\" and \"" << q.mText << "\"";
-                    }
+                ExpectNoLineOverAnother(mTexts);
             }
 }
 
