@@ -1,6 +1,7 @@
 #include "editor/EditWindow.h"
 #include "base/Notices.h"
 #include "editor/ViewWin.h"
+#include "editor/webview/JavascriptString.h"
 #include "editor/webview/BitmapSurface.h"
 #include "editor/webview/WebURL.h"
 #include "editor/webview/WebView.h"
@@ -239,6 +240,8 @@ bool EditWindow::MoveToOwnWindow(const OwnWindowFactory& factory) {
         mOwnWindowMaker = factory;
     else if (!mOwnWindow && !MakeOwnWindow(factory))
         return false;
+    if (mPageLoaded)
+        CarryPageState(mView);
     mInOwnWindow = true;
     if (mVisible) {
         mOwnWindow->Show();
@@ -252,6 +255,8 @@ void EditWindow::ReturnFromOwnWindow() {
     if (!mInOwnWindow)
         return;
     WebView* ownView = ScriptView();
+    if (mOwnWindow && mOwnWindow->IsLoaded())
+        CarryPageState(ownView);
     mInOwnWindow = false;
     mOwnWindowMaker = nullptr;
     if (mOwnWindow) {
@@ -260,6 +265,20 @@ void EditWindow::ReturnFromOwnWindow() {
     }
     if (mVisible)
         RunNow(mView, kShowEvents);
+}
+
+void EditWindow::CarryPageState(WebView* from) {
+    if (!from)
+        return;
+    const JSValue state = from->ExecuteJavascriptWithResult(ToWebString(kKeepStateScript), WebString());
+    if (state.IsUndefined())
+        return;
+    // Before what was queued meanwhile (a console's results), which the state does not hold yet.
+    const std::string call = std::string("if(typeof ") + kTakeStateCall + "==='function')" + kTakeStateCall + "(" +
+                             JavascriptStringLiteral(state.ToString().Utf8()) + ");";
+    mPendingJavascript.insert(0, call);
+    if (mLatestAt != std::string::npos)
+        mLatestAt += call.size();
 }
 
 void EditWindow::GetOwnWindowRect(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const {

@@ -45,6 +45,12 @@ public:
     static constexpr const char* kHideEvents = "blur_window_event();hide_window_event();";
     static constexpr const char* kBlurEvent = "blur_window_event();";
     static constexpr const char* kFocusEvent = "focus_window_event();";
+    // What a page holds that the game does not (a console's lines and history), asked of the view
+    // a page leaves and handed to the one that shows it next; a page without the pair keeps
+    // nothing. The state is text the page makes and reads itself.
+    static constexpr const char* kKeepStateScript =
+        "(function(){return typeof kiv_page_state==='function'?String(kiv_page_state()):undefined;})()";
+    static constexpr const char* kTakeStateCall = "kiv_take_page_state";
 
     EditWindow() = default;
     ~EditWindow() override;
@@ -172,6 +178,9 @@ private:
     bool MakeOwnWindow(const OwnWindowFactory& factory);
     // Once per view: the window hears its own page's reports.
     void Listen();
+    // The page's own state, as the view it leaves holds it, goes first into the pending scripts,
+    // which the view it moves to runs once its page is ready.
+    void CarryPageState(WebView* from);
 
     WebView* mView = nullptr;
     ViewMaker mViewMaker; // set until the deferred view is made

@@ -155,6 +155,30 @@ void AddNotices(const KIVGame& game, float w, float h, std::vector<HudText>& out
     for (size_t i = first; i < out.size(); ++i) out[i].mOverPages = overPages;
 }
 
+// How far down the lines must go to meet none of the placed ones: to just below the lowest line
+// they meet, again until they meet none; each step passes a placed line, so this ends.
+float GetShiftClearOf(const std::vector<HudText>& texts, const std::vector<size_t>& lines,
+                      const std::vector<RectF>& placed)
+{
+    float shift = 0.0f;
+    for (bool again = true; again;) {
+        again = false;
+        for (size_t i : lines) {
+            RectF area = GetHudTextArea(texts[i]);
+            area.y1 += shift;
+            area.y2 += shift;
+            for (const RectF& p : placed)
+                if (Overlap(area, p)) {
+                    shift += p.y2 + kLineGap - area.y1;
+                    again = true;
+                    break;
+                }
+            if (again) break;
+        }
+    }
+    return shift;
+}
+
 // Gives every line its place, group by group (see HudGroup): a line or group that would overlap a
 // line placed before it moves down or is left out. The numbers at the toys stay where they are.
 void PlaceHudTexts(std::vector<HudText>& texts, float h)
@@ -169,9 +193,8 @@ void PlaceHudTexts(std::vector<HudText>& texts, float h)
         std::vector<size_t> members;
         for (size_t i = 0; i < texts.size(); ++i)
             if (texts[i].mGroup == group && !GetHudTextArea(texts[i]).IsEmpty()) members.push_back(i);
-        const bool moves = group == HudGroup::kHints || group == HudGroup::kReplay || group == HudGroup::kPause ||
-                           group == HudGroup::kSaved;
-        if (!moves) {
+        if (members.empty()) continue;
+        if (group == HudGroup::kLeftColumn || group == HudGroup::kPhysicsPanel || group == HudGroup::kNotices) {
             for (size_t i : members) {
                 const RectF area = GetHudTextArea(texts[i]);
                 if (collides(area)) kept[i] = false;
@@ -179,24 +202,28 @@ void PlaceHudTexts(std::vector<HudText>& texts, float h)
             }
             continue;
         }
-        // Down to just below the lowest line it meets, again until it meets none; each step
-        // passes a placed line, so this ends.
-        float shift = 0.0f;
-        for (bool again = true; again;) {
-            again = false;
+        if (group == HudGroup::kDebugList) {
+            // The title goes down to where it can be read, its joints' lines with it; a joint's
+            // line with no room there is left out. Numbers at the toys mean nothing without the
+            // title that names them: where the title has no room they go with it.
+            const float shift = GetShiftClearOf(texts, {members.front()}, placed);
             for (size_t i : members) {
                 RectF area = GetHudTextArea(texts[i]);
                 area.y1 += shift;
                 area.y2 += shift;
-                for (const RectF& p : placed)
-                    if (Overlap(area, p)) {
-                        shift += p.y2 + kLineGap - area.y1;
-                        again = true;
-                        break;
-                    }
-                if (again) break;
+                if (area.y2 > h || collides(area)) {
+                    kept[i] = false;
+                    continue;
+                }
+                texts[i].mAt.mY += shift;
+                placed.push_back(area);
             }
+            if (!kept[members.front()])
+                for (size_t i = 0; i < texts.size(); ++i)
+                    if (texts[i].mGroup == HudGroup::kAtToys) kept[i] = false;
+            continue;
         }
+        const float shift = GetShiftClearOf(texts, members, placed);
         bool fits = true;
         for (size_t i : members) fits = fits && GetHudTextArea(texts[i]).y2 + shift <= h;
         for (size_t i : members) {
@@ -445,9 +472,12 @@ void BuildRobotEditInfoTexts(const Robot* robot, int32_t mode, float w, std::vec
         Add(out, std::move(line), 174.0f, y, 8.0f, kWhite);
         y += 10.0f;
     }
-    Add(out, robot->GetCaptionToUndo(), w * 0.5f, 45.0f, 8.0f, kYellow, true);
+    // Under the selection's last line, however many it has (poses name the object and the joint),
+    // so a long joint name and the caption never cross.
+    const float lastLine = y - 10.0f;
+    Add(out, robot->GetCaptionToUndo(), w * 0.5f, lastLine + 17.0f, 8.0f, kYellow, true);
     // What an undo or redo just put back, for the few seconds the robot keeps it.
-    if (robot->IsNoticeVisible()) Add(out, robot->GetNotice(), w * 0.5f, 57.0f, 8.0f, kGreen, true);
+    if (robot->IsNoticeVisible()) Add(out, robot->GetNotice(), w * 0.5f, lastLine + 29.0f, 8.0f, kGreen, true);
 }
 
 bool LayOutHudTexts(Shape& shape, const std::vector<HudText>& texts, bool overPages)

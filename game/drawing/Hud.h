@@ -22,8 +22,10 @@ enum class HudGroup : uint8_t {
     kReplay,       // the replay and its determinism, moved as the hints are
     kPause,        // moved as the hints are
     kSaved,        // the saved notice with its shadow, moved as the hints are
-    kDebugList,    // a debug list's title and the joints' lines: a line with no room is left out
-    kAtToys,       // a debug list's numbers, each at its toy's place, whatever lies there
+    kDebugList,    // a debug list's title, moved down as the hints are, and the joints' lines under it:
+                   // a joint's line with no room is left out
+    kAtToys,       // a debug list's numbers, each at its toy's place, whatever lies there; gone with
+                   // the title where it has no room
 };
 
 // One line of the HUD in screen pixels from the top left; centred lines are

@@ -3,9 +3,11 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include "base/Notices.h"
 #include "base/Statistics.h"
 #include "base/TextFormat.h"
+#include "editor/FrameZones.h"
 #include "game/drawing/Hud.h"
 #include "robots/Robot.h"
 #include "script/ScriptHost.h"
@@ -30,6 +32,32 @@ protected:
         BuildHudTexts(game, w, h, !game.mEditWindows.IsAnyShown(), texts);
         auto it = std::find_if(texts.begin(), texts.end(), [&](const HudText& t) { return t.mText == text; });
         return it == texts.end() ? nullptr : &*it;
+    }
+    // No line over another: the saved notice's shadow lies under its own letters, and a debug
+    // list's numbers are written where their toys are, whatever is there.
+    static void ExpectNoLineOverAnother(const std::vector<HudText>& texts)
+    {
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                const HudText& p = texts[i];
+                const HudText& q = texts[j];
+                if (p.mGroup == HudGroup::kAtToys || q.mGroup == HudGroup::kAtToys) continue;
+                if (p.mGroup == HudGroup::kSaved && q.mGroup == HudGroup::kSaved) continue;
+                const RectF r = GetHudTextArea(p), s = GetHudTextArea(q);
+                EXPECT_FALSE(r.x1 < s.x2 && s.x1 < r.x2 && r.y1 < s.y2 && s.y1 < r.y2)
+                    << "\"" << p.mText << "\" and \"" << q.mText << "\"";
+            }
+    }
+    // The plane of play seen over a 1024 x 576 window, and two toys on it: one right of and below
+    // its middle, one left of it.
+    std::pair<Toy*, Toy*> AddTwoToysInView()
+    {
+        DepthLayer* play = mGame->mLayers.GetLayer(0);
+        EXPECT_NE(play, nullptr);
+        if (!play) return {nullptr, nullptr};
+        play->mViewMin = VectorF(-512, -288);
+        play->mViewMax = VectorF(512, 288);
+        return {AddRoundToy(*mGame, 40.0f, {100, 50}), AddRoundToy(*mGame, 40.0f, {-200, 0})};
     }
     std::vector<HudText> mTexts;
 };
@@ -315,17 +343,7 @@ TEST_F(HudFixture, NoticesAreReadWholeAndNoTwoLinesOfTheHudOverlap)
             }
             (over[0] ? overCount : besideCount) += 1;
 
-            // No line over another: the saved notice's shadow lies under its own letters, and a
-            // debug list's numbers are written where their toys are, whatever is there.
-            for (size_t i = 0; i < mTexts.size(); ++i)
-                for (size_t j = i + 1; j < mTexts.size(); ++j) {
-                    const HudText& p = mTexts[i];
-                    const HudText& q = mTexts[j];
-                    if (p.mGroup == HudGroup::kAtToys || q.mGroup == HudGroup::kAtToys) continue;
-                    if (p.mGroup == HudGroup::kSaved && q.mGroup == HudGroup::kSaved) continue;
-                    EXPECT_FALSE(overlap(GetHudTextArea(p), GetHudTextArea(q))) << "\"" << p.mText << "\" and \""
-                                                                              << q.mText << "\"";
-                }
+            ExpectNoLineOverAnother(mTexts);
             // A replay's lines stay on the window, however narrow.
             for (const HudText& t : mTexts)
                 if (t.mGroup == HudGroup::kReplay) {
@@ -344,6 +362,137 @@ TEST_F(HudFixture, NoticesAreReadWholeAndNoTwoLinesOfTheHudOverlap)
     }
     EXPECT_GT(overCount, 0);
     EXPECT_GT(besideCount, 0);
+}
+
+// A debug list's title is read above its numbers whatever else the top of the window shows: a
+// replay's lines, moved down under edit mode's hints, push the title further down rather than
+// take its place; no line of the HUD lies over another, and every line lies on the window.
+TEST_F(HudFixture, ADebugListKeepsItsTitleReadableBesideAReplayAndTheHints)
+{
+    const std::function<void(KIVGame&)> states[] = {
+        [](KIVGame&) {},
+        [](KIVGame& g) { g.mReplaying = true; },
+        [](KIVGame& g) {
+            g.mReplaying = true;
+            g.mControlsInEditMode = true;
+            g.mDeterminismOk = false;
+        },
+        [](KIVGame& g) {
+            g.mReplaying = true;
+            g.mPaused = true;
+            g.mSavedNoticeCounter = 0;
+            gSettings->mShowPhysicsPanel = 1;
+        },
+    };
+    mGame->mGameMode = false;
+    const auto [a, b] = AddTwoToysInView();
+    ASSERT_TRUE(a && b);
+    for (int32_t i = 0; i < 3; ++i)
+        ASSERT_NE(mGame->CreateJoint(mGame->mJoints, "joint" + IntToText(i), a, VectorF(), b, VectorF(), nullptr),
+                  nullptr);
+    for (const VectorF size : {VectorF(1024, 576), VectorF(800, 600), VectorF(640, 480)})
+        for (int32_t selector : {1, 5, 7})
+            for (size_t state = 0; state < std::size(states); ++state) {
+                SCOPED_TRACE(::testing::Message() << size.mX << " x " << size.mY << ", list " << selector
+                                                  << ", state " << state);
+                mGame->mReplaying = mGame->mControlsInEditMode = mGame->mPaused = false;
+                mGame->mDeterminismOk = true;
+                mGame->mSavedNoticeCounter = KIVGame::kSavedNoticeFrames;
+                *gSettings = mSavedSettings;
+                mGame->mDebugListSelector = selector;
+                states[state](*mGame);
+                BuildHudTexts(*mGame, size.mX, size.mY, true, mTexts);
+                *gSettings = mSavedSettings;
+
+                const std::string title = GetDebugListTitle(selector);
+                auto found = std::find_if(mTexts.begin(), mTexts.end(),
+                                          [&](const HudText& t) { return t.mText == title; });
+                ASSERT_NE(found, mTexts.end()) << title << " is not drawn";
+                const RectF area = GetHudTextArea(*found);
+                EXPECT_GE(area.y1, 0.0f);
+                EXPECT_LE(area.y2, size.mY);
+                EXPECT_LE(area.x2, size.mX);
+                if (selector == 5) {
+                    EXPECT_NE(std::find_if(mTexts.begin(), mTexts.end(),
+                                           [&](const HudText& t) { return t.mText.rfind("joint0 ( ", 0) == 0; }),
+                              mTexts.end())
+                        << "the joints' first line";
+                } else {
+                    EXPECT_EQ(std::count_if(mTexts.begin(), mTexts.end(),
+                                            [](const HudText& t) { return t.mGroup == HudGroup::kAtToys; }),
+                              2)
+                        << "one number per toy";
+                }
+                ExpectNoLineOverAnother(mTexts);
+            }
+}
+
+// The notices at the window's foot lie beside the pages shown there only where the stretch they
+// leave is wide enough to read: forty characters and the margins each side. A page that lies
+// within another's span (a small page over a wide one) covers nothing the wide one leaves free.
+TEST_F(HudFixture, NoticesBesidePagesAtTheFootKeepAReadableWidthAndStayOffEveryPage)
+{
+    struct Page {
+        int32_t kind;
+        float x1, x2;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Page> pages;
+        bool over;
+    } const cases[] = {
+        // 350 pixels hold forty characters of 8 and the two margins of 15; 320 hold the letters only.
+        {"a gap of 340", {{EditWindow::kHelp, 0, 342}, {EditWindow::kTextureLibrary, 682, 1024}}, true},
+        {"a gap of 350", {{EditWindow::kHelp, 0, 337}, {EditWindow::kTextureLibrary, 687, 1024}}, false},
+        {"a gap of 400", {{EditWindow::kHelp, 0, 312}, {EditWindow::kTextureLibrary, 712, 1024}}, false},
+        {"a page within a page", {{EditWindow::kTextureLibrary, 100, 900}, {EditWindow::kHelp, 300, 600}}, true},
+        {"a page within a page, room at the left",
+         {{EditWindow::kTextureLibrary, 400, 1000}, {EditWindow::kHelp, 500, 800}}, false},
+    };
+    const std::string notice = "the robot \"spider1\" was not loaded: its file names a texture that is not in "
+                               "the library; the robot is left out";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeGame();
+        KIVGame& g = *mGame;
+        g.mEditWindows.CreateAllWindows({1024, 576}, "pages/");
+        std::vector<RectF> frames;
+        for (const Page& p : c.pages) {
+            EditWindow* window = nullptr;
+            for (int32_t i = 0; i < g.mEditWindows.GetWindowCount() && !window; ++i)
+                if (g.mEditWindows.GetWindow(i)->GetKind() == p.kind) window = g.mEditWindows.GetWindow(i);
+            ASSERT_NE(window, nullptr);
+            // The frame from 300 down to the window's foot, between the page's two edges.
+            const RectF frame(p.x1, 300.0f, p.x2, 576.0f);
+            const VectorI size = window->GetSize();
+            window->Resize(int32_t(frame.x2 - frame.x1) - 10 - size.mX,
+                           int32_t(frame.y2 - frame.y1) - 10 - kTitleBarHeight - size.mY, 0, 0, false);
+            const VectorI at = window->GetPosition();
+            window->Move({int32_t(frame.x1) + 5 - at.mX, int32_t(frame.y1) + 5 + kTitleBarHeight - at.mY});
+            window->Show();
+            const RectI shown = window->GetFrameArea();
+            ASSERT_EQ(RectF(float(shown.mP1.mX), float(shown.mP1.mY), float(shown.mP2.mX), float(shown.mP2.mY)),
+                      frame);
+            frames.push_back(frame);
+        }
+        Notices().Clear();
+        ReportNotice(notice);
+        BuildHudTexts(g, 1024.0f, 576.0f, false, mTexts);
+        Notices().Clear();
+        std::string joined;
+        for (const HudText& t : mTexts) {
+            if (t.mGroup != HudGroup::kNotices) continue;
+            EXPECT_EQ(t.mOverPages, c.over) << t.mText;
+            joined += (joined.empty() ? "" : " ") + t.mText;
+            const RectF area = GetHudTextArea(t);
+            if (t.mOverPages) continue;
+            for (const RectF& page : frames) {
+                EXPECT_FALSE(area.x1 < page.x2 && page.x1 < area.x2 && area.y1 < page.y2 && page.y1 < area.y2)
+                    << t.mText << " lies under a page";
+            }
+        }
+        EXPECT_EQ(joined, notice);
+    }
 }
 
 // In edit mode with every page hidden, a replay's lines and the hint to bring the pages back
@@ -483,12 +632,7 @@ TEST_F(HudFixture, TheJointsListStaysOnTheScreen)
 TEST_F(HudFixture, DebugListsNumberEachToyWhereItShows)
 {
     mGame->mGameMode = false;
-    DepthLayer* play = mGame->mLayers.GetLayer(0);
-    ASSERT_NE(play, nullptr);
-    play->mViewMin = VectorF(-512, -288);
-    play->mViewMax = VectorF(512, 288);
-    Toy* a = AddRoundToy(*mGame, 40.0f, {100, 50});
-    Toy* b = AddRoundToy(*mGame, 40.0f, {-200, 0});
+    const auto [a, b] = AddTwoToysInView();
     ASSERT_TRUE(a && b);
     a->SetVelocity(VectorF(12.5f, -3.0f));
     ASSERT_NE(mGame->CreateJoint(mGame->mJoints, "hinge", a, VectorF(), b, VectorF(), nullptr), nullptr);
@@ -568,8 +712,26 @@ TEST_F(HudFixture, RobotEditingOverlayNamesTheSelectionTheUndoStepAndTheLastRest
         const HudText& caption = out[1 + c.lines.size()];
         EXPECT_EQ(caption.mText, robot->GetCaptionToUndo());
         EXPECT_TRUE(caption.mCentred);
-        EXPECT_EQ(caption.mAt, VectorF(300.0f, 45.0f));
+        // Under the selection's last line, as far below it as in the modes of one line.
+        EXPECT_EQ(caption.mAt, VectorF(300.0f, 45.0f + 10.0f * float(c.lines.size() - 1)));
     }
+
+    // In every mode, with a long joint name and a notice showing, each line is read whole on its own.
+    robot->JointSetName("a_knee_whose_name_runs_across_the_panel");
+    robot->SetNotice("REDO APPLIED > robotdef: joint name");
+    for (const auto& c : cases)
+        for (float width : {450.0f, 600.0f, 1000.0f}) {
+            BuildRobotEditInfoTexts(robot, c.mode, width, out);
+            ASSERT_EQ(out.back().mText, "REDO APPLIED > robotdef: joint name");
+            for (size_t i = 0; i < out.size(); ++i)
+                for (size_t j = i + 1; j < out.size(); ++j) {
+                    const RectF p = GetHudTextArea(out[i]), q = GetHudTextArea(out[j]);
+                    EXPECT_FALSE(p.x1 < q.x2 && q.x1 < p.x2 && p.y1 < q.y2 && q.y1 < p.y2)
+                        << c.title << " at " << width << ": \"" << out[i].mText << "\" and \"" << out[j].mText
+                        << "\"";
+                }
+        }
+    robot->JointSetName("knee");
 
     robot->SetNotice("UNDO APPLIED > robotdef: object name");
     BuildRobotEditInfoTexts(robot, 0, 600.0f, out);
