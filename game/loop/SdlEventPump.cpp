@@ -96,6 +96,14 @@ void PumpSdlEvents(InputDevices& devices, PumpResult& result)
             if (TranslateSdlEvent(ev, e)) devices.HandleEvent(e);
         }
     }
+    // A resize event may be out of date: SDL reports none for a window put
+    // back to the picture's size before the game took the one before, and
+    // that one's size would undo the newer. The window's size now wins.
+    int32_t width = 0, height = 0;
+    if (result.mResized && ReadWindowSystemSize(width, height) && width > 0 && height > 0) {
+        result.mWidth = width;
+        result.mHeight = height;
+    }
     // With the queue drained, SDL's key state is the events' own, corrected
     // only where the X server told it of keys that changed elsewhere.
     int32_t keyCount = 0;

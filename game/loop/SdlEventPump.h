@@ -37,7 +37,7 @@ bool TranslateSdlEvent(const SDL_Event& event, InputEvent& out);
 
 // Polls every pending event and feeds the input to the devices, in event
 // order; then lets go the keys and mouse buttons the window system no longer
-// holds.
+// holds. A resize gives the window's size as it stands now.
 void PumpSdlEvents(InputDevices& devices, PumpResult& result);
 
 // Keys the devices hold that the window system's key state (one byte a key
