@@ -50,6 +50,7 @@ TEST_F(CommandChordsTest, AChordActsAsItsCommandAndNotAsItsKeys)
     const Case cases[] = {
         {"Alt+Return", {SDLK_LALT, SDLK_RETURN}, false, fullScreen},
         {"right Alt+Return", {SDLK_RALT, SDLK_RETURN}, false, fullScreen},
+        {"AltGr+Return", {SDLK_MODE, SDLK_RETURN}, false, fullScreen},
         {"Ctrl+S", {SDLK_LCTRL, SDLK_s}, false, saved},
         {"Ctrl+S while paused", {SDLK_LCTRL, SDLK_s}, true, saved},
         {"Ctrl+Z", {SDLK_LCTRL, SDLK_z}, false, nothingElse},
