@@ -125,4 +125,21 @@ TEST_F(CommandChordsTest, AKeyIsTheRobotsAgainWhenPressedOnItsOwn)
     EXPECT_FALSE(g.mInputFrame.mFire.mIsDown);
 }
 
+
+// The main loop takes Alt+Return before the game frame, which then hears
+// none of that frame's keys: Return's key event would otherwise go on to the
+// page that has the keys, which would take it as its own Return.
+TEST_F(CommandChordsTest, TheFrameThatTookAltReturnHandsNoKeyOn)
+{
+    KIVGame& g = *mGame;
+    PlayerHands hands(g);
+    hands.PointAt(512, 300);
+    hands.KeyDown(SDLK_LALT);
+    hands.Frame();
+    hands.KeyDown(SDLK_RETURN);
+    ASSERT_TRUE(g.TakeFullScreenChord());
+    EXPECT_EQ(g.mInput.GetKeyEvents().Count(), 0) << "key events left for the page that has the keys";
+    EXPECT_FALSE(g.mInput.IsKeyPressed(0, SDLK_RETURN));
+}
+
 } // namespace
