@@ -5,6 +5,7 @@
 #include "render/Renderer.h"
 #include "render/Texture.h"
 #include "render/TextureLib.h"
+#include "render/VideoMode.h"
 
 namespace KIV {
 
@@ -41,7 +42,7 @@ bool Renderer::CreateContext()
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, mSwapInterval);
     const Uint32 mode = mFullScreen ? SDL_FULLSCREEN : SDL_RESIZABLE;
-    if (!SDL_SetVideoMode(mWidth, mHeight, 32, SDL_OPENGL | mode)) return false;
+    if (!SetVideoModeKeepingKeys(mWidth, mHeight, SDL_OPENGL | mode)) return false;
     // The window system keeps one context across mode changes, with the old viewport.
     glViewport(0, 0, mWidth, mHeight);
     glGetError();

@@ -14,6 +14,7 @@
 #include "game/loop/SdlEventPump.h"
 #include "physics/world/GameSettings.h"
 #include "render/Renderer.h"
+#include "render/VideoMode.h"
 #include "script/ScriptHost.h"
 
 namespace KIV {
@@ -76,11 +77,11 @@ void KIVGame::ToggleFullScreen()
         const VectorI screen = gDesktopSize;
         RequestWindowResize(screen.mX, screen.mY);
         gRenderer->SetFullScreen(true);
-        SDL_SetVideoMode(screen.mX, screen.mY, 32, SDL_OPENGL | SDL_FULLSCREEN);
+        SetVideoModeKeepingKeys(screen.mX, screen.mY, SDL_OPENGL | SDL_FULLSCREEN);
         mFullScreen = true;
     } else {
         gRenderer->SetFullScreen(false);
-        SDL_SetVideoMode(800, 600, 32, SDL_OPENGL | SDL_RESIZABLE);
+        SetVideoModeKeepingKeys(800, 600, SDL_OPENGL | SDL_RESIZABLE);
         RequestWindowResize(800, 600);
         mFullScreen = false;
     }
@@ -138,8 +139,13 @@ bool KIVGame::RunMainLoopPass(ScenePass& scene)
     else
         pumped.mResized = mWindowWatch.Observe(shownWidth, shownHeight, mWindowWidth, mWindowHeight, pumped.mWidth,
                                                pumped.mHeight);
+    // The pump gives the window's size now: the window may stand at the
+    // picture's size again, and nothing is to be done.
+    if (pumped.mResized && pumped.mWidth == mWindowWidth && pumped.mHeight == mWindowHeight && !mResize.mPending &&
+        !mFullScreen)
+        pumped.mResized = false;
     if (pumped.mResized) {
-        SDL_SetVideoMode(pumped.mWidth, pumped.mHeight, 32, SDL_OPENGL | SDL_RESIZABLE);
+        SetVideoModeKeepingKeys(pumped.mWidth, pumped.mHeight, SDL_OPENGL | SDL_RESIZABLE);
         RequestWindowResize(pumped.mWidth, pumped.mHeight);
     }
     if (pumped.mQuit) Quit();
@@ -206,9 +212,9 @@ bool KIVGame::RunMainLoopPass(ScenePass& scene)
         WarmUpPageViews();
     }
     ApplyWannaResize([this](int32_t width, int32_t height) {
-        if (SDL_SetVideoMode(width, height, 32, SDL_OPENGL | SDL_RESIZABLE)) return true;
+        if (SetVideoModeKeepingKeys(width, height, SDL_OPENGL | SDL_RESIZABLE)) return true;
         // A refused mode may leave no window behind: the old one comes back.
-        SDL_SetVideoMode(mWindowWidth, mWindowHeight, 32, SDL_OPENGL | SDL_RESIZABLE);
+        SetVideoModeKeepingKeys(mWindowWidth, mWindowHeight, SDL_OPENGL | SDL_RESIZABLE);
         return false;
     });
     return true;

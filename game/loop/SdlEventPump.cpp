@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include "base/InputDevices.h"
+#include "game/loop/WindowSystem.h"
 
 namespace KIV {
 
@@ -63,8 +64,24 @@ bool TranslateSdlEvent(const SDL_Event& ev, InputEvent& out)
     }
 }
 
+void KeyCodes::Note(const SDL_Event& event)
+{
+    // SDL's own releases (of a lost focus, of a new video mode) carry no code.
+    if (event.type != SDL_KEYDOWN || event.key.keysym.scancode == 0) return;
+    if (KeyboardDevice::IsValidKey(event.key.keysym.sym)) mCodes[event.key.keysym.sym] = event.key.keysym.scancode;
+}
+
+bool KeyCodes::IsUp(int32_t key, const KeyboardBits& keyboard) const
+{
+    if (!KeyboardDevice::IsValidKey(key) || mCodes[key] == 0) return false;
+    const uint8_t code = mCodes[key];
+    return (keyboard[code / 8] >> (code % 8) & 1) == 0;
+}
+
 void PumpSdlEvents(InputDevices& devices, PumpResult& result)
 {
+    // SDL's key state is one for the program, and so are the codes its keys came with.
+    static KeyCodes codes;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_QUIT) {
@@ -74,15 +91,29 @@ void PumpSdlEvents(InputDevices& devices, PumpResult& result)
             result.mWidth = ev.resize.w;
             result.mHeight = ev.resize.h;
         } else {
+            codes.Note(ev);
             InputEvent e;
             if (TranslateSdlEvent(ev, e)) devices.HandleEvent(e);
         }
+    }
+    // A resize event may be out of date: SDL reports none for a window put
+    // back to the picture's size before the game took the one before, and
+    // that one's size would undo the newer. The window's size now wins.
+    int32_t width = 0, height = 0;
+    if (result.mResized && ReadWindowSystemSize(width, height) && width > 0 && height > 0) {
+        result.mWidth = width;
+        result.mHeight = height;
     }
     // With the queue drained, SDL's key state is the events' own, corrected
     // only where the X server told it of keys that changed elsewhere.
     int32_t keyCount = 0;
     const uint8_t* keyState = SDL_GetKeyState(&keyCount);
-    if (keyState && ForgetKeysReleasedElsewhere(devices, keyState, keyCount)) {
+    // Without a window manager the keyboard follows the pointer: a key let go
+    // over a page's desktop window goes there, and SDL hears of it only once
+    // the pointer is back, so then the keyboard itself is asked.
+    KeyboardBits keyboard{};
+    const bool away = (SDL_GetAppState() & SDL_APPMOUSEFOCUS) == 0 && ReadKeyboardKeys(keyboard.data());
+    if (keyState && ForgetKeysReleasedElsewhere(devices, keyState, keyCount, codes, away ? &keyboard : nullptr)) {
         // SDL repeats the newest key until it hears its release: one let go
         // over another window would come back as a new press every 30 ms.
         // Setting the repeat again stops it.
@@ -93,7 +124,8 @@ void PumpSdlEvents(InputDevices& devices, PumpResult& result)
     ForgetMouseButtonsReleasedElsewhere(devices, SDL_GetMouseState(nullptr, nullptr));
 }
 
-bool ForgetKeysReleasedElsewhere(InputDevices& devices, const uint8_t* keyState, int32_t keyCount)
+bool ForgetKeysReleasedElsewhere(InputDevices& devices, const uint8_t* keyState, int32_t keyCount,
+                                 const KeyCodes& codes, const KeyboardBits* keysDown)
 {
     KeyboardDevice* keyboard = devices.GetKeyboard(0);
     if (!keyboard) return false;
@@ -103,7 +135,8 @@ bool ForgetKeysReleasedElsewhere(InputDevices& devices, const uint8_t* keyState,
     bool newestForgotten = false;
     for (int32_t i = held.Count() - 1; i >= 0; --i) {
         const int32_t key = held[i];
-        if (key < 0 || key >= keyCount || keyState[key]) continue;
+        const bool up = key >= 0 && key < keyCount && !keyState[key];
+        if (!up && !(keysDown && codes.IsUp(key, *keysDown))) continue;
         newestForgotten = newestForgotten || key == newest;
         keyboard->ForgetHeldKey(key);
     }

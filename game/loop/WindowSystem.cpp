@@ -77,6 +77,16 @@ bool ReadWindowSystemPlace(int32_t& x, int32_t& y)
 
 bool ReadDesktopArea(int32_t& width, int32_t& height) { return ReadSize(Which::kDesktop, width, height); }
 
+bool ReadKeyboardKeys(uint8_t* keys)
+{
+    return WithX11Window([&](Display* display, Window) {
+        char bits[32] = {};
+        XQueryKeymap(display, bits);
+        for (int i = 0; i < 32; ++i) keys[i] = static_cast<uint8_t>(bits[i]);
+        return true;
+    });
+}
+
 bool MoveWindowSystemWindow(int32_t x, int32_t y)
 {
     return WithX11Window([&](Display* display, Window window) {
@@ -92,6 +102,7 @@ bool MoveWindowSystemWindow(int32_t x, int32_t y)
 bool ReadWindowSystemSize(int32_t&, int32_t&) { return false; }
 bool ReadWindowSystemPlace(int32_t&, int32_t&) { return false; }
 bool ReadDesktopArea(int32_t&, int32_t&) { return false; }
+bool ReadKeyboardKeys(uint8_t*) { return false; }
 bool MoveWindowSystemWindow(int32_t, int32_t) { return false; }
 
 #endif

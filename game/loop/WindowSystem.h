@@ -16,6 +16,10 @@ bool ReadWindowSystemPlace(int32_t& x, int32_t& y);
 // The desktop's size.
 bool ReadDesktopArea(int32_t& width, int32_t& height);
 
+// The keyboard's keys now, one bit a key code in 32 bytes, as the server holds
+// them whichever window hears them.
+bool ReadKeyboardKeys(uint8_t* keys);
+
 // Asks for the window's outer top-left corner at (x, y).
 bool MoveWindowSystemWindow(int32_t x, int32_t y);
 

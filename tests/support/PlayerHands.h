@@ -28,7 +28,23 @@ public:
     void KeyUp(SDLKey key) { Key(SDL_KEYUP, key); }
     // Let go over another window (a page on the desktop): the game hears no
     // release, and the window system's key state has the key up.
-    void KeyUpElsewhere(SDLKey key) { mKeysDown[key] = 0; }
+    void KeyUpElsewhere(SDLKey key)
+    {
+        mKeysDown[key] = 0;
+        SetKeyboardBit(key, false);
+    }
+    // The pointer onto a page's desktop window, where the keys go without a
+    // window manager, and back onto the game, whose key state then learns
+    // the keyboard's as the window system tells it on entering.
+    void PointerToDesktopWindow() { mPointerAway = true; }
+    void PointerBackOnGame()
+    {
+        mPointerAway = false;
+        for (int32_t key = 0; key < kKeyCodeCount; ++key) mKeysDown[key] = mKeysDown[key] && KeyboardBit(key);
+    }
+    // Let go over a page's desktop window: the keyboard has the key up, but
+    // SDL's key state learns of it only once the pointer is back.
+    void KeyUpOverDesktopWindow(SDLKey key) { SetKeyboardBit(key, false); }
     // Pressed and let go within one frame.
     void Tap(SDLKey key)
     {
@@ -93,7 +109,8 @@ public:
     {
         mTicks += ms;
         // As the main loop's event pump does before each game frame.
-        ForgetKeysReleasedElsewhere(mGame.mInput, mKeysDown, kKeyCodeCount);
+        ForgetKeysReleasedElsewhere(mGame.mInput, mKeysDown, kKeyCodeCount, mCodes,
+                                    mPointerAway ? &mKeyboard : nullptr);
         ForgetMouseButtonsReleasedElsewhere(mGame.mInput, mButtonsDown);
         // The main loop's own chord, before the game frame (the window's mode
         // is not changed here).
@@ -119,11 +136,28 @@ private:
         SDL_Event e{};
         e.type = type;
         e.key.keysym.sym = key;
+        e.key.keysym.scancode = KeyCode(key);
         mKeysDown[key] = type == SDL_KEYDOWN;
+        SetKeyboardBit(key, type == SDL_KEYDOWN);
         Feed(e);
+    }
+    // The key's code on the keyboard: a code of its own for each key a test
+    // plays, in the X server's range of 8 .. 255.
+    static uint8_t KeyCode(SDLKey key) { return static_cast<uint8_t>(8 + key % 248); }
+    bool KeyboardBit(int32_t key) const
+    {
+        const uint8_t code = KeyCode(static_cast<SDLKey>(key));
+        return (mKeyboard[code / 8] >> (code % 8) & 1) != 0;
+    }
+    void SetKeyboardBit(SDLKey key, bool down)
+    {
+        const uint8_t code = KeyCode(key);
+        const uint8_t bit = static_cast<uint8_t>(1 << (code % 8));
+        mKeyboard[code / 8] = down ? mKeyboard[code / 8] | bit : mKeyboard[code / 8] & ~bit;
     }
     void Feed(const SDL_Event& e)
     {
+        mCodes.Note(e);
         InputEvent translated;
         if (TranslateSdlEvent(e, translated)) mGame.mInput.HandleEvent(translated);
     }
@@ -134,6 +168,10 @@ private:
     int32_t mMouseY = 0;
     // The window system's key state, as SDL keeps it.
     uint8_t mKeysDown[kKeyCodeCount] = {};
+    // The keyboard itself, as the X server holds it.
+    KeyboardBits mKeyboard{};
+    KeyCodes mCodes;
+    bool mPointerAway = false;
     // The window system's mouse buttons, as SDL_GetMouseState gives them.
     uint32_t mButtonsDown = 0;
     int32_t mFullScreenChords = 0;

@@ -50,6 +50,7 @@ TEST_F(CommandChordsTest, AChordActsAsItsCommandAndNotAsItsKeys)
     const Case cases[] = {
         {"Alt+Return", {SDLK_LALT, SDLK_RETURN}, false, fullScreen},
         {"right Alt+Return", {SDLK_RALT, SDLK_RETURN}, false, fullScreen},
+        {"AltGr+Return", {SDLK_MODE, SDLK_RETURN}, false, fullScreen},
         {"Ctrl+S", {SDLK_LCTRL, SDLK_s}, false, saved},
         {"Ctrl+S while paused", {SDLK_LCTRL, SDLK_s}, true, saved},
         {"Ctrl+Z", {SDLK_LCTRL, SDLK_z}, false, nothingElse},
@@ -122,6 +123,23 @@ TEST_F(CommandChordsTest, AKeyIsTheRobotsAgainWhenPressedOnItsOwn)
     hands.KeyUp(SDLK_RETURN);
     hands.Frame();
     EXPECT_FALSE(g.mInputFrame.mFire.mIsDown);
+}
+
+
+// The main loop takes Alt+Return before the game frame, which then hears
+// none of that frame's keys: Return's key event would otherwise go on to the
+// page that has the keys, which would take it as its own Return.
+TEST_F(CommandChordsTest, TheFrameThatTookAltReturnHandsNoKeyOn)
+{
+    KIVGame& g = *mGame;
+    PlayerHands hands(g);
+    hands.PointAt(512, 300);
+    hands.KeyDown(SDLK_LALT);
+    hands.Frame();
+    hands.KeyDown(SDLK_RETURN);
+    ASSERT_TRUE(g.TakeFullScreenChord());
+    EXPECT_EQ(g.mInput.GetKeyEvents().Count(), 0) << "key events left for the page that has the keys";
+    EXPECT_FALSE(g.mInput.IsKeyPressed(0, SDLK_RETURN));
 }
 
 } // namespace

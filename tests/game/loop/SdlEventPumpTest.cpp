@@ -38,7 +38,7 @@ TEST(SdlEventPump, KeysLetGoElsewhereAndTheRepeatedOneAmongThem)
             keyState[key] = 1;
         }
         for (SDLKey key : c.letGoElsewhere) keyState[key] = 0;
-        EXPECT_EQ(ForgetKeysReleasedElsewhere(devices, keyState, SDLK_LAST), c.newestLetGo);
+        EXPECT_EQ(ForgetKeysReleasedElsewhere(devices, keyState, SDLK_LAST, KeyCodes(), nullptr), c.newestLetGo);
         EXPECT_EQ(devices.GetKeyboard(0)->GetHeldKeys().Count(),
                   static_cast<int32_t>(c.held.size() - c.letGoElsewhere.size()));
     }

@@ -136,3 +136,39 @@ TEST(InputFrame, AKeptFrameLetsGoWhatTheHandLetsGo)
         EXPECT_EQ(bytes(f.*c.triple), (std::vector<int>{0, 0, 0})) << "the page's press held";
     }
 }
+
+// A key held over the scene while a page has the keys, let go in a frame that
+// runs no step (frames come faster than steps), and pressed again with Ctrl
+// in the next: that press is a command's, and the robot hears the key let go,
+// not held on from before.
+TEST(InputFrame, AKeyPressedAgainInAChordIsLetGoForTheKeptFrame)
+{
+    struct Case {
+        const char* what;
+        KeyTriple InputFrame::*triple;
+        int32_t key;
+    };
+    const Case cases[] = {
+        {"D", &InputFrame::mD, kKeyD},
+        {"space", &InputFrame::mSpace, kKeySpace},
+        {"fire by Return", &InputFrame::mFire, kKeyReturn},
+    };
+    constexpr int32_t kLCtrl = 306;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Devices dev;
+        InputFrame f;
+        dev.Key(c.key, true);
+        SampleInputFrame(f, dev.d, {}, false, true);
+        dev.d.EndFrame();
+        KeepInputFrame(f, dev.d);
+        ASSERT_EQ((f.*c.triple).mIsDown, 1);
+        dev.Key(c.key, false);
+        dev.d.EndFrame(); // no step heard the release
+        dev.Key(kLCtrl, true);
+        dev.Key(c.key, true);
+        KeepInputFrame(f, dev.d);
+        EXPECT_EQ((f.*c.triple).mIsDown, 0) << "held on through the chord";
+        EXPECT_EQ((f.*c.triple).mWentUp, 1);
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include "support/GameFixture.h"
+#include "support/UnderCi.h"
+// Last: the X11 headers under SDL's define names (None, Status) that the game's headers use.
+#include <SDL/SDL.h>
+#include <SDL/SDL_syswm.h>
+
+namespace KIV {
+
+// One game window for the program, as the game opens its own; without a
+// display every test skips, or fails under CI (support/UnderCi.h).
+class GameWindowFixture : public GameFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        if (!std::getenv("DISPLAY")) return;
+        // A virtual X server that was just started may not take connections yet.
+        for (int attempt = 0; attempt < 40 && !sOpen; ++attempt) {
+            sOpen = SDL_Init(SDL_INIT_VIDEO) == 0 && SDL_SetVideoMode(kWidth, kHeight, 0, SDL_SWSURFACE) != nullptr;
+            if (!sOpen) {
+                SDL_Quit();
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            }
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        if (sOpen) SDL_Quit();
+        sOpen = false;
+    }
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        if (!sOpen) {
+            if (UnderCi()) FAIL() << "the game window could not be opened, and CI=true";
+            GTEST_SKIP() << "no display for the game window";
+        }
+        mGame->mWindowWidth = kWidth;
+        mGame->mWindowHeight = kHeight;
+    }
+
+    // The game window as the X server knows it: the one the player moves and resizes.
+    static bool ServerWindow(Display*& display, Window& window)
+    {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWMInfo(&info) != 1) return false;
+        display = info.info.x11.display;
+        window = info.info.x11.wmwindow;
+        return true;
+    }
+
+    static constexpr int32_t kWidth = 320;
+    static constexpr int32_t kHeight = 200;
+    static inline bool sOpen = false;
+};
+
+} // namespace KIV
