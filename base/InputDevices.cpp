@@ -88,6 +88,8 @@ bool KeyboardDevice::IsAnyKeyHeldOn() const
 {
     for (int32_t key : mHeldKeys)
         if (!mWentDown[key]) return true;
+    for (int32_t key : mFrameKeys)
+        if (mWentUp[key] && !mWentDown[key]) return true;
     return false;
 }
 

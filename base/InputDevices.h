@@ -49,7 +49,9 @@ public:
     // down again.
     bool WentDownInChord(int32_t key) const { return IsValidKey(key) && mInChord[key] != 0; }
     bool HasAnyKeyActivity() const { return mHeldKeys.Count() > 0 || mFrameKeys.Count() > 0; }
-    // Some key held since an earlier frame: one pressed this frame has only begun.
+    // Some key that went down in an earlier frame is held still or was let go
+    // in this one: one pressed this frame has only begun, and the frame a key
+    // goes up still belongs to its press.
     bool IsAnyKeyHeldOn() const;
 
     bool MatchesPressedCombo(int32_t key1, int32_t key2, int32_t key3) const;
