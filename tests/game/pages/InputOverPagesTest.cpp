@@ -246,6 +246,56 @@ TEST_F(ControlsOverPagesTest, AClickAndTheWheelOnAPageAreThePagesWhateverKeyIsHe
     }
 }
 
+// A button held from the scene keeps sending the game window every button
+// while the pointer is over a desktop window (a page moved there by F11): a
+// click and the wheel there fire no shot and zoom nothing, and their releases
+// are as little the game's. The button held from the scene goes on firing.
+TEST_F(ControlsOverPagesTest, AClickAndTheWheelAwayFromTheGameWindowAreNotTheGames)
+{
+    KIVGame& g = *mGame;
+    struct Case {
+        const char* what;
+        uint8_t held; // the button held from the scene
+        bool fires;   // the held button is the one that fires
+    };
+    const Case cases[] = {
+        {"the right button held", SDL_BUTTON_RIGHT, false},
+        {"the middle button held", SDL_BUTTON_MIDDLE, false},
+        {"the left button held", SDL_BUTTON_LEFT, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.ResetLevel(false);
+        PlayerHands hands(g);
+        hands.PointAt(100, 100);
+        hands.Frames(5);
+        const float zoom = g.mCamera.mTargetZoom;
+        hands.Button(true, c.held);
+        hands.Frames(3);
+        hands.MoveMouse(0, 100);
+        hands.PointerAway(true);
+        hands.Frame();
+        const int32_t from = g.mRecordedFrames.Count();
+        if (!c.fires) {
+            hands.Button(true);
+            hands.Frames(7);
+            hands.Button(false);
+            hands.Frame();
+        }
+        for (int32_t notch = 0; notch < 2; ++notch) {
+            hands.WheelNotch();
+            hands.Frame();
+        }
+        EXPECT_EQ(RecordedFramesWith(g, from, &InputFrame::mFire) > 0, c.fires);
+        EXPECT_EQ(g.mCamera.mTargetZoom, zoom);
+        hands.Button(false, c.held);
+        hands.PointerAway(false);
+        hands.MoveMouse(100, 100);
+        hands.Frames(3);
+        EXPECT_FALSE(g.mInput.IsMouseButtonDown(0, SDL_BUTTON_LEFT));
+    }
+}
+
 // A press heard in the last step before the pointer reached a page belongs
 // to that step: while the page has the pointer the robots do not hear it
 // again at every step (E would hand the controls on and on).
