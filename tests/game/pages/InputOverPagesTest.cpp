@@ -41,6 +41,20 @@ protected:
         ASSERT_TRUE(Help()->IsVisible());
         hands.PointAt(100, 100);
     }
+    // A click of the left button held a few frames, then two notches of the wheel.
+    static void ClickAndTurnTheWheel(PlayerHands& hands, bool click)
+    {
+        if (click) {
+            hands.Button(true);
+            hands.Frames(7);
+            hands.Button(false);
+            hands.Frame();
+        }
+        for (int32_t notch = 0; notch < 2; ++notch) {
+            hands.WheelNotch();
+            hands.Frame();
+        }
+    }
     // From beside the help onto it, a step a frame.
     static void MoveOntoTheHelp(PlayerHands& hands)
     {
@@ -219,14 +233,7 @@ TEST_F(ControlsOverPagesTest, AClickAndTheWheelOnAPageAreThePagesWhateverKeyIsHe
         if (!c.button) {
             EXPECT_TRUE(g.mEditWindows.GetFocusedWindow() == help) << "the help has the mouse";
         }
-        hands.Button(true);
-        hands.Frames(7);
-        hands.Button(false);
-        hands.Frame();
-        for (int32_t notch = 0; notch < 2; ++notch) {
-            hands.WheelNotch();
-            hands.Frame();
-        }
+        ClickAndTurnTheWheel(hands, true);
         if (c.control) {
             EXPECT_GT(RecordedFramesWith(g, g.mRecordedFrames.Count() - 1, c.control), 0) << "still held for the robot";
         }
@@ -276,16 +283,8 @@ TEST_F(ControlsOverPagesTest, AClickAndTheWheelAwayFromTheGameWindowAreNotTheGam
         hands.PointerAway(true);
         hands.Frame();
         const int32_t from = g.mRecordedFrames.Count();
-        if (!c.fires) {
-            hands.Button(true);
-            hands.Frames(7);
-            hands.Button(false);
-            hands.Frame();
-        }
-        for (int32_t notch = 0; notch < 2; ++notch) {
-            hands.WheelNotch();
-            hands.Frame();
-        }
+        // The left button held from the scene is not clicked again.
+        ClickAndTurnTheWheel(hands, !c.fires);
         EXPECT_EQ(RecordedFramesWith(g, from, &InputFrame::mFire) > 0, c.fires);
         EXPECT_EQ(g.mCamera.mTargetZoom, zoom);
         hands.Button(false, c.held);
