@@ -88,6 +88,8 @@ bool KeyboardDevice::IsAnyKeyHeldOn() const
 {
     for (int32_t key : mHeldKeys)
         if (!mWentDown[key]) return true;
+    for (int32_t key : mFrameKeys)
+        if (mWentUp[key] && !mWentDown[key]) return true;
     return false;
 }
 
@@ -150,6 +152,8 @@ void MouseDevice::Reset()
     std::memset(mDragging, 0, sizeof(mDragging));
     std::memset(mLetGoElsewhere, 0, sizeof(mLetGoElsewhere));
     std::memset(mDistance, 0, sizeof(mDistance));
+    std::memset(mPressedAway, 0, sizeof(mPressedAway));
+    mAway = false;
     mPosition = {};
     mPreviousPosition = {};
     mMotion = {};
@@ -160,6 +164,10 @@ void MouseDevice::Reset()
 void MouseDevice::OnButtonDown(int32_t button, uint32_t nowMs)
 {
     if (!IsValidButton(button)) return;
+    if (mAway) {
+        mPressedAway[button] = 1;
+        return;
+    }
     mHeld[button] = 1;
     mWentDown[button] = 1;
     if (nowMs > mLastPressTime[button] && nowMs - mLastPressTime[button] < kDoubleClickMs)
@@ -174,6 +182,10 @@ void MouseDevice::OnButtonDown(int32_t button, uint32_t nowMs)
 void MouseDevice::OnButtonUp(int32_t button)
 {
     if (!IsValidButton(button)) return;
+    if (mPressedAway[button]) {
+        mPressedAway[button] = 0;
+        return;
+    }
     mHeld[button] = 0;
     mWentUp[button] = 1;
     if (mDistance[button] <= kClickSlopPixels) mClicked[button] = 1;
@@ -191,6 +203,10 @@ void MouseDevice::ForgetHeldButton(int32_t button)
 
 void MouseDevice::OnWheel(int32_t button)
 {
+    if (mAway) {
+        mPressedAway[button] = 1;
+        return;
+    }
     if (button == kMouseWheelUp) mWheel += 1;
     else if (button == kMouseWheelDown) mWheel -= 1;
 }
@@ -354,6 +370,10 @@ void InputDevices::HandleEvent(const InputEvent& e)
         return;
     case InputEvent::kMouseMotion:
         if (EnsureMouse(e.mDevice)) mMice[e.mDevice]->OnMotion(e.mX, e.mY);
+        return;
+    case InputEvent::kPointerLeft:
+    case InputEvent::kPointerEntered:
+        if (EnsureMouse(e.mDevice)) mMice[e.mDevice]->OnPointerAway(e.mType == InputEvent::kPointerLeft);
         return;
     case InputEvent::kJoyButtonDown:
         if (EnsureJoystick(e.mDevice)) mJoysticks[e.mDevice]->OnButtonDown(e.mCode);

@@ -49,7 +49,9 @@ public:
     // down again.
     bool WentDownInChord(int32_t key) const { return IsValidKey(key) && mInChord[key] != 0; }
     bool HasAnyKeyActivity() const { return mHeldKeys.Count() > 0 || mFrameKeys.Count() > 0; }
-    // Some key held since an earlier frame: one pressed this frame has only begun.
+    // Some key that went down in an earlier frame is held still or was let go
+    // in this one: one pressed this frame has only begun, and the frame a key
+    // goes up still belongs to its press.
     bool IsAnyKeyHeldOn() const;
 
     bool MatchesPressedCombo(int32_t key1, int32_t key2, int32_t key3) const;
@@ -95,6 +97,11 @@ public:
     void ForgetHeldButton(int32_t button);
     void OnWheel(int32_t button);
     void OnMotion(int32_t x, int32_t y);
+    // The pointer left the game's window or came back. A button held from a
+    // press in the window keeps sending its window everything, a second
+    // button over a desktop window too: pressed away from the window, it is
+    // not the game's, nor its release, nor the wheel turned there.
+    void OnPointerAway(bool away) { mAway = away; }
     void EndFrame();
 
     bool IsAnythingActive() const;
@@ -117,6 +124,9 @@ public:
     VectorI mMotion;
     uint8_t mMoved;
     int32_t mWheel;
+    bool mAway = false;
+    // Pressed while the pointer was away: its release is not the game's either.
+    uint8_t mPressedAway[kMouseButtonCount];
 };
 
 class JoystickDevice {
@@ -159,6 +169,8 @@ struct InputEvent {
         kJoyAxis,
         kJoyBall,
         kJoyHat,
+        kPointerLeft,    // the pointer left the window
+        kPointerEntered, // and came back
     };
 
     Type mType = kNone;

@@ -479,24 +479,36 @@ int32_t EditWindowManager::HandleMinimiseRequests() {
     return -1;
 }
 
+void EditWindowManager::FollowInput(const FrameMouse& mouse) {
+    const int32_t keysWindow = mKeysWindow;
+    if (!mouse.mAnyButtonActive)
+        mButtonsOnPage = mButtonsOnScene = false;
+    const bool pressOrWheel = mouse.mAnyButtonPressed || mouse.mWheel != 0;
+    if (!mouse.mAnyButtonActive || (pressOrWheel && !mButtonsOnPage)) {
+        FocusWindowUnderMouse(mouse.mPosition);
+    } else if (mButtonsOnScene && !mButtonsOnPage) {
+        // A drag begun on the scene goes on over a page: the page hears none
+        // of it, though it heard the click or the wheel of a moment ago.
+        if (IsValid(mFocused))
+            GetWindow(mFocused)->QueueBlurEvent();
+        mFocused = -1;
+    } else {
+        DropFocusIfGone();
+    }
+    if (mouse.mAnyButtonPressed && IsValid(mFocused))
+        mButtonsOnPage = true;
+    else if (mouse.mAnyButtonPressed)
+        mButtonsOnScene = true;
+    mKeysWindow = mouse.mAnyKeyHeldOn ? keysWindow : mFocused;
+    // A key that hid the window (F3, Escape on the help) must not leave the keys with it.
+    DropKeysIfGone();
+}
+
 FrameOutcome EditWindowManager::HandleFrame(const FrameMouse& mouse, VectorI screen, uint32_t elapsed) {
     FrameOutcome outcome;
-    // The mouse's window follows the mouse while no button or wheel is busy,
-    // whatever keys are held: a click or a wheel turn over a page is the
-    // page's. The keys stay where they were pressed until every key held on
-    // is up, so a key let go over another window is heard where it went
-    // down, and the game's keys held over a page keep their meaning.
-    const int32_t keysWindow = mKeysWindow;
-    if (!mouse.mAnyButtonActive && mouse.mWheel == 0)
-        FocusWindowUnderMouse(mouse.mPosition);
-    else
-        DropFocusIfGone();
-    if (mouse.mAnyKeyHeldOn) {
-        mKeysWindow = keysWindow;
-        DropKeysIfGone(); // a key that hid the window (F3) must not leave the keys with it
-    } else {
-        mKeysWindow = mFocused;
-    }
+    // Again after the window keys of the frame, which may have shown, hidden
+    // or moved a window since the frame began.
+    FollowInput(mouse);
     // Keys held on from a window the mouse has left go on to that window.
     outcome.mForwardKeys = IsValid(mKeysWindow) && mKeysWindow != mFocused;
     PlaceMaximisedWindows(screen);

@@ -17,11 +17,13 @@ struct FrameMouse {
     VectorI mPosition;
     VectorI mPrevious;
     bool mAnyButtonActive = false; // some button held, pressed or released
-    // Some key held since an earlier frame: the window that has the keys
-    // keeps them until every key is up, so a key let go over another window
-    // is heard where it was pressed. A key pressed with none held goes to the
-    // window under the mouse. The mouse is not held by it: a button or the
-    // wheel over a page is the page's whatever keys the hand holds.
+    bool mAnyButtonPressed = false; // some button went down this frame
+    // Some key went down in an earlier frame and is held still or let go in
+    // this one: the window that has the keys keeps them until every key is
+    // up, and through the frame the last goes up, so a key's release is heard
+    // where its press was. A key pressed with none held goes to the window
+    // under the mouse. The mouse is not held by it: a button or the wheel
+    // over a page is the page's whatever keys the hand holds.
     bool mAnyKeyHeldOn = false;
     bool mLeftDown = false;
     bool mLeftUp = false;
@@ -81,7 +83,8 @@ public:
     EditWindow* GetFocusedWindow() const { return GetWindow(mFocused); }
     // The window that has the keys (-1: the game has them): the one focused
     // last, but while a key is held on, the one that had them when it went
-    // down, however the focus follows the mouse meanwhile.
+    // down, however the focus follows the mouse meanwhile. Every consumer of
+    // a key asks this, so a key acts once, in the place it went down.
     int32_t GetKeysWindowIndex() const { return mKeysWindow; }
     EditWindow* GetRobotEditorWindow() const { return FirstOfKind(EditWindow::kRobotEditor); }
     bool IsAllHidden() const { return mAllHidden; }
@@ -139,6 +142,12 @@ public:
     int32_t HandleCloseRequests();
     int32_t HandleMinimiseRequests();
 
+    // Where the frame's mouse and keys belong, decided before anything acts on
+    // them: a button pressed or the wheel turned over a page is the page's,
+    // whatever else is held; a button held from a press on a page keeps the
+    // mouse with that page, one held from a press on the scene keeps it with
+    // the scene; the keys stay with the window they went down in.
+    void FollowInput(const FrameMouse& mouse);
     // Focus, frame hover, close, maximise, own window, drag and resize for one
     // frame; the caller forwards mouse and keys when the outcome says so.
     FrameOutcome HandleFrame(const FrameMouse& mouse, VectorI screen, uint32_t elapsed);
@@ -188,6 +197,9 @@ private:
     std::vector<int32_t> mZOrder;
     int32_t mFocused = -1;
     int32_t mKeysWindow = -1;
+    // Where the presses of the buttons still busy began: on the focused page, on the scene.
+    bool mButtonsOnPage = false;
+    bool mButtonsOnScene = false;
     bool mAllHidden = false;
     bool mDragging = false;
     int32_t mDragWindow = -1;

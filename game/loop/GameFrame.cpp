@@ -90,6 +90,7 @@ void KIVGame::HandleFrame()
     StatSetInt(kStatJointsEditCount, mEditJoints.mJoints.Count());
     StatSetInt(kStatRobotsCount, mRobots.GetRobots().Count());
     SampleMouse();
+    FollowInputWithEditWindows();
 
     HandleKeyCommands();
     HandleEditWindowFrame();
@@ -108,7 +109,7 @@ void KIVGame::HandleKeyCommands()
     if (IsCombo(in, ComboWhen::kReleased, kCtrl, Key::Letter('s')) && SaveSceneAndReadItBack(GetSceneFilePath()))
         mSavedNoticeCounter = 0;
     // Keys typed into a page are not the game's.
-    const bool pageHasKeys = mEditWindows.GetKeysWindowIndex() >= 0;
+    const bool pageHasKeys = !DoesGameHaveTheKeys();
     if (!pageHasKeys && IsCombo(in, ComboWhen::kPressed, kNoMod, Key::Letter('p'))) mPaused = !mPaused;
     mSingleStep = false;
     if (!pageHasKeys && in.IsKeyPressedOrRepeated(0, Key::Letter('o'))) {
@@ -165,7 +166,7 @@ void KIVGame::RunDueSteps()
     // has the mouse the button and the aim are not sampled, while one has the
     // keys the keys are not. A key held on over the scene stays the robot's
     // when the mouse goes onto a page.
-    const HeardControls heard{mEditWindows.GetKeysWindowIndex() < 0, mEditWindows.GetFocusedIndex() < 0};
+    const HeardControls heard{DoesGameHaveTheKeys(), mEditWindows.GetFocusedIndex() < 0};
     // Edited in scenario mode, where no step runs: told at once, not at the next step; and
     // before this frame's steps, which would run on the edited terrain.
     StopRecordingOnStartEdit();
@@ -198,7 +199,7 @@ void KIVGame::UpdateCamera()
     // Over an edit window the mouse is the window's; the keys are the window's
     // that has them.
     const bool pageHasMouse = mEditWindows.GetFocusedIndex() >= 0;
-    const bool pageHasKeys = mEditWindows.GetKeysWindowIndex() >= 0;
+    const bool pageHasKeys = !DoesGameHaveTheKeys();
     if (mReplaying) {
         // A replay shows what the player saw.
         mCamera.mTargetPosition = VectorF(mInputFrame.mCameraX, mInputFrame.mCameraY);

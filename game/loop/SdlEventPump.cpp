@@ -34,6 +34,10 @@ bool TranslateSdlEvent(const SDL_Event& ev, InputEvent& out)
         out.mY = ev.button.y;
         out.mTimeMs = SDL_GetTicks();
         return true;
+    case SDL_ACTIVEEVENT:
+        if (!(ev.active.state & SDL_APPMOUSEFOCUS)) return false;
+        out.mType = ev.active.gain ? InputEvent::kPointerEntered : InputEvent::kPointerLeft;
+        return true;
     case SDL_JOYAXISMOTION:
         out.mType = InputEvent::kJoyAxis;
         out.mDevice = ev.jaxis.which;

@@ -18,6 +18,8 @@ FrameMouse SampleFrameMouse(const InputDevices& in, VectorI position, VectorI pr
         if (in.IsMouseButtonDown(0, button) || in.IsMouseButtonPressed(0, button) ||
             in.IsMouseButtonReleased(0, button) || in.IsMouseButtonLetGoElsewhere(0, button))
             m.mAnyButtonActive = true;
+    for (int32_t button = 1; button < 4; ++button)
+        if (in.IsMouseButtonPressed(0, button)) m.mAnyButtonPressed = true;
     m.mAnyKeyHeldOn = in.IsAnyKeyHeldOn(0);
     m.mLeftDown = in.IsMouseButtonPressed(0, 1);
     m.mLeftUp = in.IsMouseButtonReleased(0, 1);
@@ -108,11 +110,18 @@ void KIVGame::HandleEditWindowKey(int32_t functionKey)
         mGameMode = false;
         mEditWindows.ShowHideRobotLibrary();
         break;
-    case 10: mEditWindows.ToggleOwnWindow(mEditWindows.GetFocusedIndex()); break;
+    case 10: mEditWindows.ToggleOwnWindow(mEditWindows.GetKeysWindowIndex()); break;
     case 11: mEditWindows.ReturnAllFromOwnWindows(); break;
     default: break;
     }
 }
+
+void KIVGame::FollowInputWithEditWindows()
+{
+    mEditWindows.FollowInput(SampleFrameMouse(mInput, mMousePosition, mPreviousFrameMouse));
+}
+
+bool KIVGame::DoesGameHaveTheKeys() const { return mEditWindows.GetKeysWindowIndex() < 0; }
 
 void KIVGame::HandleEditWindowFrame()
 {
@@ -123,7 +132,7 @@ void KIVGame::HandleEditWindowFrame()
     for (int32_t key : {0, 1, 2, 3, 4, 5, 6, 7, 10, 11})
         if (IsCombo(in, ComboWhen::kPressed, kNoMod, Key::F(key + 1))) HandleEditWindowKey(key);
     // Reloading pages under the mouse would drop what the player is doing there.
-    if (mEditWindows.GetFocusedIndex() < 0 && IsCombo(in, ComboWhen::kPressed, kCtrl, Key::F(3)))
+    if (DoesGameHaveTheKeys() && IsCombo(in, ComboWhen::kPressed, kCtrl, Key::F(3)))
         mEditWindows.ReloadAllPages();
     // A page on the desktop has the keyboard while it is the active window:
     // the window keys act from there as in the game, F11 on that page itself.

@@ -127,6 +127,12 @@ public:
     void ShowModePage(int32_t mode);
     // Frame interaction and the keys a desktop page window handed over.
     void HandleEditWindowFrame();
+    // At the frame's start, before any key or button acts: which window has
+    // the mouse and which the keys this frame.
+    void FollowInputWithEditWindows();
+    // The one rule for a key: it is the game's (the scene's, the robot's, the
+    // camera's) unless a window has the keys, the one it went down in.
+    bool DoesGameHaveTheKeys() const;
     void UpdateCamera();
 
     // ---- one simulation step (GameStep.cpp) ----

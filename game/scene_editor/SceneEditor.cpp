@@ -60,6 +60,8 @@ void SceneEditor::SampleEditInput(const InputDevices& in, const VectorI& mouse, 
     mHasLastMouse = true;
     f.mMoved = f.mMouseMove.mX != 0.0f || f.mMouseMove.mY != 0.0f;
     f.mMouseWorld = mGame.mLayers.ConvertPoint(0, f.mMouseView);
+    f.mMouseHere = mGame.DoesSceneHaveTheMouse();
+    f.mKeysHere = mGame.DoesGameHaveTheKeys();
 
     const int32_t mode = mGame.mEditMode;
     // A drag keeps the tool it started with: pressing Ctrl during a Shift
@@ -68,7 +70,7 @@ void SceneEditor::SampleEditInput(const InputDevices& in, const VectorI& mouse, 
     if (f.mKeysBlocked) return;
     f.mTool = ChooseTool(in, mode);
     // Digits typed while a window holds the keys are its page's own.
-    if (mGame.mEditWindows.GetKeysWindowIndex() >= 0) return;
+    if (!f.mKeysHere) return;
     for (int32_t digit = 0; digit <= 9; ++digit) {
         if (!IsCombo(in, ComboWhen::kPressed, kNoMod, '0' + digit)) continue;
         const int32_t chosen = digit == 0 ? kEditModeScenario : digit - 1;
@@ -88,11 +90,11 @@ void SceneEditor::RunEditActions(const InputDevices& in)
     switch (mGame.mEditMode) {
     case kEditModeTerrain: RunTerrainActions(in); break;
     case kEditModeRobot:
-        if (IsCombo(in, ComboWhen::kPressed, kNoMod, Key::kInsert)) InsertEditRobotCopy();
+        if (f.mKeysHere && IsCombo(in, ComboWhen::kPressed, kNoMod, Key::kInsert)) InsertEditRobotCopy();
         break;
     case kEditModeObject: RunObjectActions(in); break;
     case kEditModeJoint:
-        if (f.mClicked) {
+        if (f.mMouseHere && f.mClicked) {
             const int32_t joint = mGame.PickJointAt(f.mMouseWorld);
             if (joint >= 0) {
                 mGame.mJoints.mJoints.SetSelectedIndex(joint);
@@ -100,10 +102,12 @@ void SceneEditor::RunEditActions(const InputDevices& in)
             }
         }
         break;
-    case kEditModeParticles: RunParticleActions(); break;
+    case kEditModeParticles:
+        if (f.mMouseHere) RunParticleActions();
+        break;
     case kEditModeWater:
         // The pool follows the mouse while both keys are held, traced anew from each point.
-        if (IsCtrlDown(in) && IsShiftDown(in)) TraceWater(f.mMouseWorld);
+        if (f.mKeysHere && f.mMouseHere && IsCtrlDown(in) && IsShiftDown(in)) TraceWater(f.mMouseWorld);
         else mWaterFailureTold = false;
         break;
     case kEditModeScenario: RunScenarioActions(in); break;
@@ -114,9 +118,10 @@ void SceneEditor::RunEditActions(const InputDevices& in)
 void SceneEditor::RunObjectActions(const InputDevices& in)
 {
     const SceneEditFrame& f = mFrame;
-    if (IsCombo(in, ComboWhen::kPressed, kNoMod, Key::kInsert) && mGame.mTextureLib &&
+    if (f.mKeysHere && IsCombo(in, ComboWhen::kPressed, kNoMod, Key::kInsert) && mGame.mTextureLib &&
         !mGame.mTextureLib->mSelectedName.empty())
         mGame.AddToy(mGame.mTextureLib->mSelectedName, f.mMouseWorld, 0.0f, 1.0f, "toy");
+    if (!f.mMouseHere) return;
     if (f.mClicked && f.mTool == kToolSelect) mGame.SelectToyAt(f.mMouseWorld);
     // Ctrl with a press paints damage into the picture of the toy under the mouse.
     if (f.mPressed && IsCtrlDown(in)) {
@@ -249,6 +254,21 @@ void SceneEditor::RunScenarioActions(const InputDevices& in)
 {
     const SceneEditFrame& f = mFrame;
     Scenario& scenario = mGame.mScenario;
+    if (f.mMouseHere) RunScenarioMouse();
+    if (!f.mKeysHere) return;
+    if (IsCombo(in, ComboWhen::kPressed, kNoMod, Key::kDelete)) scenario.DeleteSelectedRobot();
+    // The robot chosen in the robot library starts at the mouse.
+    const std::string& chosen = mGame.mRobotLibrary.GetSelected();
+    if (IsCombo(in, ComboWhen::kPressed, kNoMod, Key::kInsert) && !chosen.empty()) {
+        scenario.AddRobot(chosen);
+        scenario.SetSelectedRobotPosition(f.mMouseWorld);
+    }
+}
+
+void SceneEditor::RunScenarioMouse()
+{
+    const SceneEditFrame& f = mFrame;
+    Scenario& scenario = mGame.mScenario;
     if (f.mPressed && f.mTool == kToolSelect) {
         bool picked = SelectRobotAt(f.mMouseWorld);
         // One robot alone is never taken by its box: its toys still pick it.
@@ -266,13 +286,6 @@ void SceneEditor::RunScenarioActions(const InputDevices& in)
         scenario.SetSelectedRobotPosition(scenario.GetSelectedRobotPosition() +
                                           mGame.mLayers.ConvertVector(0, f.mMouseMove));
     if (f.mTool == kToolRotate) scenario.SetSelectedRobotPosition(f.mMouseWorld);
-    if (IsCombo(in, ComboWhen::kPressed, kNoMod, Key::kDelete)) scenario.DeleteSelectedRobot();
-    // The robot chosen in the robot library starts at the mouse.
-    const std::string& chosen = mGame.mRobotLibrary.GetSelected();
-    if (IsCombo(in, ComboWhen::kPressed, kNoMod, Key::kInsert) && !chosen.empty()) {
-        scenario.AddRobot(chosen);
-        scenario.SetSelectedRobotPosition(f.mMouseWorld);
-    }
 }
 
 void SceneEditor::TraceWater(const VectorF& seed)
@@ -310,10 +323,11 @@ void SceneEditor::InsertEditRobotCopy()
 
 void KIVGame::SceneEditInput()
 {
-    // A window under the mouse takes the clicks and the keys; the scene gets them only beside the windows,
-    // and a drag begun on a window is the window's however far it goes.
+    // A window under the mouse takes the clicks, the window a key went down in
+    // the keys; the scene gets the rest, and a drag begun on a window is the
+    // window's however far it goes.
     mSceneEditor.SampleEditInput(mInput, mMousePosition, VectorI(mWindowWidth, mWindowHeight));
-    if (mEditMode == kEditModeTests || !DoesSceneHaveTheMouse()) return;
+    if (mEditMode == kEditModeTests) return;
     mSceneEditor.RunEditActions(mInput);
 }
 

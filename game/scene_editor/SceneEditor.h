@@ -48,6 +48,11 @@ struct SceneEditFrame {
     int32_t mTool = kToolSelect;
     // A drag is going on or just ended: tools and key commands wait for it.
     bool mKeysBlocked = false;
+    // Whose the frame's mouse and keys are: a key acts where it went down,
+    // a click where it was pressed, so one chord never acts on a page and on
+    // the scene at once.
+    bool mMouseHere = false;
+    bool mKeysHere = false;
     bool mHeld = false;
     bool mPressed = false;
     bool mReleased = false;
@@ -141,6 +146,7 @@ private:
     void RunObjectActions(const InputDevices& input);
     void RunParticleActions();
     void RunScenarioActions(const InputDevices& input);
+    void RunScenarioMouse();
     void InsertEditRobotCopy();
     void TraceWater(const VectorF& seed);
     int32_t GetParticleSystemLayer(const ParticleSystem* system) const;

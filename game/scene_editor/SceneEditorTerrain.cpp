@@ -262,13 +262,13 @@ bool SceneEditor::MoveSelectedToLayerEnd(bool toBack)
 void SceneEditor::RunTerrainActions(const InputDevices& in)
 {
     const SceneEditFrame& f = mFrame;
-    if (mGame.mReplaying) {
+    if (f.mMouseHere && mGame.mReplaying) {
         // Said at the press; the drag that follows picks and moves nothing.
         if (f.mPressed) TerrainTakesEdits();
-    } else {
+    } else if (f.mMouseHere) {
         RunTerrainMouse();
     }
-    if (!f.mKeysBlocked) RunTerrainKeys(in);
+    if (!f.mKeysBlocked && f.mKeysHere) RunTerrainKeys(in);
 }
 
 void SceneEditor::RunTerrainMouse()

@@ -50,13 +50,15 @@ bool KIVGame::HandleToyPullInput()
     Toy* toy = mToys.GetSelected();
     const bool ctrl = in.IsKeyDown(0, Key::kLCtrl) || in.IsKeyDown(0, Key::kRCtrl);
     const bool shift = in.IsKeyDown(0, Key::kLShift) || in.IsKeyDown(0, Key::kRShift);
+    // I and U place and pull at the pointer, but are keys: a page's when it has them.
+    const bool keys = DoesGameHaveTheKeys();
     bool moved = false;
     // While paused a pull would pile up with no step to spend it.
     if (toy && !mPaused && !ctrl && IsLeftButtonHeld(in)) {
         toy->PullTest(mMouseWorld, shift);
         moved = true;
     }
-    if (toy && in.IsKeyDown(0, Key::Letter('i'))) {
+    if (keys && toy && in.IsKeyDown(0, Key::Letter('i'))) {
         if (!toy->mOwningRobot) {
             toy->SetPlacement(mMouseWorld, toy->GetOrientation(), false);
             mGrid.UpdateToy(*toy);
@@ -65,7 +67,7 @@ bool KIVGame::HandleToyPullInput()
         }
         moved = true;
     }
-    if (!mPaused && in.IsKeyDown(0, Key::Letter('u')) && mToys.Count() > 0) {
+    if (keys && !mPaused && in.IsKeyDown(0, Key::Letter('u')) && mToys.Count() > 0) {
         for (Toy* t : mToys) t->PullTest(mMouseWorld, false);
         moved = true;
     }

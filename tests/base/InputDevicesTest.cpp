@@ -344,3 +344,37 @@ TEST_F(InputFixture, AForgottenMouseButtonIsNeitherHeldNorLetGoNorClicked)
     Release(kLeft);
     EXPECT_TRUE(mInput.IsMouseButtonClicked(0, kLeft)) << "the next press in place is a click";
 }
+
+// A key belongs to an earlier frame's press while it is held on and through
+// the frame it is let go in; one pressed in this frame, even tapped, has only
+// begun, and one forgotten (let go over another window) is gone.
+TEST_F(InputFixture, AKeyIsHeldOnFromItsPressUntilTheFrameItIsLetGo)
+{
+    enum class Now { kNothing, kDown, kTap, kUp, kForget };
+    struct Case {
+        const char* what;
+        bool downEarlier;
+        Now now;
+        bool heldOn;
+    };
+    const Case cases[] = {
+        {"none", false, Now::kNothing, false},
+        {"held since an earlier frame", true, Now::kNothing, true},
+        {"pressed now", false, Now::kDown, false},
+        {"tapped now", false, Now::kTap, false},
+        {"let go now", true, Now::kUp, true},
+        {"forgotten now", true, Now::kForget, false},
+    };
+    mInput.EnsureKeyboard(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.downEarlier) KeyDown(kKeyS);
+        EndFrame();
+        if (c.now == Now::kDown || c.now == Now::kTap) KeyDown(kKeyS);
+        if (c.now == Now::kTap || c.now == Now::kUp) KeyUp(kKeyS);
+        if (c.now == Now::kForget) mInput.GetKeyboard(0)->ForgetHeldKey(kKeyS);
+        EXPECT_EQ(mInput.IsAnyKeyHeldOn(0), c.heldOn);
+        KeyUp(kKeyS);
+        EndFrame();
+    }
+}

@@ -19,34 +19,10 @@ mkdir -p "$out"
 rm -f "$out"/*.png
 source "$here/game_session.sh"
 
-# The help page is the test's own: blue, magenta once clicked, green once the
-# wheel turned over it.
-cp -r "$tree" "$work/tree" || fail "cannot copy $tree"
-mkdir -p "$work/tree/Editor"
-cat >"$work/tree/Editor/kiv_help.html" <<'HTML'
-<!DOCTYPE html><html><head><meta charset="utf-8"><title>HELP (F1)</title>
-<script src="kiv_edit.js"></script>
-<style>html, body { margin: 0; height: 100%; background: #2040c0; }</style></head>
-<body onclick="document.body.style.background = '#c000c0'"
-      onwheel="document.body.style.background = '#00c000'"></body></html>
-HTML
-
-help_box=300,100,700,400 # the help opens in the middle of the window
-page_box=766,30,1016,570 # the mode pages at the right edge
-recording=$work/tree/Scenes/recording01.kir
-# colour_count <shot> <box> <r,g,b>: pixels of the box near the colour.
-colour_count() { pixels count "$out/$1.png" "$2" "$3"; }
-# wait_colour <shot> <box> <r,g,b> <least> <what>: screenshots until the box
-# holds that many pixels of the colour.
-wait_colour() {
-  for _ in $(seq 60); do
-    shot "$1"
-    [ "$(colour_count "$1" "$2" "$3")" -ge "$4" ] && { echo "$1: $5"; return 0; }
-    sleep 0.25
-  done
-  fail "$1: $5 did not come (last screenshot $out/$1.png)"
-}
-changed() { pixels changed "$out/$1.png" "$out/$2.png" --box "$3" | awk '{ print $1 }'; }
+# The help page is the test's own (help_play.sh).
+stderr=$out/hand-stderr.txt
+source "$here/help_play.sh"
+own_help_page
 # wait_change <reference> <shot> <least changed pixels> <what>
 wait_change() {
   for _ in $(seq 60); do
@@ -56,48 +32,6 @@ wait_change() {
   done
   fail "$2: $4 did not come (last screenshot $out/$2.png)"
 }
-# The recording Ctrl+F10 saves, read once the game says it saved it: "steps,
-# steps with D down, whether those are one run, how many of them at its end
-# kept the aim of its last (the pointer on a page, where the aim is not the
-# robot's), steps with fire down, zooms seen, first zoom, last zoom, D down in
-# the last step".
-saves=0
-saved_recording() {
-  key ctrl+F10
-  saves=$((saves + 1))
-  wait_until "the notice of the recording Ctrl+F10 saved" said "$out/hand-stderr.txt" "the recording (" "$saves"
-  [ -s "$recording" ] || fail "Ctrl+F10 saved no recording"
-  /usr/bin/python3 - "$recording" <<'PY'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-at = 1
-checks = struct.unpack_from("<i", data, at)[0]
-at += 4 + 8 * checks + 1
-count = struct.unpack_from("<i", data, at)[0]
-at += 4
-frames = [data[at + 128 * i: at + 128 * (i + 1)] for i in range(count)]
-zooms = [round(struct.unpack_from("<f", f, 48)[0], 3) for f in frames]
-held = [i for i, f in enumerate(frames) if f[10]]
-one_run = int(bool(held) and held[-1] - held[0] + 1 == len(held))
-aim = lambda i: frames[i][24:32]
-kept = 0
-while held and kept < len(held) and aim(held[-1 - kept]) == aim(held[-1]):
-    kept += 1
-print(count, len(held), one_run, kept, sum(f[33] for f in frames), len(set(zooms)), zooms[0], zooms[-1],
-      frames[-1][10])
-PY
-}
-# view_moved <reference shot> <shot>: most of the scene below the help moved.
-view_moved() { shot "$2" && [ "$(changed "$1" "$2" "$scene_box")" -ge 20000 ]; }
-# alike_last <shot> <box>: the picture alike the one taken before it under
-# that name (kept as <shot>-a) in the box.
-alike_last() {
-  [ -f "$out/$1.png" ] && mv "$out/$1.png" "$out/$1-a.png"
-  shot "$1" && [ -f "$out/$1-a.png" ] && [ "$(changed "$1-a" "$1" "$2")" -le 300 ]
-}
-# view_still <shot>: two pictures in a row alike below the help.
-view_still() { alike_last "$1" "$scene_box"; }
-scene_box=0,420,1023,575 # below the help, where the view shows the ground
 
 move_pointer 600 300
 start_game "$work/tree/Bin" "$out/hand-stderr.txt"

@@ -41,6 +41,11 @@ struct ManagerFixture : ::testing::Test {
         for (int i = 0; i < 12; ++i)
             Frame(at, at, false, false, false);
     }
+    // The help shown in the middle of the screen: a point on it, one beside it.
+    std::pair<VectorI, VectorI> ShowTheHelp() {
+        mManager.ShowHideHelp(kScreen);
+        return {W(15).GetPosition() + VectorI(100, 100), {W(15).GetPosition().mX - 100, 300}};
+    }
     // Presses at from, moves to to, releases there.
     void Drag(VectorI from, VectorI to) {
         Frame(from, from, true, true, false);
@@ -373,4 +378,74 @@ TEST(EditWindowManager, DeferredViewsAreMadeWhenAWindowIsFirstShown)
     // The robot editor draws itself: it never asks for a view.
     manager.ShowHideRobotEditor(true);
     EXPECT_EQ(made.size(), 1u);
+}
+
+// The keys stay with the window they went down in while one is held on and
+// through the frame the last is let go: they go on to the help when the
+// pointer has left it, and the scene's keys never go to the help the pointer
+// reached. Once every key is up the keys follow the pointer.
+TEST_F(ManagerFixture, KeysHeldOnGoOnToTheWindowTheyWentDownIn)
+{
+    const auto [onHelp, beside] = ShowTheHelp();
+    struct Step {
+        const char* what;
+        VectorI at;
+        bool keyHeldOn;
+        int32_t keys;
+        bool forwarded;
+    };
+    const Step steps[] = {
+        {"pressed on the help", onHelp, false, 15, true},
+        {"held on beside it", beside, true, 15, true},
+        {"let go beside it", beside, true, 15, true},
+        {"all up beside it", beside, false, -1, false},
+        {"held on from beside, onto the help", onHelp, true, -1, false},
+        {"all up on the help", onHelp, false, 15, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        FrameMouse m;
+        m.mPosition = m.mPrevious = s.at;
+        m.mAnyKeyHeldOn = s.keyHeldOn;
+        const FrameOutcome outcome = mManager.HandleFrame(m, kScreen, 16);
+        EXPECT_EQ(mManager.GetKeysWindowIndex(), s.keys);
+        EXPECT_EQ(outcome.mForwardKeys, s.forwarded);
+    }
+}
+
+// A button pressed or the wheel turned on a page is the page's whatever else
+// is held; a button held from a press on the scene keeps the pointer the
+// scene's over a page.
+TEST_F(ManagerFixture, AButtonPressedOnAPageIsThePagesWhateverIsHeld)
+{
+    const auto [onHelp, beside] = ShowTheHelp();
+    struct Step {
+        const char* what;
+        VectorI at;
+        bool pressed;
+        bool busy;
+        int32_t wheel;
+        int32_t focused;
+    };
+    const Step steps[] = {
+        {"the right button pressed beside the help", beside, true, true, 0, -1},
+        {"held onto the help", onHelp, false, true, 0, -1},
+        {"the left pressed on the help", onHelp, true, true, 0, 15},
+        {"both held", onHelp, false, true, 0, 15},
+        {"both let go", onHelp, false, false, 0, 15},
+        {"the right pressed beside the help again", beside, true, true, 0, -1},
+        {"the wheel on the help", onHelp, false, true, 1, 15},
+        {"the right held on", onHelp, false, true, 0, -1},
+        {"nothing busy", onHelp, false, false, 0, 15},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        FrameMouse m;
+        m.mPosition = m.mPrevious = s.at;
+        m.mAnyButtonPressed = s.pressed;
+        m.mAnyButtonActive = s.busy;
+        m.mWheel = s.wheel;
+        mManager.HandleFrame(m, kScreen, 16);
+        EXPECT_EQ(mManager.GetFocusedIndex(), s.focused);
+    }
 }

@@ -93,6 +93,16 @@ public:
     // Let go where the game hears no release (another window took it, or the
     // window system's queue dropped it): only SDL's button state has it up.
     void ButtonUpElsewhere(uint8_t button = SDL_BUTTON_LEFT) { mButtonsDown &= ~SDL_BUTTON(button); }
+    // The pointer leaves the game's window (onto a page's desktop window) or
+    // comes back, as SDL tells the game.
+    void PointerAway(bool away)
+    {
+        SDL_Event e{};
+        e.type = SDL_ACTIVEEVENT;
+        e.active.gain = away ? 0 : 1;
+        e.active.state = SDL_APPMOUSEFOCUS;
+        Feed(e);
+    }
     // A notch of the wheel, as the window system sends it: a press and a
     // release of the wheel's button.
     void WheelNotch(bool up = true)

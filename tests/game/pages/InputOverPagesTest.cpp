@@ -41,6 +41,20 @@ protected:
         ASSERT_TRUE(Help()->IsVisible());
         hands.PointAt(100, 100);
     }
+    // A click of the left button held a few frames, then two notches of the wheel.
+    static void ClickAndTurnTheWheel(PlayerHands& hands, bool click)
+    {
+        if (click) {
+            hands.Button(true);
+            hands.Frames(7);
+            hands.Button(false);
+            hands.Frame();
+        }
+        for (int32_t notch = 0; notch < 2; ++notch) {
+            hands.WheelNotch();
+            hands.Frame();
+        }
+    }
     // From beside the help onto it, a step a frame.
     static void MoveOntoTheHelp(PlayerHands& hands)
     {
@@ -167,6 +181,10 @@ TEST_F(ControlsOverPagesTest, AKeyLetGoOverAPageIsLetGoForTheRobot)
         hands.Frames(10);
         ASSERT_GT(RecordedFramesWith(g, g.mRecordedFrames.Count() - 1, c.control), 0) << "held over the help";
         EXPECT_EQ(g.mEditWindows.GetKeysWindowIndex(), -1) << "the help waits for the keys to be let go";
+        // The view keeps the robot it walks in sight, the pointer on the help or not.
+        const Robot* robot = Spider();
+        EXPECT_EQ(g.mCamera.mTargetPosition,
+                  robot->GetPosition() + (g.mMouseWorld - robot->GetPosition()) * KIVGame::kCameraLeanToMouse);
         hands.KeyUp(c.key);
         hands.Frame();
         const int32_t from = g.mRecordedFrames.Count();
@@ -178,11 +196,12 @@ TEST_F(ControlsOverPagesTest, AKeyLetGoOverAPageIsLetGoForTheRobot)
     }
 }
 
-// In play with the help shown: a key held over the scene, the pointer moved
-// onto the help, a click and two notches of the wheel there, the key let go.
-// Whatever the hand holds, the click and the wheel are the help's: no shot is
-// fired or recorded and the zoom stays. The key keeps its meaning for the
-// robot: D held walks it on over the help and is let go at once.
+// In play with the help shown: a key or another button held over the scene,
+// the pointer moved onto the help, a click and two notches of the wheel
+// there, the key or button let go. Whatever the hand holds, the click and the
+// wheel are the help's: no shot is fired or recorded and the zoom stays. The
+// key keeps its meaning for the robot: D held walks it on over the help and
+// is let go at once.
 TEST_F(ControlsOverPagesTest, AClickAndTheWheelOnAPageAreThePagesWhateverKeyIsHeld)
 {
     KIVGame& g = *mGame;
@@ -191,11 +210,14 @@ TEST_F(ControlsOverPagesTest, AClickAndTheWheelOnAPageAreThePagesWhateverKeyIsHe
         const char* what;
         SDLKey held; // 0: none
         KeyTriple InputFrame::*control; // the robot's control the key is, if any
+        uint8_t button = 0; // a button held from the scene; 0: none
     };
     const Case cases[] = {
         {"no key held", SDLKey(0), nullptr},
         {"D held", SDLK_d, &InputFrame::mD},
         {"Shift held", SDLK_LSHIFT, nullptr},
+        {"the right button held", SDLKey(0), nullptr, SDL_BUTTON_RIGHT},
+        {"the middle button held", SDLKey(0), nullptr, SDL_BUTTON_MIDDLE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,21 +227,18 @@ TEST_F(ControlsOverPagesTest, AClickAndTheWheelOnAPageAreThePagesWhateverKeyIsHe
         const float zoom = g.mCamera.mTargetZoom;
         const int32_t from = g.mRecordedFrames.Count();
         if (c.held) hands.KeyDown(c.held);
+        if (c.button) hands.Button(true, c.button);
         hands.Frames(10);
         MoveOntoTheHelp(hands);
-        EXPECT_TRUE(g.mEditWindows.GetFocusedWindow() == help) << "the help has the mouse";
-        hands.Button(true);
-        hands.Frames(7);
-        hands.Button(false);
-        hands.Frame();
-        for (int32_t notch = 0; notch < 2; ++notch) {
-            hands.WheelNotch();
-            hands.Frame();
+        if (!c.button) {
+            EXPECT_TRUE(g.mEditWindows.GetFocusedWindow() == help) << "the help has the mouse";
         }
+        ClickAndTurnTheWheel(hands, true);
         if (c.control) {
             EXPECT_GT(RecordedFramesWith(g, g.mRecordedFrames.Count() - 1, c.control), 0) << "still held for the robot";
         }
         if (c.held) hands.KeyUp(c.held);
+        if (c.button) hands.Button(false, c.button);
         hands.Frame();
         const int32_t letGo = g.mRecordedFrames.Count();
         hands.Frames(10);
@@ -231,6 +250,48 @@ TEST_F(ControlsOverPagesTest, AClickAndTheWheelOnAPageAreThePagesWhateverKeyIsHe
         hands.PointAt(100, 100);
         hands.Type({SDLK_F1});
         ASSERT_FALSE(g.mEditWindows.IsAnyShown());
+    }
+}
+
+// A button held from the scene keeps sending the game window every button
+// while the pointer is over a desktop window (a page moved there by F11): a
+// click and the wheel there fire no shot and zoom nothing, and their releases
+// are as little the game's. The button held from the scene goes on firing.
+TEST_F(ControlsOverPagesTest, AClickAndTheWheelAwayFromTheGameWindowAreNotTheGames)
+{
+    KIVGame& g = *mGame;
+    struct Case {
+        const char* what;
+        uint8_t held; // the button held from the scene
+        bool fires;   // the held button is the one that fires
+    };
+    const Case cases[] = {
+        {"the right button held", SDL_BUTTON_RIGHT, false},
+        {"the middle button held", SDL_BUTTON_MIDDLE, false},
+        {"the left button held", SDL_BUTTON_LEFT, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.ResetLevel(false);
+        PlayerHands hands(g);
+        hands.PointAt(100, 100);
+        hands.Frames(5);
+        const float zoom = g.mCamera.mTargetZoom;
+        hands.Button(true, c.held);
+        hands.Frames(3);
+        hands.MoveMouse(0, 100);
+        hands.PointerAway(true);
+        hands.Frame();
+        const int32_t from = g.mRecordedFrames.Count();
+        // The left button held from the scene is not clicked again.
+        ClickAndTurnTheWheel(hands, !c.fires);
+        EXPECT_EQ(RecordedFramesWith(g, from, &InputFrame::mFire) > 0, c.fires);
+        EXPECT_EQ(g.mCamera.mTargetZoom, zoom);
+        hands.Button(false, c.held);
+        hands.PointerAway(false);
+        hands.MoveMouse(100, 100);
+        hands.Frames(3);
+        EXPECT_FALSE(g.mInput.IsMouseButtonDown(0, SDL_BUTTON_LEFT));
     }
 }
 
@@ -402,6 +463,99 @@ TEST_F(ScenePagesTest, F3HidingThePageThatHasTheKeysTakesThemFromIt)
     mHands->Type({SDLK_t});
     EXPECT_NE(g.mDrawOptions.mGrid, grid) << "T went to the hidden page";
     mHands->Button(false);
+    mHands->Frame();
+}
+
+// A key acts once, where it went down. Ctrl pressed over the terrain page is
+// the page's with every key typed while it is held, wherever the pointer goes
+// meanwhile: Z then is the page's, and the moved piece stays where the move
+// left it. Ctrl pressed beside the pages makes Ctrl+Z the scene's, over the
+// page as beside it. The keys of a chord stay with its window through the
+// frame they are let go in, and go to the pointer's window after.
+TEST_F(ScenePagesTest, AChordActsWhereItsFirstKeyWentDown)
+{
+    KIVGame& g = *mGame;
+    const EditWindow* page = g.mEditWindows.GetWindow(kEditModeTerrain);
+    struct Case {
+        const char* what;
+        VectorI ctrlAt; // where Ctrl goes down
+        VectorI zAt;    // where Z is typed
+        bool undone;
+    };
+    const Case cases[] = {
+        {"Ctrl over the page, Z beside it", kPage, kBeside, false},
+        {"Ctrl beside the page, Z over it", kBeside, kPage, true},
+        {"Ctrl and Z beside the page", kBeside, kBeside, true},
+    };
+    BendFrame start;
+    start.Assign(mPiece->mFrame);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.mPaused = true;
+        mPiece->mFrame.Assign(start);
+        mPiece->Rebuild();
+        mHands->PointAt(kBeside.mX, kBeside.mY);
+        mHands->Type({SDLK_2});
+        ASSERT_TRUE(page->IsVisible());
+        // A second click on the picked piece would pick the one below it.
+        if (g.mSceneEditor.GetFirstSelectedTerrainObject() != mPiece) Click(kPiece);
+        ASSERT_EQ(g.mSceneEditor.GetFirstSelectedTerrainObject(), mPiece);
+        // A Shift drag of the piece: one step Ctrl+Z takes back.
+        const VectorF before = mPiece->mFrame.GetCentre();
+        mHands->KeyDown(SDLK_LSHIFT);
+        mHands->Frame();
+        mHands->Button(true);
+        mHands->Frame();
+        for (int32_t x = kPiece.mX; x <= kPiece.mX + 60; x += 20) {
+            mHands->MoveMouse(x, kPiece.mY);
+            mHands->Frame();
+        }
+        mHands->Button(false);
+        mHands->Frame();
+        mHands->KeyUp(SDLK_LSHIFT);
+        mHands->Frame();
+        const VectorF moved = mPiece->mFrame.GetCentre();
+        ASSERT_NE(moved, before);
+
+        mHands->PointAt(c.ctrlAt.mX, c.ctrlAt.mY);
+        mHands->KeyDown(SDLK_LCTRL);
+        mHands->Frames(2);
+        mHands->PointAt(c.zAt.mX, c.zAt.mY);
+        mHands->Tap(SDLK_z);
+        mHands->Frame();
+        mHands->KeyUp(SDLK_LCTRL);
+        mHands->Frame();
+        const bool ctrlOnPage = c.ctrlAt == kPage;
+        EXPECT_EQ(g.mEditWindows.GetKeysWindowIndex(), ctrlOnPage ? kEditModeTerrain : -1)
+            << "the frame Ctrl is let go in is the window's it went down in";
+        mHands->Frame();
+        EXPECT_EQ(g.mEditWindows.GetKeysWindowIndex(), c.zAt == kPage ? kEditModeTerrain : -1)
+            << "the keys follow the pointer once every key is up";
+        EXPECT_EQ(mPiece->mFrame.GetCentre(), c.undone ? before : moved);
+    }
+}
+
+// Shift held on the help, Escape let go there hides it: the hidden help keeps
+// no key, so the game hears the next one while Shift is still held (Shift+K
+// steps the HUD's debug lists back).
+TEST_F(ScenePagesTest, AHiddenPageKeepsNoKeyHeldOnIt)
+{
+    KIVGame& g = *mGame;
+    mHands->Type({SDLK_F1});
+    const EditWindow* help = g.mEditWindows.GetWindow(EditWindowManager::kHelpIndex);
+    ASSERT_TRUE(help->IsVisible());
+    mHands->PointAt(help->GetPosition().mX + 100, help->GetPosition().mY + 100);
+    mHands->KeyDown(SDLK_LSHIFT);
+    mHands->Frames(2);
+    ASSERT_EQ(g.mEditWindows.GetKeysWindowIndex(), EditWindowManager::kHelpIndex);
+    mHands->Tap(SDLK_ESCAPE);
+    mHands->Frame();
+    ASSERT_FALSE(help->IsVisible());
+    const int32_t lists = g.mDebugListSelector;
+    mHands->Tap(SDLK_k);
+    mHands->Frame();
+    EXPECT_NE(g.mDebugListSelector, lists) << "Shift+K went to the hidden help";
+    mHands->KeyUp(SDLK_LSHIFT);
     mHands->Frame();
 }
 
