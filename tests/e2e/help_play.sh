@@ -53,18 +53,14 @@ saved_recording() {
   key ctrl+F10
   wait_until "the notice of the recording Ctrl+F10 saved" said "$stderr" "the recording (" $((saves + 1))
   [ -s "$recording" ] || fail "Ctrl+F10 saved no recording"
-  /usr/bin/python3 - "$recording" <<'PY'
+  PYTHONPATH=$here /usr/bin/python3 - "$recording" <<'PY'
 import struct, sys
-data = open(sys.argv[1], "rb").read()
-at = 1
-checks = struct.unpack_from("<i", data, at)[0]
-at += 4 + 8 * checks + 1
-count = struct.unpack_from("<i", data, at)[0]
-at += 4
-frames = [data[at + 128 * i: at + 128 * (i + 1)] for i in range(count)]
+from recording_frames import frames, held_run
+frames = frames(sys.argv[1])
+count = len(frames)
 zooms = [round(struct.unpack_from("<f", f, 48)[0], 3) for f in frames]
 held = [i for i, f in enumerate(frames) if f[10]]
-one_run = int(bool(held) and held[-1] - held[0] + 1 == len(held))
+one_run = held_run(frames, 10)[1]
 aim = lambda i: frames[i][24:32]
 kept = 0
 while held and kept < len(held) and aim(held[-1 - kept]) == aim(held[-1]):

@@ -85,18 +85,12 @@ wait_until "the notice of the recording Ctrl+F10 saved" said "$out/slowkeys-stde
 [ -s "$recording" ] || fail "Ctrl+F10 saved no recording"
 # "steps, steps with D down, whether those are one run, steps with fire down,
 # whether those are one run, D down in the last step, fire down in the last".
-read -r steps walked walk_run fired fire_run last_d last_fire <<<"$(/usr/bin/python3 - "$recording" <<'PY'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-at = 1
-checks = struct.unpack_from("<i", data, at)[0]
-at += 4 + 8 * checks + 1
-count = struct.unpack_from("<i", data, at)[0]
-at += 4
-frames = [data[at + 128 * i: at + 128 * (i + 1)] for i in range(count)]
-def run(byte):
-    down = [i for i, f in enumerate(frames) if f[byte]]
-    return len(down), int(bool(down) and down[-1] - down[0] + 1 == len(down))
+read -r steps walked walk_run fired fire_run last_d last_fire <<<"$(PYTHONPATH=$here /usr/bin/python3 - "$recording" <<'PY'
+import sys
+from recording_frames import frames, held_run
+frames = frames(sys.argv[1])
+count = len(frames)
+run = lambda byte: held_run(frames, byte)
 walked, walk_run = run(10)
 fired, fire_run = run(33)
 print(count, walked, walk_run, fired, fire_run, frames[-1][10], frames[-1][33])
