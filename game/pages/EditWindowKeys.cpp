@@ -151,18 +151,21 @@ void KIVGame::HandleEditWindowFrame()
     if (outcome.mReturnToGameMode) mGameMode = true;
     ForwardInputToPage(mouse, outcome);
     // The robot editor edits the edit robot in its own panel, in edit mode
-    // only, and takes the mouse and keys while it is the window under the mouse.
+    // only: it takes the mouse while it is the window under the mouse, and
+    // the keys while it is the window that has them, as every page does.
     const EditWindow* robotEditor = mEditWindows.GetRobotEditorWindow();
     // A drag in the robot editor whose release never reached the game ends
     // its undo step all the same, or the next edits would join it.
     if (in.IsMouseButtonLetGoElsewhere(0, 1)) RobotEditInputElsewhere(*this, 0);
     if (!mGameMode && robotEditor && robotEditor->IsVisible()) {
-        if (robotEditor == mEditWindows.GetFocusedWindow() && outcome.mForwardInput && !mEditWindows.IsDragging()) {
-            mRobotPanel.HandleInput(in);
-            RobotEditInput(*this, mRobotPanel.GetRobotEditView(*robotEditor), 0);
-        } else {
-            RobotEditInputElsewhere(*this, 0);
+        const bool mouseHere =
+            robotEditor == mEditWindows.GetFocusedWindow() && outcome.mForwardInput && !mEditWindows.IsDragging();
+        const bool keysHere = robotEditor == mEditWindows.GetWindow(mEditWindows.GetKeysWindowIndex());
+        if (mouseHere || keysHere) {
+            mRobotPanel.HandleInput(in, mouseHere, keysHere);
+            RobotEditInput(*this, mRobotPanel.GetRobotEditView(*robotEditor), 0, mouseHere, keysHere);
         }
+        if (!mouseHere) RobotEditInputElsewhere(*this, 0);
         RobotEditUpdate(*this, static_cast<int32_t>(elapsed));
     } else {
         RobotEditInputElsewhere(*this, 0);

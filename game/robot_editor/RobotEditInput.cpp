@@ -37,6 +37,10 @@ struct EditFrame {
     RobotEditState& state;
     const InputDevices& in;
     int32_t mouse;
+    // Whether the editor has this frame's mouse, and its keys: a key acts in
+    // the window it went down in, the mouse where it is (or where its drag began).
+    bool mouseHere = true;
+    bool keysHere = true;
     bool shift = false;
     bool ctrl = false;
     VectorF windowMouse{}; // relative to the window's top-left corner
@@ -45,13 +49,14 @@ struct EditFrame {
     VectorF move{};
     float pickRadius = 0.0f;
 
-    bool LeftPressed() const { return in.IsMouseButtonPressed(mouse, kLeftButton); }
-    bool LeftHeld() const { return in.IsMouseButtonDown(mouse, kLeftButton); }
-    bool LeftReleased() const { return in.IsMouseButtonReleased(mouse, kLeftButton); }
+    bool LeftPressed() const { return mouseHere && in.IsMouseButtonPressed(mouse, kLeftButton); }
+    bool LeftHeld() const { return mouseHere && in.IsMouseButtonDown(mouse, kLeftButton); }
+    bool LeftReleased() const { return mouseHere && in.IsMouseButtonReleased(mouse, kLeftButton); }
     bool Moving() const { return move.mX != 0.0f || move.mY != 0.0f; }
     bool Dragging() const { return LeftHeld() && in.IsMouseDragging(mouse, kLeftButton) && Moving(); }
-    bool KeyPressed(int32_t key) const { return in.IsKeyPressed(0, key); }
-    bool KeyPressedOrRepeated(int32_t key) const { return in.IsKeyPressedOrRepeated(0, key); }
+    bool KeyPressed(int32_t key) const { return keysHere && in.IsKeyPressed(0, key); }
+    bool KeyPressedOrRepeated(int32_t key) const { return keysHere && in.IsKeyPressedOrRepeated(0, key); }
+    bool KeyHeld(int32_t key) const { return keysHere && in.IsKeyDown(0, key); }
 };
 
 // The scene's selection follows a part picked in the robot editor, so the
@@ -283,7 +288,7 @@ void HandlePoses(EditFrame& f)
     // Each step starts a fade; a press steps at once, a held key again once
     // the fade is over.
     const bool fading = r.mTransitionActive;
-    auto steps = [&](int32_t key) { return f.KeyPressed(key) || (!fading && f.in.IsKeyDown(0, key)); };
+    auto steps = [&](int32_t key) { return f.KeyPressed(key) || (!fading && f.KeyHeld(key)); };
     if (steps(kKeyPageUp)) r.StepPoseBackward();
     else if (steps(kKeyPageDown)) r.StepPoseForward();
     if (!fading && f.KeyPressed(kKeySpace)) r.SetPlayingAnim(!r.GetPlayingAnim());
@@ -344,13 +349,13 @@ RobotEditView GetGameWindowRobotEditView(KIVGame& game)
     return view;
 }
 
-void RobotEditInput(KIVGame& game, const RobotEditView& view, int32_t mouse)
+void RobotEditInput(KIVGame& game, const RobotEditView& view, int32_t mouse, bool mouseHere, bool keysHere)
 {
     Robot* robot = game.GetEditRobot();
     if (!robot) return;
     const InputDevices& in = game.mInput;
     RobotEditState& state = game.mRobotEdit;
-    EditFrame f{game, *robot, state, in, mouse};
+    EditFrame f{game, *robot, state, in, mouse, mouseHere, keysHere};
 
     f.shift = in.IsKeyDown(0, Key::kLShift) || in.IsKeyDown(0, Key::kRShift);
     f.ctrl = in.IsKeyDown(0, Key::kLCtrl) || in.IsKeyDown(0, Key::kRCtrl);

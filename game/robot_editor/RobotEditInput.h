@@ -66,8 +66,11 @@ RobotEditView GetGameWindowRobotEditView(KIVGame& game);
 
 // One frame of the robot editor's mouse and key handling on the edit robot;
 // nothing without one. Every change goes through the definition's operations,
-// so it is recorded for undo; a drag is one undo series.
-void RobotEditInput(KIVGame& game, const RobotEditView& view, int32_t mouse);
+// so it is recorded for undo; a drag is one undo series. The mouse acts only
+// where the editor has it, and the keys only where it has them, so a key
+// pressed elsewhere and typed on over the editor acts once, where it went down.
+void RobotEditInput(KIVGame& game, const RobotEditView& view, int32_t mouse, bool mouseHere = true,
+                    bool keysHere = true);
 // A frame whose mouse the robot editor did not get (the button let go over its
 // title bar, another window or in play): a drag it started ends there, so the
 // next change is an undo step of its own.

@@ -54,7 +54,13 @@ void RobotEditorPanel::BuildGrid()
     mGrid.InitColouredPoints(1, mPoints, mColours);
 }
 
-void RobotEditorPanel::HandleInput(const InputDevices& in)
+void RobotEditorPanel::HandleInput(const InputDevices& in, bool mouseHere, bool keysHere)
+{
+    if (mouseHere) HandleMouse(in);
+    if (keysHere) HandleKeys(in);
+}
+
+void RobotEditorPanel::HandleMouse(const InputDevices& in)
 {
     ViewCamera& c = mCamera;
     const int32_t wheel = in.GetMouseWheel(0);
@@ -62,12 +68,17 @@ void RobotEditorPanel::HandleInput(const InputDevices& in)
         const float step = c.mTargetZoom > 0.1101f ? 0.1f : 0.03f;
         c.mTargetZoom = std::max(kMinZoom, c.mTargetZoom - step * float(wheel));
     }
+    if (in.IsMouseButtonDown(0, 3)) c.mTargetPosition -= in.GetMouseMotion(0) * c.mZoom;
+}
+
+void RobotEditorPanel::HandleKeys(const InputDevices& in)
+{
+    ViewCamera& c = mCamera;
     if (IsCombo(in, ComboWhen::kPressed, kCtrl, Key::Letter('z'))) c.mTargetZoom = kStartZoom;
     if (in.IsKeyDown(0, Key::kMinus) || in.IsKeyDown(0, kKeypadMinus))
         c.mTargetZoom = std::max(kMinZoom, c.mTargetZoom / 0.97f);
     if (in.IsKeyDown(0, Key::kEquals) || in.IsKeyDown(0, kKeypadPlus))
         c.mTargetZoom = std::max(kMinZoom, c.mTargetZoom * 0.97f);
-    if (in.IsMouseButtonDown(0, 3)) c.mTargetPosition -= in.GetMouseMotion(0) * c.mZoom;
     const bool modifier = in.IsKeyDown(0, Key::kLCtrl) || in.IsKeyDown(0, Key::kRCtrl) ||
                           in.IsKeyDown(0, Key::kLShift) || in.IsKeyDown(0, Key::kRShift);
     if (modifier) {

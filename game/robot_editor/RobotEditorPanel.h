@@ -30,8 +30,9 @@ public:
     RobotEditorPanel();
 
     // Wheel, Ctrl+Z, "-" and "=" held, right-button drag and the arrow keys
-    // with Ctrl or Shift, for a frame in which the panel has the mouse.
-    void HandleInput(const InputDevices& input);
+    // with Ctrl or Shift: the wheel and the drag where the panel has the
+    // mouse, the keys where it has the keys.
+    void HandleInput(const InputDevices& input, bool mouseHere = true, bool keysHere = true);
     void Update(int32_t elapsedMs) { mCamera.Update(elapsedMs); }
     // The part of the world the panel shows for a page area of this size.
     RectF GetWorldRect(VectorI size);
@@ -53,6 +54,8 @@ public:
 
 private:
     void BuildGrid();
+    void HandleMouse(const InputDevices& in);
+    void HandleKeys(const InputDevices& in);
 
     RobotEditorChrome mChrome;
     Shape mGrid;

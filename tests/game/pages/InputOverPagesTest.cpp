@@ -535,6 +535,56 @@ TEST_F(ScenePagesTest, AChordActsWhereItsFirstKeyWentDown)
     }
 }
 
+// The robot editor asks the same rule as the pages: Ctrl pressed beside the
+// windows and Z typed with the pointer over the robot editor is the scene's
+// alone, and the edit robot keeps its last step; Ctrl pressed over the editor
+// makes Z its undo wherever the pointer has gone meanwhile.
+TEST_F(ScenePagesTest, TheRobotEditorTakesAChordWhereItsFirstKeyWentDown)
+{
+    KIVGame& g = *mGame;
+    Write("Robots\\block.png", TestPicture::Filled(40, 20, 200, 120, 40));
+    Robot* robot = g.mEditRobots.AddRobot("", VectorF());
+    g.mEditRobots.SelectRobot(robot);
+    robot->AddObject();
+    robot->ObjectSetName("body");
+    robot->Objects().GetSelected()->mTexture = "Robots\\block.png";
+    robot->ObjectSetMaster(true);
+    const EditWindow* editor = g.mEditWindows.GetRobotEditorWindow();
+    mHands->PointAt(kBeside.mX, kBeside.mY);
+    if (editor && !editor->IsVisible()) mHands->Type({SDLK_F7});
+    ASSERT_TRUE(editor && editor->IsVisible());
+    const VectorI onEditor = editor->GetPosition() + VectorI(editor->GetSize().mX / 2, editor->GetSize().mY / 2);
+    struct Case {
+        const char* what;
+        VectorI ctrlAt;
+        VectorI zAt;
+        bool undone;
+    };
+    const Case cases[] = {
+        {"Ctrl beside the editor, Z over it", kBeside, onEditor, false},
+        {"Ctrl over the editor, Z beside it", onEditor, kBeside, true},
+        {"Ctrl and Z over the editor", onEditor, onEditor, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Robot& edited = *g.GetEditRobot();
+        edited.SelectObject(0);
+        edited.ObjectSetPosX(edited.Objects()[0]->mPosition.mX + 10.0f);
+        edited.EndUndoSerie();
+        const float moved = g.GetEditRobot()->Objects()[0]->mPosition.mX;
+        mHands->PointAt(c.ctrlAt.mX, c.ctrlAt.mY);
+        mHands->KeyDown(SDLK_LCTRL);
+        mHands->Frames(2);
+        mHands->PointAt(c.zAt.mX, c.zAt.mY);
+        mHands->Tap(SDLK_z);
+        mHands->Frame();
+        mHands->KeyUp(SDLK_LCTRL);
+        mHands->Frames(2);
+        EXPECT_EQ(g.GetEditRobot()->Objects()[0]->mPosition.mX != moved, c.undone)
+            << "the edit robot's part at " << g.GetEditRobot()->Objects()[0]->mPosition.mX << ", moved to " << moved;
+    }
+}
+
 // Shift held on the help, Escape let go there hides it: the hidden help keeps
 // no key, so the game hears the next one while Shift is still held (Shift+K
 // steps the HUD's debug lists back).
