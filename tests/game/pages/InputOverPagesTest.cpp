@@ -362,6 +362,19 @@ protected:
         mHands->Button(false);
         mHands->Frame();
     }
+    // Ctrl goes down at one point and, the pointer moved on, Z is typed at
+    // another; the frame Ctrl comes up in is played, the frames after not.
+    void CtrlZAcross(VectorI ctrlAt, VectorI zAt)
+    {
+        mHands->PointAt(ctrlAt.mX, ctrlAt.mY);
+        mHands->KeyDown(SDLK_LCTRL);
+        mHands->Frames(2);
+        mHands->PointAt(zAt.mX, zAt.mY);
+        mHands->Tap(SDLK_z);
+        mHands->Frame();
+        mHands->KeyUp(SDLK_LCTRL);
+        mHands->Frame();
+    }
 
     static constexpr VectorI kBeside{40, 540};
     static constexpr VectorI kPiece{300, 300};
@@ -517,14 +530,7 @@ TEST_F(ScenePagesTest, AChordActsWhereItsFirstKeyWentDown)
         const VectorF moved = mPiece->mFrame.GetCentre();
         ASSERT_NE(moved, before);
 
-        mHands->PointAt(c.ctrlAt.mX, c.ctrlAt.mY);
-        mHands->KeyDown(SDLK_LCTRL);
-        mHands->Frames(2);
-        mHands->PointAt(c.zAt.mX, c.zAt.mY);
-        mHands->Tap(SDLK_z);
-        mHands->Frame();
-        mHands->KeyUp(SDLK_LCTRL);
-        mHands->Frame();
+        CtrlZAcross(c.ctrlAt, c.zAt);
         const bool ctrlOnPage = c.ctrlAt == kPage;
         EXPECT_EQ(g.mEditWindows.GetKeysWindowIndex(), ctrlOnPage ? kEditModeTerrain : -1)
             << "the frame Ctrl is let go in is the window's it went down in";
@@ -572,14 +578,8 @@ TEST_F(ScenePagesTest, TheRobotEditorTakesAChordWhereItsFirstKeyWentDown)
         edited.ObjectSetPosX(edited.Objects()[0]->mPosition.mX + 10.0f);
         edited.EndUndoSerie();
         const float moved = g.GetEditRobot()->Objects()[0]->mPosition.mX;
-        mHands->PointAt(c.ctrlAt.mX, c.ctrlAt.mY);
-        mHands->KeyDown(SDLK_LCTRL);
-        mHands->Frames(2);
-        mHands->PointAt(c.zAt.mX, c.zAt.mY);
-        mHands->Tap(SDLK_z);
+        CtrlZAcross(c.ctrlAt, c.zAt);
         mHands->Frame();
-        mHands->KeyUp(SDLK_LCTRL);
-        mHands->Frames(2);
         EXPECT_EQ(g.GetEditRobot()->Objects()[0]->mPosition.mX != moved, c.undone)
             << "the edit robot's part at " << g.GetEditRobot()->Objects()[0]->mPosition.mX << ", moved to " << moved;
     }
