@@ -113,7 +113,6 @@ bool EditWindowManager::FocusWindow(int32_t index) {
     if (IsValid(mFocused) && mFocused != index)
         GetWindow(mFocused)->QueueBlurEvent();
     mFocused = index;
-    mKeysWindow = index;
     GetWindow(index)->QueueFocusEvent();
     BringToFront(index);
     return true;
@@ -153,7 +152,6 @@ int32_t EditWindowManager::FocusWindowUnderMouse(VectorI point) {
             GetWindow(mFocused)->QueueBlurEvent();
         mFocused = -1;
     }
-    mKeysWindow = mFocused;
     return mFocused;
 }
 
@@ -479,8 +477,7 @@ int32_t EditWindowManager::HandleMinimiseRequests() {
     return -1;
 }
 
-void EditWindowManager::FollowInput(const FrameMouse& mouse) {
-    const int32_t keysWindow = mKeysWindow;
+void EditWindowManager::FollowMouse(const FrameMouse& mouse) {
     if (!mouse.mAnyButtonActive)
         mButtonsOnPage = mButtonsOnScene = false;
     const bool pressOrWheel = mouse.mAnyButtonPressed || mouse.mWheel != 0;
@@ -499,7 +496,21 @@ void EditWindowManager::FollowInput(const FrameMouse& mouse) {
         mButtonsOnPage = true;
     else if (mouse.mAnyButtonPressed)
         mButtonsOnScene = true;
-    mKeysWindow = mouse.mAnyKeyHeldOn ? keysWindow : mFocused;
+    // A button pressed on a page keeps the mouse from the scene until it is
+    // let go, even when its page went away meanwhile (closed by that press,
+    // hidden by F3): its release is no click on what lay behind.
+    mSceneHasTheMouse = mFocused < 0 && !mButtonsOnPage;
+}
+
+void EditWindowManager::FollowInput(const FrameMouse& mouse) {
+    FollowMouse(mouse);
+    // A key pressed with none held on goes to the window that has the mouse;
+    // one held on stays where it went down, whatever window it showed or the
+    // mouse reached meanwhile. A window a key showed takes the keys only at
+    // the next press over it: otherwise the repeats of the key that showed
+    // it would be typed into it.
+    if (!mouse.mAnyKeyHeldOn)
+        mKeysWindow = mFocused;
     // A key that hid the window (F3, Escape on the help) must not leave the keys with it.
     DropKeysIfGone();
 }
@@ -507,8 +518,11 @@ void EditWindowManager::FollowInput(const FrameMouse& mouse) {
 FrameOutcome EditWindowManager::HandleFrame(const FrameMouse& mouse, VectorI screen, uint32_t elapsed) {
     FrameOutcome outcome;
     // Again after the window keys of the frame, which may have shown, hidden
-    // or moved a window since the frame began.
-    FollowInput(mouse);
+    // or moved a window since the frame began: the mouse goes to the window
+    // now under it, but the keys of the frame went down where the frame
+    // began, and stay there unless their window is gone.
+    FollowMouse(mouse);
+    DropKeysIfGone();
     // Keys held on from a window the mouse has left go on to that window.
     outcome.mForwardKeys = IsValid(mKeysWindow) && mKeysWindow != mFocused;
     PlaceMaximisedWindows(screen);

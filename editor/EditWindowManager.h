@@ -81,11 +81,17 @@ public:
     const std::vector<int32_t>& GetZOrder() const { return mZOrder; }
     int32_t GetFocusedIndex() const { return mFocused; }
     EditWindow* GetFocusedWindow() const { return GetWindow(mFocused); }
-    // The window that has the keys (-1: the game has them): the one focused
-    // last, but while a key is held on, the one that had them when it went
-    // down, however the focus follows the mouse meanwhile. Every consumer of
-    // a key asks this, so a key acts once, in the place it went down.
+    // The window that has the keys (-1: the game has them): the one that had
+    // the mouse when the frame began with no key held on; while a key is held
+    // on, the one that had them when it went down, however the focus follows
+    // the mouse or a key shows a window meanwhile. Every consumer of a key
+    // asks this, so a key acts once, in the place it went down.
     int32_t GetKeysWindowIndex() const { return mKeysWindow; }
+    // Whether the scene (the scene editor, the toy pull, the robot's aim and
+    // fire, the view's drag and zoom) has the mouse: no window has it, and no
+    // button pressed on a window is still held. Every consumer of the mouse
+    // outside the windows asks this.
+    bool DoesSceneHaveTheMouse() const { return mSceneHasTheMouse; }
     EditWindow* GetRobotEditorWindow() const { return FirstOfKind(EditWindow::kRobotEditor); }
     bool IsAllHidden() const { return mAllHidden; }
     // Whether any window is shown, in the game window or in a desktop window of its own.
@@ -94,6 +100,8 @@ public:
     ResizeZone GetResizeZone() const { return mResizeZone; }
 
     void BringToFront(int32_t index);
+    // Focuses the window (its frame drawn whole, its page told); the mouse
+    // and the keys follow at the next FollowInput.
     bool FocusWindow(int32_t index);
     bool FocusWindow(const EditWindow* window);
     int32_t FocusWindowUnderMouse(VectorI point);
@@ -142,11 +150,12 @@ public:
     int32_t HandleCloseRequests();
     int32_t HandleMinimiseRequests();
 
-    // Where the frame's mouse and keys belong, decided before anything acts on
-    // them: a button pressed or the wheel turned over a page is the page's,
-    // whatever else is held; a button held from a press on a page keeps the
-    // mouse with that page, one held from a press on the scene keeps it with
-    // the scene; the keys stay with the window they went down in.
+    // Where the frame's mouse and keys belong, decided once at the frame's
+    // start, before anything acts on them: a button pressed or the wheel
+    // turned over a page is the page's, whatever else is held; a button held
+    // from a press on a page keeps the mouse with that page, one held from a
+    // press on the scene keeps it with the scene; the keys stay with the
+    // window they went down in.
     void FollowInput(const FrameMouse& mouse);
     // Focus, frame hover, close, maximise, own window, drag and resize for one
     // frame; the caller forwards mouse and keys when the outcome says so.
@@ -170,6 +179,9 @@ private:
     // the desktop still gives it up.
     void DropFocusIfGone();
     void DropKeysIfGone();
+    // The mouse's half of FollowInput, which the frame does again once the
+    // window keys may have shown, hidden or moved a window.
+    void FollowMouse(const FrameMouse& mouse);
     void ShowHideKind(int32_t kind, bool focus);
     // The help and the Lua errors: one window each, shown and hidden by its own key.
     bool IsShown(int32_t kind) const;
@@ -200,6 +212,7 @@ private:
     // Where the presses of the buttons still busy began: on the focused page, on the scene.
     bool mButtonsOnPage = false;
     bool mButtonsOnScene = false;
+    bool mSceneHasTheMouse = true;
     bool mAllHidden = false;
     bool mDragging = false;
     int32_t mDragWindow = -1;

@@ -108,7 +108,7 @@ void DebugOverlays::DrawPickOutlines(Renderer& renderer, KIVGame& game)
     if (game.mGameMode) return;
     const int32_t mode = game.mEditMode;
     // Where a click picks a toy, the toy it would pick is outlined.
-    if ((mode == kEditModeObject || mode == kEditModeScene) && !game.IsEditWindowUnderMouse()) {
+    if ((mode == kEditModeObject || mode == kEditModeScene) && game.DoesSceneHaveTheMouse()) {
         const int32_t picked = game.PickToyAt(game.mMouseWorld);
         if (Toy* toy = picked >= 0 && picked < game.mToys.Count() ? game.mToys[picked] : nullptr)
             if (BuildToyOutlineShape(*toy, mMouseToyOutline, kMouseToyOutlineColour))

@@ -166,7 +166,7 @@ void KIVGame::RunDueSteps()
     // has the mouse the button and the aim are not sampled, while one has the
     // keys the keys are not. A key held on over the scene stays the robot's
     // when the mouse goes onto a page.
-    const HeardControls heard{DoesGameHaveTheKeys(), mEditWindows.GetFocusedIndex() < 0};
+    const HeardControls heard{DoesGameHaveTheKeys(), DoesSceneHaveTheMouse()};
     // Edited in scenario mode, where no step runs: told at once, not at the next step; and
     // before this frame's steps, which would run on the edited terrain.
     StopRecordingOnStartEdit();
@@ -198,7 +198,7 @@ void KIVGame::UpdateCamera()
                     in.IsKeyDown(0, Key::kRShift);
     // Over an edit window the mouse is the window's; the keys are the window's
     // that has them.
-    const bool pageHasMouse = mEditWindows.GetFocusedIndex() >= 0;
+    const bool pageHasMouse = !DoesSceneHaveTheMouse();
     const bool pageHasKeys = !DoesGameHaveTheKeys();
     if (mReplaying) {
         // A replay shows what the player saw.

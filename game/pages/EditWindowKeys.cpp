@@ -143,7 +143,6 @@ void KIVGame::HandleEditWindowFrame()
     mEditWindows.HandleCloseRequests();
     mEditWindows.HandleMinimiseRequests();
 
-    NoteWhereLeftPressBegan();
     const FrameMouse mouse = SampleFrameMouse(in, mMousePosition, mPreviousFrameMouse);
     mPreviousFrameMouse = mMousePosition;
     const uint32_t elapsed = mTiming.mElapsedMs;

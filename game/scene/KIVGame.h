@@ -320,14 +320,9 @@ public:
     // left button has no meaning of its own, with the mouse on the scene, and
     // not in a replay, which shows the recorded run alone.
     bool IsToyPullActive() const;
-    // A visible edit window under the mouse takes the mouse from the scene.
-    bool IsEditWindowUnderMouse() const;
-    // Each frame before the windows take the mouse (SceneMouse.cpp): a left
-    // press is the windows' when it begins on one, the scene's otherwise.
-    void NoteWhereLeftPressBegan();
-    bool mLeftPressOnWindow = false;
-    // The scene editor and the toy pull act on the mouse: during a left press,
-    // only one begun beside the windows; else with no window under the mouse.
+    // The one rule for the mouse, the edit windows' (SceneMouse.cpp): the
+    // scene editor, the toy pull, the robot's aim and fire and the view act on
+    // it only while no window has it.
     bool DoesSceneHaveTheMouse() const;
     SceneEditor mSceneEditor{*this};
 

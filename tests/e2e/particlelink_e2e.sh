@@ -7,8 +7,12 @@
 # editor takes the drag back and Ctrl+Shift+Z brings it again; the robot
 # page's Save writes that place into the robot's file; dragged once more and
 # then loaded again from its file ("Back to current", its unsaved drag
-# discarded), the robot shows the saved place. Screenshots stay in the output
-# folder for a person to look at.
+# discarded), the robot shows the saved place. Then the link's Start speed is
+# typed (140, Return) and the field keeps the page's focus; the robot editor
+# closed (F7), 5 tapped and 6 held over the scene past the key-repeat delay:
+# the particle page the 6 brings back still shows 140, typed into by none of
+# the 6's repeats, and a click on its Direction field leaves the robot's start
+# speed at 140. Screenshots stay in the output folder for a person to look at.
 # usage: particlelink_e2e.sh <runnable tree> <output folder>
 set -u
 tree=$1
@@ -23,7 +27,7 @@ source "$here/page_reports.sh"
 particles=kiv_edit_particle_system.html
 robot_page=kiv_edit_robot.html
 robot_file="$work/tree/Robots/spider1.robot"
-wanted='["#pl_list", "#pl_x", "#pl_y", "#rb_save", "#rb_cur_load", "#kiv_confirm_yes"]'
+wanted='["#pl_list", "#pl_x", "#pl_y", "#ps_speed", "#ps_dir", "#rb_save", "#rb_cur_load", "#kiv_confirm_yes"]'
 cp -r "$tree" "$work/tree" || fail "cannot copy $tree"
 report_pages "$work/tree" "$wanted"
 
@@ -128,6 +132,29 @@ value_shown "$particles" "#pl_x" "$x1" >/dev/null || exit 1
 [ "$(page_says value "$particles" "#pl_list")" = 0 ] || fail "loaded again, the page does not mark the link gunfire"
 shot loaded-again
 echo "Back to current: the page shows the saved place $x1 $y1"
+
+# A key that shows a page keeps its repeats where it went down.
+scroll_to "$particles" "#ps_speed"
+click_element "$particles" "#ps_speed"
+key ctrl+a
+type_text 140
+key Return
+value_shown "$particles" "#ps_speed" 140 >/dev/null || exit 1
+[ "$(page_says focus "$particles" "#ps_speed" | cut -d' ' -f2)" = on ] || fail "Start speed let the focus go"
+key F7
+mouse_to 40 560
+key 5
+down 6
+sleep 0.6
+up 6
+shot six-held
+speed=$(settled "" page_says value "$particles" "#ps_speed")
+[ "$speed" = 140 ] || fail "the particle page the held 6 brought back shows the start speed \"$speed\""
+scroll_to "$particles" "#ps_dir"
+click_element "$particles" "#ps_dir"
+speed=$(settled "" page_says value "$particles" "#ps_speed")
+[ "$speed" = 140 ] || fail "a click on Direction left the robot's start speed at \"$speed\""
+echo "6 held over the scene: the particle page and the robot keep the start speed 140"
 
 stop_game
 echo "PASS"

@@ -5,7 +5,9 @@
 #include "editor/EditWindowManager.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -45,6 +47,14 @@ struct ManagerFixture : ::testing::Test {
     std::pair<VectorI, VectorI> ShowTheHelp() {
         mManager.ShowHideHelp(kScreen);
         return {W(15).GetPosition() + VectorI(100, 100), {W(15).GetPosition().mX - 100, 300}};
+    }
+    // A frame as the game runs it: the mouse and the keys followed at its
+    // start, the window keys (`keys`) acting next, then the windows' frame.
+    FrameOutcome KeysFrame(const FrameMouse& m, const std::function<void()>& keys = {}) {
+        mManager.FollowInput(m);
+        if (keys)
+            keys();
+        return mManager.HandleFrame(m, kScreen, 16);
     }
     // Presses at from, moves to to, releases there.
     void Drag(VectorI from, VectorI to) {
@@ -407,7 +417,7 @@ TEST_F(ManagerFixture, KeysHeldOnGoOnToTheWindowTheyWentDownIn)
         FrameMouse m;
         m.mPosition = m.mPrevious = s.at;
         m.mAnyKeyHeldOn = s.keyHeldOn;
-        const FrameOutcome outcome = mManager.HandleFrame(m, kScreen, 16);
+        const FrameOutcome outcome = KeysFrame(m);
         EXPECT_EQ(mManager.GetKeysWindowIndex(), s.keys);
         EXPECT_EQ(outcome.mForwardKeys, s.forwarded);
     }
@@ -415,7 +425,9 @@ TEST_F(ManagerFixture, KeysHeldOnGoOnToTheWindowTheyWentDownIn)
 
 // A button pressed or the wheel turned on a page is the page's whatever else
 // is held; a button held from a press on the scene keeps the pointer the
-// scene's over a page.
+// scene's over a page. The scene has the mouse by that one rule: not while a
+// window is under it with no button held, nor while a button pressed on a
+// window is held, even once that window is gone.
 TEST_F(ManagerFixture, AButtonPressedOnAPageIsThePagesWhateverIsHeld)
 {
     const auto [onHelp, beside] = ShowTheHelp();
@@ -426,20 +438,28 @@ TEST_F(ManagerFixture, AButtonPressedOnAPageIsThePagesWhateverIsHeld)
         bool busy;
         int32_t wheel;
         int32_t focused;
+        bool scene;
+        bool hideTheHelp = false;
     };
     const Step steps[] = {
-        {"the right button pressed beside the help", beside, true, true, 0, -1},
-        {"held onto the help", onHelp, false, true, 0, -1},
-        {"the left pressed on the help", onHelp, true, true, 0, 15},
-        {"both held", onHelp, false, true, 0, 15},
-        {"both let go", onHelp, false, false, 0, 15},
-        {"the right pressed beside the help again", beside, true, true, 0, -1},
-        {"the wheel on the help", onHelp, false, true, 1, 15},
-        {"the right held on", onHelp, false, true, 0, -1},
-        {"nothing busy", onHelp, false, false, 0, 15},
+        {"the right button pressed beside the help", beside, true, true, 0, -1, true},
+        {"held onto the help", onHelp, false, true, 0, -1, true},
+        {"the left pressed on the help", onHelp, true, true, 0, 15, false},
+        {"both held", onHelp, false, true, 0, 15, false},
+        {"both let go", onHelp, false, false, 0, 15, false},
+        {"the right pressed beside the help again", beside, true, true, 0, -1, true},
+        {"the wheel on the help", onHelp, false, true, 1, 15, false},
+        {"the right held on", onHelp, false, true, 0, -1, true},
+        {"nothing busy", onHelp, false, false, 0, 15, false},
+        {"the right pressed on the help", onHelp, true, true, 0, 15, false},
+        {"dragged beside it", beside, false, true, 0, 15, false},
+        {"the help hidden while it is held", beside, false, true, 0, -1, false, true},
+        {"let go", beside, false, false, 0, -1, true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
+        if (s.hideTheHelp)
+            mManager.ShowHideHelp(kScreen);
         FrameMouse m;
         m.mPosition = m.mPrevious = s.at;
         m.mAnyButtonPressed = s.pressed;
@@ -447,5 +467,60 @@ TEST_F(ManagerFixture, AButtonPressedOnAPageIsThePagesWhateverIsHeld)
         m.mWheel = s.wheel;
         mManager.HandleFrame(m, kScreen, 16);
         EXPECT_EQ(mManager.GetFocusedIndex(), s.focused);
+        EXPECT_EQ(mManager.DoesSceneHaveTheMouse(), s.scene);
+    }
+}
+
+// A key that shows a window keeps its repeats, and its release, where it went
+// down: the window it showed takes the keys only once every key is up, and
+// only while the mouse is on it. The help, a library and the robot editor
+// come at their keys among the window keys of the frame, a mode page at its
+// digit after the windows' frame.
+TEST_F(ManagerFixture, AWindowAKeyShowsTakesTheKeysOnlyAtTheNextPress)
+{
+    struct Case {
+        const char* what;
+        std::function<void(EditWindowManager&)> show;
+        bool afterTheFrame;
+        int32_t window;
+        VectorI on;
+    };
+    const Case cases[] = {
+        {"F1, the help", [](EditWindowManager& m) { m.ShowHideHelp(kScreen); }, false, 15, {400, 300}},
+        {"F4, the texture library", [](EditWindowManager& m) { m.ShowHideTextureLibrary(); }, false, 11,
+         {400, 300}},
+        {"F7, the robot editor", [](EditWindowManager& m) { m.ShowHideRobotEditor(true); }, false, 16, {450, 128}},
+        {"F8, the robot library", [](EditWindowManager& m) { m.ShowHideRobotLibrary(); }, false, 17, {300, 150}},
+        {"6, the particle page", [](EditWindowManager& m) { m.ShowEditModePage(5, false, false, false); }, true, 5,
+         {890, 300}},
+    };
+    for (const Case& c : cases) {
+        for (bool pointerOnIt : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (pointerOnIt ? ", the pointer where it comes" : ", the pointer beside"));
+            for (int32_t i = 0; i < mManager.GetWindowCount(); ++i)
+                mManager.HideWindow(i);
+            FrameMouse m;
+            m.mPosition = m.mPrevious = pointerOnIt ? c.on : VectorI(20, 560);
+            KeysFrame(m);
+            ASSERT_EQ(mManager.GetKeysWindowIndex(), -1);
+            // Pressed: the key shows the window.
+            if (c.afterTheFrame) {
+                KeysFrame(m);
+                c.show(mManager);
+            } else {
+                KeysFrame(m, [&] { c.show(mManager); });
+            }
+            ASSERT_TRUE(W(c.window).IsVisible());
+            // Held on past the repeat delay, and let go.
+            m.mAnyKeyHeldOn = true;
+            for (int32_t frame = 0; frame < 3; ++frame) {
+                const FrameOutcome outcome = KeysFrame(m);
+                EXPECT_EQ(mManager.GetKeysWindowIndex(), -1) << "frame " << frame;
+                EXPECT_FALSE(outcome.mForwardKeys) << "frame " << frame;
+            }
+            m.mAnyKeyHeldOn = false;
+            KeysFrame(m);
+            EXPECT_EQ(mManager.GetKeysWindowIndex(), pointerOnIt ? c.window : -1) << "every key up";
+        }
     }
 }

@@ -57,6 +57,8 @@ protected:
         m.mLeftDown = down;
         m.mLeftUp = up;
         m.mAnyButtonActive = down || up;
+        // As the game's frame: where the mouse and the keys belong, then the windows' frame.
+        mManager.FollowInput(m);
         const FrameOutcome outcome = mManager.HandleFrame(m, {1024, 576}, 16);
         ASSERT_TRUE(outcome.mForwardInput);
         EXPECT_TRUE(mManager.ForwardMouseToFocused(m));

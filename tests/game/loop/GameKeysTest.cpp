@@ -30,6 +30,8 @@ protected:
     void Frame(InputEvent::Type type, const std::vector<int32_t>& keys)
     {
         for (int32_t key : keys) mGame->mInput.HandleEvent(KeyEvent(type, key));
+        // As the game's frame: where the keys belong first, with the pointer where the test put it.
+        mGame->FollowInputWithEditWindows();
         mGame->HandleKeyCommands();
         mGame->mInput.EndFrame();
     }
@@ -160,12 +162,8 @@ TEST_F(GameKeysFixture, DrawingLettersTypedIntoAPageSwitchNothing)
     };
     for (const Case& c : cases) {
         mGame->mDrawOptions.*c.option = 0;
-        if (c.pageHasKeys) {
-            console->Show();
-            mGame->mEditWindows.FocusWindow(console);
-        } else {
-            mGame->mEditWindows.FocusWindowUnderMouse({-100, -100});
-        }
+        console->Show();
+        mGame->mMousePosition = c.pageHasKeys ? console->GetPosition() + VectorI(20, 20) : VectorI(-100, -100);
         Type({c.key});
         EXPECT_EQ(mGame->mDrawOptions.*c.option, c.after) << c.what;
     }

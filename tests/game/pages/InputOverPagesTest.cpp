@@ -761,4 +761,168 @@ TEST_F(ScenePagesTest, ShiftHeldBesideThePagesLeavesAClickAndTheWheelOnAPageToIt
     EXPECT_EQ(g.mCamera.mTargetZoom, zoom);
 }
 
+
+// Whether the pull has put the selected toy at the pointer (I places it there
+// at every step while it is held), beside where it was picked.
+class ToyPullOverPagesTest : public ScenePagesTest {
+protected:
+    void SetUp() override
+    {
+        ScenePagesTest::SetUp();
+        mGame->mPaused = true;
+        mHands->Type({SDLK_4});
+        Click(kToy);
+        ASSERT_EQ(mGame->mToys.GetSelected(), mToy);
+        mGame->mPaused = false;
+        mHands->PointAt(kScene.mX, kScene.mY);
+    }
+    // Where it was picked, as an earlier case found it.
+    void PutTheToyBack()
+    {
+        mToy->SetPlacement(WorldAt(kToy), mToy->GetOrientation(), false);
+        mGame->mGrid.UpdateToy(*mToy);
+    }
+    bool ToyAtThePointer() const
+    {
+        const float apart = (WorldAt(kToy) - WorldAt(kScene)).GetLength();
+        return (mToy->GetPosition() - mGame->mMouseWorld).GetLength() < 0.1f * apart;
+    }
+    // From one point to another a step a frame, with `each` looked at after each step.
+    void Move(VectorI from, VectorI to, const std::function<void()>& each = [] {})
+    {
+        constexpr int32_t kSteps = 6;
+        for (int32_t i = 1; i <= kSteps; ++i) {
+            mHands->MoveMouse(from.mX + (to.mX - from.mX) * i / kSteps, from.mY + (to.mY - from.mY) * i / kSteps);
+            mHands->Frame();
+            each();
+        }
+    }
+    // Open scene, clear of the pages, the robot editor, the toy and the piece.
+    static constexpr VectorI kScene{150, 200};
+};
+
+// A key typed into a page is the page's with every frame it is held, wherever
+// the pointer goes meanwhile: I pressed over the objects page and held out
+// onto the scene places no toy, pressed on the scene it does.
+TEST_F(ToyPullOverPagesTest, IPressedInAPagePlacesNoToy)
+{
+    KIVGame& g = *mGame;
+    struct Case {
+        const char* what;
+        VectorI pressedAt;
+        bool placed;
+    };
+    const Case cases[] = {
+        {"pressed on the scene", kScene, true},
+        {"pressed over the page, held out onto the scene", kPage, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutTheToyBack();
+        mHands->PointAt(c.pressedAt.mX, c.pressedAt.mY);
+        mHands->KeyDown(SDLK_i);
+        mHands->Frame();
+        Move(c.pressedAt, kScene);
+        mHands->Frames(3);
+        ASSERT_TRUE(g.DoesSceneHaveTheMouse());
+        EXPECT_EQ(ToyAtThePointer(), c.placed);
+        mHands->KeyUp(SDLK_i);
+        mHands->Frame();
+    }
+}
+
+// The right button's drag, as the left's, is the scene's or a page's from its
+// press to its release for every consumer of the mouse: begun on the scene
+// and taken onto the objects page it goes on moving the view, and I there is
+// the scene's (it places the toy at the pointer); begun on the page and taken
+// onto the scene it moves nothing.
+TEST_F(ToyPullOverPagesTest, TheRightButtonsDragBelongsWhereItBegan)
+{
+    KIVGame& g = *mGame;
+    struct Case {
+        const char* what;
+        VectorI from, to;
+        bool scenes;
+    };
+    const Case cases[] = {
+        {"from the scene onto the page", kScene, kPage, true},
+        {"from the page onto the scene", kPage, kScene, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutTheToyBack();
+        mHands->PointAt(c.from.mX, c.from.mY);
+        mHands->Button(true, SDL_BUTTON_RIGHT);
+        mHands->Frame();
+        Move(c.from, c.to);
+        // Moved on where it was taken: the view follows the scene's drag alone.
+        const VectorF view = g.mCamera.mTargetPosition;
+        Move(c.to, c.to + VectorI(0, 60), [&] { EXPECT_EQ(g.DoesSceneHaveTheMouse(), c.scenes); });
+        EXPECT_EQ(g.mCamera.mTargetPosition != view, c.scenes) << "the view followed the drag";
+        mHands->KeyDown(SDLK_i);
+        mHands->Frame();
+        EXPECT_EQ(ToyAtThePointer(), c.scenes);
+        mHands->KeyUp(SDLK_i);
+        mHands->Button(false, SDL_BUTTON_RIGHT);
+        mHands->Frame();
+        mHands->PointAt(kScene.mX, kScene.mY);
+    }
+}
+
+// A button pressed on a page holds the mouse there until it is let go,
+// whichever button it is: taken out onto the scene, the wheel turned there
+// zooms nothing; once it is let go, the wheel there zooms.
+TEST_F(ScenePagesTest, AButtonPressedOnAPageKeepsTheMouseTillItIsLetGo)
+{
+    KIVGame& g = *mGame;
+    mHands->Type({SDLK_2});
+    ASSERT_TRUE(g.mEditWindows.GetWindow(kEditModeTerrain)->HitTest(kPage));
+    for (uint8_t button : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE}) {
+        SCOPED_TRACE(int(button));
+        mHands->PointAt(kPage.mX, kPage.mY);
+        mHands->Button(true, button);
+        mHands->Frame();
+        for (int32_t x = kPage.mX; x >= kBeside.mX; x -= 100) {
+            mHands->MoveMouse(x, kPage.mY);
+            mHands->Frame();
+        }
+        const float zoom = g.mCamera.mTargetZoom;
+        mHands->WheelNotch();
+        mHands->Frame();
+        EXPECT_EQ(g.mCamera.mTargetZoom, zoom) << "the wheel with the button held from the page";
+        mHands->Button(false, button);
+        mHands->Frame();
+        mHands->WheelNotch();
+        mHands->Frame();
+        EXPECT_NE(g.mCamera.mTargetZoom, zoom) << "the wheel once it is let go";
+    }
+}
+
+// A key pressed in the frame the pointer reaches a page or leaves it is where
+// the pointer is when it goes down: P pauses the game only on the scene.
+TEST_F(ScenePagesTest, PPressedAsThePointerCrossesAPageEdgeIsWhereThePointerIs)
+{
+    KIVGame& g = *mGame;
+    mHands->Type({SDLK_2});
+    struct Case {
+        const char* what;
+        VectorI from, to;
+        bool pauses;
+    };
+    const Case cases[] = {
+        {"the pointer onto the page", kBeside, kPage, false},
+        {"the pointer off the page", kPage, kBeside, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mHands->PointAt(c.from.mX, c.from.mY);
+        const bool paused = g.mPaused;
+        mHands->MoveMouse(c.to.mX, c.to.mY);
+        mHands->Tap(SDLK_p);
+        mHands->Frame();
+        mHands->Frame();
+        EXPECT_EQ(g.mPaused != paused, c.pauses);
+    }
+}
+
 } // namespace

@@ -91,7 +91,10 @@ protected:
         mGame->mMousePosition = mMouse;
         mGame->mWindowWidth = 1000;
         mGame->mWindowHeight = 1000;
-        if (withWindows) mGame->HandleEditWindowFrame();
+        if (withWindows) {
+            mGame->FollowInputWithEditWindows();
+            mGame->HandleEditWindowFrame();
+        }
         mGame->SceneEditInput();
         mGame->mInput.EndFrame();
     }
@@ -554,11 +557,14 @@ TEST_F(SceneEditorTest, DigitKeysShowTheNewModesPage)
     };
     const Case cases[] = {{'5', false, kEditModeJoint}, {'0', false, kEditModeScenario}, {'3', true, kEditModeScenario}};
     for (const Case& c : cases) {
-        // Each frame the window under the mouse takes the keys, or none does.
-        if (c.windowHasKeys) windows.FocusWindow(mGame->mEditMode);
-        else windows.FocusWindowUnderMouse({-100, -100});
-        Frame({Down(c.key)});
-        Frame({Up(c.key)});
+        // The window under the mouse takes the keys, or none does; the
+        // windows' pass first keeps the page on the screen.
+        Frame({}, true);
+        const EditWindow* page = windows.GetWindow(mGame->mEditMode);
+        const VectorI at = c.windowHasKeys ? page->GetPosition() + VectorI(20, 20) : VectorI(5, 995);
+        Frame({MouseTo(at.mX, at.mY)}, true);
+        Frame({Down(c.key)}, true);
+        Frame({Up(c.key)}, true);
         EXPECT_EQ(mGame->mEditMode, c.mode) << char(c.key);
         for (int32_t page = 0; page < EditWindowManager::kModePageCount; ++page)
             EXPECT_EQ(windows.GetWindow(page)->IsVisible(), page == c.mode) << char(c.key) << " page " << page;
