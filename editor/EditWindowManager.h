@@ -150,12 +150,13 @@ public:
     int32_t HandleCloseRequests();
     int32_t HandleMinimiseRequests();
 
-    // Where the frame's mouse and keys belong, decided once at the frame's
-    // start, before anything acts on them: a button pressed or the wheel
-    // turned over a page is the page's, whatever else is held; a button held
-    // from a press on a page keeps the mouse with that page, one held from a
-    // press on the scene keeps it with the scene; the keys stay with the
-    // window they went down in.
+    // Where the frame's mouse and keys belong, decided at the frame's start,
+    // before anything acts on them (the mouse again in HandleFrame, once the
+    // window keys may have shown or hidden a window): a button pressed or the
+    // wheel turned over a page is the page's, whatever else is held; a button
+    // held from a press on a page keeps the mouse with that page, one held
+    // from a press on the scene keeps it with the scene; the keys stay with
+    // the window they went down in.
     void FollowInput(const FrameMouse& mouse);
     // Focus, frame hover, close, maximise, own window, drag and resize for one
     // frame; the caller forwards mouse and keys when the outcome says so.

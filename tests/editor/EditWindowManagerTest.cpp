@@ -491,6 +491,14 @@ TEST_F(ManagerFixture, AWindowAKeyShowsTakesTheKeysOnlyAtTheNextPress)
          {400, 300}},
         {"F7, the robot editor", [](EditWindowManager& m) { m.ShowHideRobotEditor(true); }, false, 16, {450, 128}},
         {"F8, the robot library", [](EditWindowManager& m) { m.ShowHideRobotLibrary(); }, false, 17, {300, 150}},
+        // The help shown a while ago and put away by the F3 before this one.
+        {"F3, the windows put away",
+         [](EditWindowManager& m) {
+             m.ShowHideHelp(kScreen);
+             m.HideAllWindows();
+             m.ShowMarkedWindows();
+         },
+         false, 15, {400, 300}},
         {"6, the particle page", [](EditWindowManager& m) { m.ShowEditModePage(5, false, false, false); }, true, 5,
          {890, 300}},
     };
