@@ -186,6 +186,11 @@ void MouseDevice::OnButtonUp(int32_t button)
         mPressedAway[button] = 0;
         return;
     }
+    // Its press already ended (a mode change, a release that went elsewhere):
+    // heard now, the hand's release would be a second one, and a click. A
+    // notch of the wheel is a release whose press held nothing.
+    const bool wheel = button == kMouseWheelUp || button == kMouseWheelDown;
+    if (!mHeld[button] && !wheel) return;
     mHeld[button] = 0;
     mWentUp[button] = 1;
     if (mDistance[button] <= kClickSlopPixels) mClicked[button] = 1;

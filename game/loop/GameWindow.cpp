@@ -77,14 +77,21 @@ void KIVGame::ToggleFullScreen()
         const VectorI screen = gDesktopSize;
         RequestWindowResize(screen.mX, screen.mY);
         gRenderer->SetFullScreen(true);
-        SetVideoModeKeepingKeys(screen.mX, screen.mY, SDL_OPENGL | SDL_FULLSCREEN);
+        SetWindowMode(screen.mX, screen.mY, SDL_OPENGL | SDL_FULLSCREEN);
         mFullScreen = true;
     } else {
         gRenderer->SetFullScreen(false);
-        SetVideoModeKeepingKeys(800, 600, SDL_OPENGL | SDL_RESIZABLE);
+        SetWindowMode(800, 600, SDL_OPENGL | SDL_RESIZABLE);
         RequestWindowResize(800, 600);
         mFullScreen = false;
     }
+}
+
+bool KIVGame::SetWindowMode(int32_t width, int32_t height, uint32_t flags)
+{
+    int32_t shownWidth = 0, shownHeight = 0;
+    if (ReadWindowSystemSize(shownWidth, shownHeight)) mWindowWatch.ModeSet(width, height, shownWidth, shownHeight);
+    return SetVideoModeKeepingKeys(width, height, flags) != nullptr;
 }
 
 bool KIVGame::TakeFullScreenChord()
@@ -132,10 +139,16 @@ bool KIVGame::RunMainLoopPass(ScenePass& scene)
     // the game.
     const uint32_t ticks = SDL_GetTicks();
     PumpResult pumped;
-    PumpSdlEvents(mInput, pumped);
+    mEventPump.Pump(mInput, pumped);
     int32_t shownWidth = 0, shownHeight = 0;
-    if (pumped.mResized || mFullScreen || mResize.mPending || !ReadWindowSystemSize(shownWidth, shownHeight))
+    if (pumped.mResized || mFullScreen || !ReadWindowSystemSize(shownWidth, shownHeight))
         mWindowWatch.Forget();
+    else if (mResize.mPending)
+        // A size the player gave while the last one is on its way: left to
+        // the countdown's end, the context made anew at the last size would
+        // put the window back to it.
+        pumped.mResized = mWindowWatch.ObserveWhilePending(shownWidth, shownHeight, mResize.mWidth, mResize.mHeight,
+                                                           pumped.mWidth, pumped.mHeight);
     else
         pumped.mResized = mWindowWatch.Observe(shownWidth, shownHeight, mWindowWidth, mWindowHeight, pumped.mWidth,
                                                pumped.mHeight);
@@ -145,7 +158,7 @@ bool KIVGame::RunMainLoopPass(ScenePass& scene)
         !mFullScreen)
         pumped.mResized = false;
     if (pumped.mResized) {
-        SetVideoModeKeepingKeys(pumped.mWidth, pumped.mHeight, SDL_OPENGL | SDL_RESIZABLE);
+        SetWindowMode(pumped.mWidth, pumped.mHeight, SDL_OPENGL | SDL_RESIZABLE);
         RequestWindowResize(pumped.mWidth, pumped.mHeight);
     }
     if (pumped.mQuit) Quit();
@@ -212,9 +225,9 @@ bool KIVGame::RunMainLoopPass(ScenePass& scene)
         WarmUpPageViews();
     }
     ApplyWannaResize([this](int32_t width, int32_t height) {
-        if (SetVideoModeKeepingKeys(width, height, SDL_OPENGL | SDL_RESIZABLE)) return true;
+        if (SetWindowMode(width, height, SDL_OPENGL | SDL_RESIZABLE)) return true;
         // A refused mode may leave no window behind: the old one comes back.
-        SetVideoModeKeepingKeys(mWindowWidth, mWindowHeight, SDL_OPENGL | SDL_RESIZABLE);
+        SetWindowMode(mWindowWidth, mWindowHeight, SDL_OPENGL | SDL_RESIZABLE);
         return false;
     });
     return true;

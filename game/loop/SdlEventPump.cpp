@@ -82,10 +82,42 @@ bool KeyCodes::IsUp(int32_t key, const KeyboardBits& keyboard) const
     return (keyboard[code / 8] >> (code % 8) & 1) == 0;
 }
 
-void PumpSdlEvents(InputDevices& devices, PumpResult& result)
+bool KeyCodes::IsDown(int32_t key, const KeyboardBits& keyboard) const
 {
-    // SDL's key state is one for the program, and so are the codes its keys came with.
-    static KeyCodes codes;
+    return KeyboardDevice::IsValidKey(key) && mCodes[key] != 0 && !IsUp(key, keyboard);
+}
+
+const uint8_t* HeldNow::Keys(int32_t& count) const
+{
+    int keyCount = 0;
+    const uint8_t* keys = SDL_GetKeyState(&keyCount);
+    count = keyCount;
+    return keys;
+}
+
+uint32_t HeldNow::MouseButtons() const { return SDL_GetMouseState(nullptr, nullptr); }
+
+bool HeldNow::ReadKeysWhileAway(KeyboardBits& keys) const
+{
+    const uint8_t both = SDL_APPMOUSEFOCUS | SDL_APPINPUTFOCUS;
+    return (SDL_GetAppState() & both) != both && ReadKeys(keys);
+}
+
+bool HeldNow::ReadKeys(KeyboardBits& keys) const { return ReadKeyboardKeys(keys.data()); }
+
+bool SdlEventPump::IsMadeUpWhileHeld(const SDL_Event& event, const InputDevices& devices, const HeldNow& held) const
+{
+    if (event.type != SDL_KEYUP || event.key.keysym.scancode != 0) return false;
+    const KeyboardDevice* keyboard = devices.GetKeyboard(event.key.which);
+    const int32_t key = event.key.keysym.sym;
+    KeyboardBits keys{};
+    return keyboard && keyboard->IsHeld(key) && held.ReadKeys(keys) && mCodes.IsDown(key, keys);
+}
+
+void SdlEventPump::Pump(InputDevices& devices, PumpResult& result)
+{
+    static const HeldNow windowSystem;
+    const HeldNow& held = mHeld ? *mHeld : windowSystem;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_QUIT) {
@@ -94,8 +126,15 @@ void PumpSdlEvents(InputDevices& devices, PumpResult& result)
             result.mResized = true;
             result.mWidth = ev.resize.w;
             result.mHeight = ev.resize.h;
+        } else if (IsMadeUpWhileHeld(ev, devices, held)) {
+            // The focus left for a moment (a grab, a window taking it) and
+            // SDL let go of every key, though the hand holds on: Escape held
+            // to quit began again, and once SDL learnt the keyboard back
+            // with no press, never ended. SDL holds it again, so its release
+            // is heard when it comes; one made elsewhere the keyboard tells.
+            SDL_GetKeyState(nullptr)[ev.key.keysym.sym] = SDL_PRESSED;
         } else {
-            codes.Note(ev);
+            mCodes.Note(ev);
             InputEvent e;
             if (TranslateSdlEvent(ev, e)) devices.HandleEvent(e);
         }
@@ -111,13 +150,14 @@ void PumpSdlEvents(InputDevices& devices, PumpResult& result)
     // With the queue drained, SDL's key state is the events' own, corrected
     // only where the X server told it of keys that changed elsewhere.
     int32_t keyCount = 0;
-    const uint8_t* keyState = SDL_GetKeyState(&keyCount);
+    const uint8_t* keyState = held.Keys(keyCount);
     // Without a window manager the keyboard follows the pointer: a key let go
     // over a page's desktop window goes there, and SDL hears of it only once
-    // the pointer is back, so then the keyboard itself is asked.
+    // the pointer is back, so then the keyboard itself is asked; so it is
+    // while another window has the keyboard's focus.
     KeyboardBits keyboard{};
-    const bool away = (SDL_GetAppState() & SDL_APPMOUSEFOCUS) == 0 && ReadKeyboardKeys(keyboard.data());
-    if (keyState && ForgetKeysReleasedElsewhere(devices, keyState, keyCount, codes, away ? &keyboard : nullptr)) {
+    const bool away = held.ReadKeysWhileAway(keyboard);
+    if (keyState && ForgetKeysReleasedElsewhere(devices, keyState, keyCount, mCodes, away ? &keyboard : nullptr)) {
         // SDL repeats the newest key until it hears its release: one let go
         // over another window would come back as a new press every 30 ms.
         // Setting the repeat again stops it.
@@ -125,7 +165,7 @@ void PumpSdlEvents(InputDevices& devices, PumpResult& result)
         SDL_GetKeyRepeat(&delay, &interval);
         SDL_EnableKeyRepeat(delay, interval);
     }
-    ForgetMouseButtonsReleasedElsewhere(devices, SDL_GetMouseState(nullptr, nullptr));
+    ForgetMouseButtonsReleasedElsewhere(devices, held.MouseButtons());
 }
 
 bool ForgetKeysReleasedElsewhere(InputDevices& devices, const uint8_t* keyState, int32_t keyCount,

@@ -18,6 +18,8 @@ public:
     void Note(const SDL_Event& event);
     // Known, and up on the keyboard.
     bool IsUp(int32_t key, const KeyboardBits& keyboard) const;
+    // Known, and down on the keyboard.
+    bool IsDown(int32_t key, const KeyboardBits& keyboard) const;
 
 private:
     std::array<uint8_t, kKeyCodeCount> mCodes{};
@@ -35,10 +37,45 @@ struct PumpResult {
 // events that carry no input.
 bool TranslateSdlEvent(const SDL_Event& event, InputEvent& out);
 
-// Polls every pending event and feeds the input to the devices, in event
-// order; then lets go the keys and mouse buttons the window system no longer
-// holds. A resize gives the window's size as it stands now.
-void PumpSdlEvents(InputDevices& devices, PumpResult& result);
+// What the window system holds once its queue is drained, which the pump's
+// corrections compare the devices with. The game's own asks SDL and the X
+// server; a test's hands answer for the keyboard and mouse they play.
+class HeldNow {
+public:
+    virtual ~HeldNow() = default;
+    // One byte a key symbol, as SDL keeps it.
+    virtual const uint8_t* Keys(int32_t& count) const;
+    // Bit b - 1 for button b, as SDL_GetMouseState gives it.
+    virtual uint32_t MouseButtons() const;
+    // The keyboard's own keys, asked only while the pointer or the keyboard's
+    // focus is on another window; false while the game has both.
+    virtual bool ReadKeysWhileAway(KeyboardBits& keys) const;
+    // The keyboard's own keys, whichever window has them; false where they
+    // cannot be asked.
+    virtual bool ReadKeys(KeyboardBits& keys) const;
+};
+
+// Takes the window system's events into the devices. It keeps the codes the
+// keys came with from one call to the next, so a game (or a test) has one of
+// its own and starts it clean.
+class SdlEventPump {
+public:
+    // Without `held`, the window system itself is asked.
+    explicit SdlEventPump(const HeldNow* held = nullptr) : mHeld(held) {}
+
+    // Polls every pending event and feeds the input to the devices, in event
+    // order; then lets go the keys and mouse buttons the window system no
+    // longer holds. A resize gives the window's size as it stands now.
+    void Pump(InputDevices& devices, PumpResult& result);
+
+private:
+    // A key's release that SDL made up (no key code) when the keyboard's
+    // focus left, while the key is still down on the keyboard.
+    bool IsMadeUpWhileHeld(const SDL_Event& event, const InputDevices& devices, const HeldNow& held) const;
+
+    const HeldNow* mHeld;
+    KeyCodes mCodes;
+};
 
 // Keys the devices hold that the window system's key state (one byte a key
 // symbol, as SDL keeps it) says are up: their release went to another window,

@@ -18,6 +18,7 @@
 #include "game/loop/FramePacer.h"
 #include "game/loop/WindowSizeWatch.h"
 #include "game/loop/FrameTiming.h"
+#include "game/loop/SdlEventPump.h"
 #include "game/recording/InputFrame.h"
 #include "game/scene/LayerList.h"
 #include "game/recording/Recording.h"
@@ -85,6 +86,9 @@ public:
     // when the game is to end.
     bool RunMainLoopPass(ScenePass& scene);
     void RequestWindowResize(int32_t width, int32_t height);
+    // The window's video mode set anew, keeping the keys held, and told to
+    // the window size watch; false when the window system refused it.
+    bool SetWindowMode(int32_t width, int32_t height, uint32_t flags);
     void ToggleFullScreen();
     // Alt+Return, the main loop's own chord, taken before the game frame: its
     // keys' presses end there, and its Return fires nothing while held.
@@ -389,6 +393,8 @@ public:
     // The robot editor's state between frames (RobotEditInput.cpp).
     RobotEditState mRobotEdit;
     InputDevices mInput;
+    // The main loop's: the window system's events into mInput.
+    SdlEventPump mEventPump;
     EditWindowManager mEditWindows;
     RobotEditorPanel mRobotPanel; // the robot editor window's own view
     // The robot page: the first F2 of a run opens the robot being built, not the scene.

@@ -3,6 +3,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include "base/InputDevices.h"
+#include "game/loop/SdlEventPump.h"
+#include "game/scene/KIVGame.h"
 #include "support/GameFixture.h"
 #include "support/UnderCi.h"
 // Last: the X11 headers under SDL's define names (None, Status) that the game's headers use.
@@ -10,6 +13,39 @@
 #include <SDL/SDL_syswm.h>
 
 namespace KIV {
+
+// Input devices of a test's own, fed by a pump of their own from the game
+// window's real events: each frame ends the last and pumps.
+struct PumpedDevices {
+    PumpedDevices()
+    {
+        devices.AddKeyboard();
+        devices.AddMouse();
+    }
+    void Frame()
+    {
+        devices.EndFrame();
+        PumpResult pumped;
+        pump.Pump(devices, pumped);
+    }
+    InputDevices devices;
+    SdlEventPump pump;
+};
+
+// The game's passes as the main loop runs them, a quarter of a second apart:
+// its pump, then its frame.
+struct GamePasses {
+    explicit GamePasses(KIVGame& game) : game(game) {}
+    void operator()()
+    {
+        PumpResult pumped;
+        game.mEventPump.Pump(game.mInput, pumped);
+        if (game.RunGameFrame(ticks)) game.mInput.EndFrame();
+        ticks += 250;
+    }
+    KIVGame& game;
+    uint32_t ticks = 1000;
+};
 
 // One game window for the program, as the game opens its own; without a
 // display every test skips, or fails under CI (support/UnderCi.h).

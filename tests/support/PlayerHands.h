@@ -1,6 +1,9 @@
 #pragma once
+#include <gtest/gtest.h>
 #include <SDL/SDL.h>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <initializer_list>
 #include <iterator>
 #include "base/InputDevices.h"
@@ -9,20 +12,39 @@
 
 namespace KIV {
 
-// A player at the game object of a test: window-system events, translated as
-// the event pump translates them, go to the game's input devices, and each
-// frame runs as the main loop runs it (the game frame, then the end of the
-// input frame when the frame looked at the input). The content is the test's
-// own, so the first frame's start-up is taken as done.
-class PlayerHands {
+// A player at the game object of a test: window-system events go into SDL's
+// own queue, as SDL queues them, and each frame runs as the main loop runs it
+// (the game's event pump, then the game frame, then the end of the input frame
+// when the frame looked at the input). The hands answer the pump for what the
+// window system holds (keys, buttons, the keyboard under another window). The
+// content is the test's own, so the first frame's start-up is taken as done.
+class PlayerHands : private HeldNow {
 public:
-    explicit PlayerHands(KIVGame& game) : mGame(game)
+    explicit PlayerHands(KIVGame& game) : mGame(game), mPump(this)
     {
+        // SDL's queue runs with a video driver; the test's own stays.
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+            const char* was = std::getenv("SDL_VIDEODRIVER");
+            const std::string driver = was ? was : "";
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            mOwnVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            if (was) setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+            else unsetenv("SDL_VIDEODRIVER");
+        }
+        DrainQueue();
         mGame.mInput.EnsureKeyboard(0);
         mGame.mInput.EnsureMouse(0);
         mGame.mFirstFrameDone = true;
         mGame.RunGameFrame(mTicks); // the clock starts here
     }
+    ~PlayerHands() override
+    {
+        // Events the test left unplayed are none of the next test's.
+        if (SDL_WasInit(SDL_INIT_VIDEO)) DrainQueue();
+        if (mOwnVideo && SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    PlayerHands(const PlayerHands&) = delete;
+    PlayerHands& operator=(const PlayerHands&) = delete;
 
     void KeyDown(SDLKey key) { Key(SDL_KEYDOWN, key); }
     void KeyUp(SDLKey key) { Key(SDL_KEYUP, key); }
@@ -114,14 +136,19 @@ public:
     // How many times the main loop took Alt+Return (full screen on or off).
     int32_t FullScreenChords() const { return mFullScreenChords; }
 
+    // The events played since the last frame, and what the window system
+    // holds after them, through the pump the main loop runs first in a pass.
+    void Pump()
+    {
+        PumpResult pumped;
+        mPump.Pump(mGame.mInput, pumped);
+        if (pumped.mQuit) mGame.Quit();
+    }
     // One pass of the main loop, `ms` milliseconds after the last.
     bool Frame(uint32_t ms = 20)
     {
         mTicks += ms;
-        // As the main loop's event pump does before each game frame.
-        ForgetKeysReleasedElsewhere(mGame.mInput, mKeysDown, kKeyCodeCount, mCodes,
-                                    mPointerAway ? &mKeyboard : nullptr);
-        ForgetMouseButtonsReleasedElsewhere(mGame.mInput, mButtonsDown);
+        Pump();
         // The main loop's own chord, before the game frame (the window's mode
         // is not changed here).
         if (mGame.TakeFullScreenChord()) ++mFullScreenChords;
@@ -165,11 +192,30 @@ private:
         const uint8_t bit = static_cast<uint8_t>(1 << (code % 8));
         mKeyboard[code / 8] = down ? mKeyboard[code / 8] | bit : mKeyboard[code / 8] & ~bit;
     }
-    void Feed(const SDL_Event& e)
+    void Feed(SDL_Event e)
     {
-        mCodes.Note(e);
-        InputEvent translated;
-        if (TranslateSdlEvent(e, translated)) mGame.mInput.HandleEvent(translated);
+        // Heard at the next frame's pump; a full queue (128 events between two
+        // frames) would lose input, as it would for a player.
+        EXPECT_EQ(SDL_PushEvent(&e), 0) << "SDL's queue took no more events";
+    }
+    static void DrainQueue()
+    {
+        SDL_Event e;
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
+        }
+    }
+    // What the window system holds, as the pump asks it.
+    const uint8_t* Keys(int32_t& count) const override
+    {
+        count = kKeyCodeCount;
+        return mKeysDown;
+    }
+    uint32_t MouseButtons() const override { return mButtonsDown; }
+    bool ReadKeysWhileAway(KeyboardBits& keys) const override { return mPointerAway && ReadKeys(keys); }
+    bool ReadKeys(KeyboardBits& keys) const override
+    {
+        keys = mKeyboard;
+        return true;
     }
 
     KIVGame& mGame;
@@ -180,11 +226,12 @@ private:
     uint8_t mKeysDown[kKeyCodeCount] = {};
     // The keyboard itself, as the X server holds it.
     KeyboardBits mKeyboard{};
-    KeyCodes mCodes;
     bool mPointerAway = false;
     // The window system's mouse buttons, as SDL_GetMouseState gives them.
     uint32_t mButtonsDown = 0;
     int32_t mFullScreenChords = 0;
+    SdlEventPump mPump;
+    bool mOwnVideo = false;
 };
 
 } // namespace KIV

@@ -36,6 +36,8 @@ inline void AltF4(KIVGame&, PlayerHands& hands)
 // reaches the game as SDL's quit event, which the main loop's pass reads.
 inline void CloseTheWindow(KIVGame& game, PlayerHands&)
 {
+    // The hands' queue is SDL's, which runs on for the test's later cases.
+    const bool own = !SDL_WasInit(SDL_INIT_VIDEO);
     const char* was = std::getenv("SDL_VIDEODRIVER");
     const std::string driver = was ? was : "";
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -45,7 +47,7 @@ inline void CloseTheWindow(KIVGame& game, PlayerHands&)
     ASSERT_EQ(SDL_PushEvent(&quit), 0);
     ScenePass scene(game);
     EXPECT_FALSE(game.RunMainLoopPass(scene)) << "the loop ends";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (own) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (was) setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
     else unsetenv("SDL_VIDEODRIVER");
 }

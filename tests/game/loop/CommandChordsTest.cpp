@@ -137,6 +137,7 @@ TEST_F(CommandChordsTest, TheFrameThatTookAltReturnHandsNoKeyOn)
     hands.KeyDown(SDLK_LALT);
     hands.Frame();
     hands.KeyDown(SDLK_RETURN);
+    hands.Pump();
     ASSERT_TRUE(g.TakeFullScreenChord());
     EXPECT_EQ(g.mInput.GetKeyEvents().Count(), 0) << "key events left for the page that has the keys";
     EXPECT_FALSE(g.mInput.IsKeyPressed(0, SDLK_RETURN));

@@ -64,4 +64,47 @@ TEST(WindowSizeWatch, FollowsOnlyASizeTheWindowKeeps)
     }
 }
 
+// Two quick resizes: the game answers the first by asking SDL for the size
+// the window already has, and SDL then ignores the window's sizes until one
+// shares a side with it. The second size, unreported, is the player's and is
+// taken the first pass the window shows it, while the first is still on its
+// way too: waited for, the context made anew at the first size put the
+// window back to it. A mode that asks for a change is waited for as ever.
+TEST(WindowSizeWatch, TakesAtOnceASizeSdlWasDeafTo)
+{
+    const int32_t steady = WindowSizeWatch::kSteadyPasses;
+    struct Case {
+        const char* what;
+        int32_t setWidth, setHeight;   // the mode the game set
+        int32_t wasWidth, wasHeight;   // the window's size as it set it
+        bool pending;                  // the set size still on its way
+        int32_t shownWidth, shownHeight;
+        int32_t followedAt;
+    };
+    const Case cases[] = {
+        {"700x700 answered, then 1024x576", 700, 700, 700, 700, false, 1024, 576, 1},
+        {"the same while the first is on its way", 700, 700, 700, 700, true, 1024, 576, 1},
+        {"a change asked, the window not there yet", 700, 700, 800, 600, false, 800, 600, steady},
+        {"a change asked, on its way", 700, 700, 800, 600, true, 800, 600, 0},
+        {"answered, and the window stays", 700, 700, 700, 700, true, 700, 700, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowSizeWatch watch;
+        watch.ModeSet(c.setWidth, c.setHeight, c.wasWidth, c.wasHeight);
+        int32_t followedAt = 0, width = 0, height = 0;
+        for (int32_t pass = 1; pass <= 3 * steady && followedAt == 0; ++pass) {
+            const bool followed =
+                c.pending ? watch.ObserveWhilePending(c.shownWidth, c.shownHeight, c.setWidth, c.setHeight, width, height)
+                          : watch.Observe(c.shownWidth, c.shownHeight, c.setWidth, c.setHeight, width, height);
+            if (followed) followedAt = pass;
+        }
+        EXPECT_EQ(followedAt, c.followedAt);
+        if (followedAt > 0) {
+            EXPECT_EQ(width, c.shownWidth);
+            EXPECT_EQ(height, c.shownHeight);
+        }
+    }
+}
+
 } // namespace
