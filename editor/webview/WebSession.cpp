@@ -67,29 +67,30 @@ WebSession::WebSession(const WebConfig& config, const WebPreferences& preference
     webkit_settings_set_javascript_can_open_windows_automatically(mSettings, FALSE);
 
     mContent = webkit_user_content_manager_new();
-    mOffscreenContent = webkit_user_content_manager_new();
     if (!preferences.mEnableScrollbars) {
         WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
             "::-webkit-scrollbar { display: none; }", WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
             WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
         webkit_user_content_manager_add_style_sheet(mContent, sheet);
-        webkit_user_content_manager_add_style_sheet(mOffscreenContent, sheet);
         webkit_user_style_sheet_unref(sheet);
     }
-    // A drag begun in the page (selected text pressed again, a picture, a
-    // link) would become the desktop's drag from the hidden window, which the
-    // window system refuses loudly; cancelled before it starts, the press and
-    // the moves stay the page's own, as a selection.
+    // A drag begun in a page (selected text pressed again, a picture, a link)
+    // would become the desktop's drag. From the hidden window of a page in the
+    // game window the window system refuses it loudly; from a page's desktop
+    // window the engine may begin it only after the button was let go, and
+    // the desktop's drag then holds the pointer, its picture following it
+    // over the game window, until the next click. Cancelled before it starts,
+    // the press and the moves stay the page's own, as a selection, wherever
+    // the page shows.
     WebKitUserScript* noDrag = webkit_user_script_new(
         "addEventListener('dragstart', function (e) { e.preventDefault(); }, true);",
         WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(mOffscreenContent, noDrag);
+    webkit_user_content_manager_add_script(mContent, noDrag);
     webkit_user_script_unref(noDrag);
 }
 
 WebSession::~WebSession()
 {
-    g_object_unref(mOffscreenContent);
     g_object_unref(mContent);
     g_object_unref(mSettings);
     g_object_unref(mContext);

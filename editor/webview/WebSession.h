@@ -31,12 +31,9 @@ public:
     // For the views.
     WebKitWebContext* GetContext() const { return mContext; }
     WebKitSettings* GetSettings() const { return mSettings; }
-    // An off-screen view's pages start no drag of their own: its window is
-    // none the desktop knows, and the window system refuses a drag from it.
-    WebKitUserContentManager* GetContentManager(bool offscreen) const
-    {
-        return offscreen ? mOffscreenContent : mContent;
-    }
+    // The pages start no drag of the desktop's, in the game window or in a
+    // desktop window of their own.
+    WebKitUserContentManager* GetContentManager() const { return mContent; }
     PageSource& GetPages() { return mPages; }
     // The views of this context share one web process: a new view is made
     // related to any view that lives (each process costs hundreds of
@@ -51,7 +48,6 @@ private:
     WebKitWebContext* mContext = nullptr;
     WebKitSettings* mSettings = nullptr;
     WebKitUserContentManager* mContent = nullptr;
-    WebKitUserContentManager* mOffscreenContent = nullptr;
     PageSource mPages;
     std::vector<WebKitWebView*> mViews;
 };

@@ -217,7 +217,7 @@ struct WebViewSignals {
 WebView::WebView(WebCore& core, WebSession& session, int32_t width, int32_t height, WebViewType type)
     : mCore(core), mSession(session), mType(type), mWidth(width), mHeight(height)
 {
-    WebKitUserContentManager* content = session.GetContentManager(type == kWebViewType_Offscreen);
+    WebKitUserContentManager* content = session.GetContentManager();
     if (WebKitWebView* related = session.GetLiveView()) {
         mView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings",
                                              session.GetSettings(), "user-content-manager", content, nullptr));

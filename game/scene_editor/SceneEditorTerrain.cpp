@@ -65,8 +65,10 @@ TerrainCommand ReadTerrainCommand(const InputDevices& in)
         {kNoMod, Key::kEnd, false, TerrainCommand::kDrawnLast},
         {kNoMod, Key::kLeftBracket, false, TerrainCommand::kCollisionsOff},
         {kNoMod, Key::kRightBracket, false, TerrainCommand::kCollisionsOn},
-        {kCtrl, Key::Letter('z'), true, TerrainCommand::kUndo},
-        {kCtrl | kShift, Key::Letter('z'), true, TerrainCommand::kRedo},
+        // A press takes one step however long it is held, as in the robot
+        // editor: Z's repeats would go on past a step the press stopped at.
+        {kCtrl, Key::Letter('z'), false, TerrainCommand::kUndo},
+        {kCtrl | kShift, Key::Letter('z'), false, TerrainCommand::kRedo},
     };
     for (const Binding& b : kBindings)
         if (KeyCommand(in, b.modifiers, b.key, b.repeat)) return b.command;

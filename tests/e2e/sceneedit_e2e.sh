@@ -93,11 +93,40 @@ wait_until "the copy picked, beside the piece" picked edit-copy-picked 430 "$(fr
 shift_drag 300 425 220 0
 wait_until "the copy carried aside" picked edit-copied 430 "$(frame_edges edit-copy-picked 430)"
 wait_until "the copy drawn whole" still edit-copied
+# Ctrl+Z held as a slow hand holds it, past the repeat delay, takes back one
+# drag, the copy's, which lies beside the piece again, and says so once;
+# Ctrl+Shift+Z held as long brings that drag again, once. (Z's repeats took
+# back the lift as well and said "nothing left" for every repeat beyond.) The
+# game has taken a hold whole once it has answered a key pressed after it.
+told() { grep -c "^Orlimbar: $1" "$out/sceneedit-stderr.txt"; }
+# The copy's frame crosses row 430 within a few pixels of where it did right after Ctrl+Insert.
+undone() {
+  shot edit-undone &&
+    echo "$(frame_edges edit-undone 430) $(frame_edges edit-copy-picked 430)" |
+    awk '$1 >= 0 && ($1 - $3) ^ 2 <= 9 && ($2 - $4) ^ 2 <= 9 { ok = 1 } END { exit !ok }'
+}
+down ctrl
+down z
+sleep 0.5
+up z
+up ctrl
+wait_until "the copy back beside the piece" undone
+down ctrl
+down shift
+down z
+sleep 0.5
+up z
+up shift
+up ctrl
+wait_until "the copy's drag brought again" said "$out/sceneedit-stderr.txt" "REDO APPLIED"
+[ "$(told UNDO)" -eq 1 ] || fail "Ctrl+Z held took $(told "UNDO APPLIED") steps back: $(grep UNDO "$out/sceneedit-stderr.txt")"
+wait_until "the copy carried aside again" still edit-copied
 # T draws the grid: the cells that hold the terrain's edges are marked in orange over its lines.
 marked() { shot edit-grid && [ "$(pixels changed "$out/edit-copied.png" "$out/edit-grid.png" --box 0,40,1024,576 255,150,40 | awk '{ print $2 }')" -gt 500 ]; }
 key t
 wait_until "the grid's cells marked for the terrain" marked
 key t
+[ "$(told REDO)" -eq 1 ] || fail "Ctrl+Shift+Z held brought $(told "REDO APPLIED") steps again: $(grep REDO "$out/sceneedit-stderr.txt")"
 # The drags shaped the level: a level reset keeps both pieces where they were
 # left, and Ctrl+S saves them there. The save comes after the reset: once the
 # scene is written, the picture shows the reset.

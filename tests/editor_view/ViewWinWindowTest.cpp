@@ -279,3 +279,98 @@ TEST_F(ViewWinWindowTest, ShownWithoutAWindowManagerItLeavesTheKeyboardToThePoin
         EXPECT_NE(focus(), GDK_WINDOW_XID(gtk_widget_get_window(mWindow))) << "shown " << shown + 1 << " times";
     }
 }
+
+namespace {
+// Whether a client other than the page's (the game, say) could take the
+// pointer and the keyboard now: a drag of the desktop's holds both, and while
+// it does, no key reaches the game window.
+std::string HeldFromOthers(Display* display)
+{
+    Display* other = XOpenDisplay(DisplayString(display));
+    if (!other) return "no second connection to the X server";
+    const Window root = DefaultRootWindow(other);
+    std::string held;
+    if (XGrabKeyboard(other, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess)
+        XUngrabKeyboard(other, CurrentTime);
+    else
+        held += "the keyboard ";
+    if (XGrabPointer(other, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) ==
+        GrabSuccess)
+        XUngrabPointer(other, CurrentTime);
+    else
+        held += "the pointer";
+    XCloseDisplay(other);
+    return held;
+}
+} // namespace
+
+// Text selected in a page's desktop window, pressed again and dragged out of
+// the window by a quick hand, let go beyond it: the press and the moves stay
+// the page's own, no drag of the desktop's begins, and once the button is up
+// nothing holds the pointer or the keyboard from the game. (A drag the engine
+// began after the release held the pointer on, its picture following it over
+// the game window, and the game heard no key until the next click.)
+TEST_F(ViewWinWindowTest, TextDraggedOutOfThePageEndsAtTheReleaseAndHoldsNoKeys)
+{
+    Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    Load(mWin->GetView(), WritePage("Editor/words.html",
+                                    "<html><body style='margin:0'>"
+                                    "<p style='margin:0;position:absolute;left:20px;top:20px;font-size:40px'>"
+                                    "Selected words to drag</p>"
+                                    "<script>window.drags = 0; addEventListener('dragstart', function () {"
+                                    " ++window.drags; });</script></body></html>"));
+    mWin->Show();
+    mWin->SetRect(100, 100, 500, 300);
+    ASSERT_TRUE(PumpUntil([&] { return mWin->IsLoaded(); }));
+    PumpFor(0.3);
+    // The page's top-left corner on the screen.
+    GtkWidget* page = GTK_WIDGET(mWin->GetView()->GetWebKitView());
+    int32_t left = 0, top = 0, inX = 0, inY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(mWindow), &left, &top);
+    ASSERT_TRUE(gtk_widget_translate_coordinates(page, mWindow, 0, 0, &inX, &inY));
+    left += inX;
+    top += inY;
+    // The X server's own pointer and button, as a hand moves and presses them.
+    auto to = [&](int32_t px, int32_t py) {
+        XTestFakeMotionEvent(x, -1, left + px, top + py, CurrentTime);
+        XSync(x, False);
+    };
+    auto button = [&](bool down) {
+        XTestFakeButtonEvent(x, 1, down ? True : False, CurrentTime);
+        XSync(x, False);
+    };
+    to(22, 45);
+    PumpFor(0.1);
+    button(true);
+    for (int32_t px : {100, 250, 400, 460}) {
+        to(px, 45);
+        PumpFor(0.1);
+    }
+    button(false);
+    ASSERT_TRUE(PumpUntil([&] {
+        return Js(mWin->GetView(), "String(getSelection()).startsWith('Selected words')") == "true";
+    }, 5.0)) << Js(mWin->GetView(), "String(getSelection())");
+
+    GdkDragContext* desktopDrag = nullptr;
+    g_signal_connect(page, "drag-begin", G_CALLBACK(+[](GtkWidget*, GdkDragContext* c, gpointer out) {
+                         *static_cast<GdkDragContext**>(out) = GDK_DRAG_CONTEXT(g_object_ref(c));
+                     }), &desktopDrag);
+    // Pressed within the selection and carried out of the window, let go at
+    // once: the page hears it all before the engine could begin a drag.
+    to(80, 45);
+    PumpFor(0.1);
+    button(true);
+    for (int32_t step = 1; step <= 8; ++step) to(80 + 70 * step, 45 + 40 * step);
+    button(false);
+    EXPECT_TRUE(PumpUntil([&] { return Js(mWin->GetView(), "String(window.drags)") != "0"; }, 5.0))
+        << "the page saw no drag";
+    PumpFor(1.0);
+    g_signal_handlers_disconnect_matched(page, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &desktopDrag);
+    EXPECT_EQ(HeldFromOthers(x), "") << "held after the button was let go";
+    EXPECT_EQ(desktopDrag, nullptr) << "a drag of the desktop's began";
+    if (desktopDrag) {
+        gtk_drag_cancel(desktopDrag);
+        g_object_unref(desktopDrag);
+        PumpFor(0.3);
+    }
+}

@@ -222,3 +222,57 @@ TEST_F(TerrainShapePageTest, CtrlZTakesBackOneEditAPressAfterASaveKeptAScriptsMo
         EXPECT_EQ(Shape(Ground()->mFrame), shape) << caption;
     }
 }
+
+// Ctrl+Z or Ctrl+Shift+Z held as a slow hand holds it, half a second, past
+// the window system's repeat delay: the press takes one step back, or brings
+// one again, however many repeats come and however slow the frames, as in
+// the robot editor. (Each repeat took another step, going on past a step the
+// press had stopped at, and said "nothing left" for every repeat beyond.)
+TEST_F(TerrainShapePageTest, AHeldUndoOrRedoTakesOneStep)
+{
+    ASSERT_TRUE(mHands->Use(kEditModeTerrain, "sto_rl", "lua on click"));
+    const std::vector<float> once = Shape(Ground()->mFrame);
+    ASSERT_TRUE(mHands->Use(kEditModeTerrain, "sto_rl", "lua on click"));
+    const std::vector<float> twice = Shape(Ground()->mFrame);
+    ASSERT_NE(twice, once);
+    PutPagesAway(*mPlayer);
+    ToTheScene();
+    // The keys held `heldMs` from the frame that hears them down: SDL repeats
+    // the last one pressed 200 ms on and every 30 ms after, each repeat a
+    // press of a key already held, until it is let go.
+    auto hold = [&](const std::vector<SDLKey>& keys, uint32_t heldMs, uint32_t frameMs) {
+        for (SDLKey key : keys) mPlayer->KeyDown(key);
+        mPlayer->Frame(frameMs);
+        uint32_t repeatAt = 200;
+        for (uint32_t held = frameMs; held <= heldMs; held += frameMs) {
+            for (; repeatAt <= held; repeatAt += 30) mPlayer->KeyDown(keys.back());
+            mPlayer->Frame(frameMs);
+        }
+        for (auto key = keys.rbegin(); key != keys.rend(); ++key) mPlayer->KeyUp(*key);
+        mPlayer->Frames(2, frameMs);
+    };
+    struct Case {
+        const char* what;
+        std::vector<SDLKey> keys;
+        uint32_t frameMs;
+        const std::vector<float>& shape;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"Ctrl+Z, frames of 20 ms", {SDLK_LCTRL, SDLK_z}, 20, once, "UNDO APPLIED > "},
+        {"Ctrl+Shift+Z, frames of 20 ms", {SDLK_LCTRL, SDLK_LSHIFT, SDLK_z}, 20, twice, "REDO APPLIED > "},
+        {"Ctrl+Z, frames of 250 ms", {SDLK_LCTRL, SDLK_z}, 250, once, "UNDO APPLIED > "},
+        {"Ctrl+Shift+Z, frames of 250 ms", {SDLK_LCTRL, SDLK_LSHIFT, SDLK_z}, 250, twice, "REDO APPLIED > "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TakeNotices();
+        hold(c.keys, 500, c.frameMs);
+        std::vector<std::string> steps;
+        for (const std::string& notice : Notices().GetShown())
+            if (notice.rfind("UNDO", 0) == 0 || notice.rfind("REDO", 0) == 0) steps.push_back(notice);
+        ASSERT_EQ(steps.size(), 1u) << TakeNotices();
+        EXPECT_EQ(steps[0].rfind(c.told, 0), 0u) << steps[0];
+        EXPECT_EQ(Shape(Ground()->mFrame), c.shape);
+    }
+}
