@@ -1,5 +1,7 @@
 #include "robots/Scenario.h"
+#include <cmath>
 #include "base/MemoryStream.h"
+#include "base/Notices.h"
 #include "base/TextFormat.h"
 
 namespace KIV {
@@ -33,13 +35,35 @@ std::string Scenario::GetRobotsListArray() const
     return js;
 }
 
-void Scenario::SetSelectedRobotPosition(const VectorF& p)
+std::string Scenario::TellStartOutsideWorld(const VectorF& p) const
+{
+    const RectF world = mWorldLookup ? mWorldLookup() : RectF();
+    // NaN fails every comparison, so it is refused with the places outside.
+    if (world.IsEmpty()) return std::isfinite(p.mX) && std::isfinite(p.mY) ? "" : " is no place";
+    if (p.mX >= world.x1 && p.mX <= world.x2 && p.mY >= world.y1 && p.mY <= world.y2) return "";
+    return " lies outside the world (x from " + FloatToText(0, world.x1, false) + " to " +
+           FloatToText(0, world.x2, false) + ", y from " + FloatToText(0, world.y1, false) + " to " +
+           FloatToText(0, world.y2, false) + ")";
+}
+
+void Scenario::MoveSelectedStart(const VectorF& p, const std::string& what)
 {
     RobotStartEntry* e = mEntries.GetSelected();
     if (!e) return;
+    if (const std::string outside = TellStartOutsideWorld(p); !outside.empty()) {
+        ReportNotice("robot \"" + DecodePercentEscapes(e->mRobotName) + "\": " + what + outside +
+                     "; it keeps its start at (" + FloatToText(1, e->mStartX, false) + ", " +
+                     FloatToText(1, e->mStartY, false) + ")");
+        return;
+    }
     e->mStartX = p.mX;
     e->mStartY = p.mY;
     MarkChanged();
+}
+
+void Scenario::SetSelectedRobotPosition(const VectorF& p)
+{
+    MoveSelectedStart(p, "start (" + FloatToText(1, p.mX, false) + ", " + FloatToText(1, p.mY, false) + ")");
 }
 
 VectorF Scenario::GetSelectedRobotPosition() const
@@ -50,13 +74,13 @@ VectorF Scenario::GetSelectedRobotPosition() const
 
 void Scenario::SetSelectedRobotPosX(float x)
 {
-    if (RobotStartEntry* e = mEntries.GetSelected()) e->mStartX = x;
+    MoveSelectedStart({x, GetSelectedRobotPosY()}, "start x " + FloatToText(1, x, false));
     MarkChanged();
 }
 
 void Scenario::SetSelectedRobotPosY(float y)
 {
-    if (RobotStartEntry* e = mEntries.GetSelected()) e->mStartY = y;
+    MoveSelectedStart({GetSelectedRobotPosX(), y}, "start y " + FloatToText(1, y, false));
     MarkChanged();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 #include "base/Array.h"
 #include "base/HandleTable.h"
+#include "base/Rect.h"
 #include "base/Vector.h"
 
 namespace KIV {
@@ -47,6 +49,15 @@ public:
         return index >= 0 && index < mEntries.Count() ? mEntries[index] : nullptr;
     }
 
+    // Where a robot may start: inside the world the scene's physics holds
+    // (asked for at each change, as the world is set up after the scenario is
+    // made). A start outside it, or no number, is refused with a notice and
+    // the entry keeps its place: the robot would fall through an empty sky.
+    // With no world given, any finite place.
+    void SetWorldLookup(std::function<RectF()> lookup) { mWorldLookup = std::move(lookup); }
+    // Empty for a start inside the world; else why it is not, as a notice
+    // goes on after the place it names.
+    std::string TellStartOutsideWorld(const VectorF& p) const;
     void SetSelectedRobotPosition(const VectorF& p);
     VectorF GetSelectedRobotPosition() const;
     float GetSelectedRobotPosX() const { return GetSelectedRobotPosition().mX; }
@@ -72,12 +83,16 @@ public:
 
 private:
     void MarkChanged() { mRebuild = mChanged = true; }
+    // Moves the selected entry's start to p, or refuses with a notice naming
+    // what was asked (what) when p lies outside the world.
+    void MoveSelectedStart(const VectorF& p, const std::string& what);
     RobotStartEntry* WithSerial(RobotStartEntry* entry)
     {
         if (entry) entry->mSerial = mNextSerial++;
         return entry;
     }
 
+    std::function<RectF()> mWorldLookup;
     int32_t mNextSerial = 0;
     std::string mText1;
     bool mRebuild = false;

@@ -179,8 +179,22 @@ function focus_window_event() {
     document.body.classList.add("kiv-focused");
 }
 function blur_window_event() {
+    kiv_hand_over_typed();
     kiv_focused = false;
     document.body.classList.remove("kiv-focused");
+}
+
+// The game takes the keys from the page (the pointer went to the scene or to
+// another window, the page was hidden) or is about to save or end: a value
+// typed into a field and not yet confirmed is handed over, as a browser hands
+// a change over when a field loses the focus, so what the field shows is what
+// the game holds. The field lets go of the focus: a value it could not send
+// (no number) gives way to the game's at the next refresh.
+function kiv_hand_over_typed() {
+    var el = document.activeElement;
+    var c = el && el.id ? kiv_controls[el.id] : null;
+    if (!c || c.element !== el) return;
+    if (el.tagName === "TEXTAREA" || (el.tagName === "INPUT" && /^(text|number)$/.test(el.type))) el.blur();
 }
 
 // ---- Building controls ------------------------------------------------------------

@@ -106,8 +106,10 @@ void KIVGame::HandleKeyCommands()
 {
     const InputDevices& in = mInput;
     if (IsCombo(in, ComboWhen::kPressed, kAlt, Key::F(4))) Quit();
-    if (IsCombo(in, ComboWhen::kReleased, kCtrl, Key::Letter('s')) && SaveSceneAndReadItBack(GetSceneFilePath()))
-        mSavedNoticeCounter = 0;
+    if (IsCombo(in, ComboWhen::kReleased, kCtrl, Key::Letter('s'))) {
+        HandOverTypedValues();
+        if (SaveSceneAndReadItBack(GetSceneFilePath())) mSavedNoticeCounter = 0;
+    }
     // Keys typed into a page are not the game's.
     const bool pageHasKeys = !DoesGameHaveTheKeys();
     if (!pageHasKeys && IsCombo(in, ComboWhen::kPressed, kNoMod, Key::Letter('p'))) mPaused = !mPaused;

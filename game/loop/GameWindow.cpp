@@ -107,6 +107,7 @@ void KIVGame::Quit()
 {
     if (mQuit) return;
     mQuit = true;
+    HandOverTypedValues();
     KeepUnsavedEditRobot(*this);
     KeepUnsavedLevel(*this);
 }

@@ -14,11 +14,28 @@ std::string KIVGame::GetDataPath(const std::string& name) const
     return (mDataRoot.empty() ? GetDataRootDirectory() : mDataRoot) + name;
 }
 
+namespace {
+PageChannel& ChannelOf(KIVGame& game)
+{
+    static ViewPageChannel viewChannel;
+    return game.mPageChannel ? *game.mPageChannel : viewChannel;
+}
+} // namespace
+
 void KIVGame::RunPageScripts()
 {
     if (!gScriptHost) return;
-    static ViewPageChannel viewChannel;
-    mPageBridge.RunPageScripts(mEditWindows, *gScriptHost, mPageChannel ? *mPageChannel : viewChannel);
+    mPageBridge.RunPageScripts(mEditWindows, *gScriptHost, ChannelOf(*this));
+}
+
+void KIVGame::HandOverTypedValues()
+{
+    if (!gScriptHost) return;
+    // Run in each page before its probe, which then hands the change over.
+    for (int32_t i = 0; i < mEditWindows.GetWindowCount(); ++i)
+        if (EditWindow* w = mEditWindows.GetWindow(i); w && w->IsVisible() && !w->IsNative())
+            ChannelOf(*this).Execute(*w, kHandOverTypedScript);
+    RunPageScripts();
 }
 
 namespace PageMethods {

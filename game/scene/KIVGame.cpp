@@ -26,6 +26,13 @@ KIVGame::KIVGame()
         if (add) mLayers.AddParticleSystem(&system, layer);
         else mLayers.RemoveParticleSystem(&system, layer);
     };
+    // A robot starts where the physics holds it: inside the scene's grid.
+    mScenario.SetWorldLookup([this] {
+        const SpatialGrid& grid = GetGrid();
+        if (!grid.IsSetUp()) return RectF();
+        const RectI b = grid.GetBounds();
+        return RectF(float(b.mP1.mX), float(b.mP1.mY), float(b.mP2.mX), float(b.mP2.mY));
+    });
     ApplyPhysicsFrequency(mTiming.GetFrequency());
 }
 

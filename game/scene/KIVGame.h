@@ -250,6 +250,10 @@ public:
     // The scene file's bytes of the terrain given and the scenario: each piece
     // drawn as it is, or as a level reset starts it (levelStart).
     bool WriteLevel(MemoryStream& stream, const PtrArray<BendObject>& terrain, bool levelStart) const;
+    // Why the scene file's reader would refuse those bytes: the first piece it
+    // would take for damage, named by its place in the file and its picture;
+    // empty when every piece reads back.
+    std::string FindUnreadablePiece(const PtrArray<BendObject>& terrain, bool levelStart) const;
     // Both report every failure as a notice naming the file and the reason.
     bool SaveScene(const std::string& path);
     // The default materials into their file beside the scenes; false, told
@@ -305,6 +309,12 @@ public:
     // Asks the visible pages for their snippets, runs them, and sends the
     // JavaScript queued meanwhile to the pages.
     void RunPageScripts();
+    // Before a save or the end: a value typed into a page's field and not yet
+    // confirmed is handed over and run now, so that what the field shows is
+    // what the game keeps.
+    void HandOverTypedValues();
+    static constexpr const char* kHandOverTypedScript =
+        "if(typeof kiv_hand_over_typed==='function')kiv_hand_over_typed();";
     // Data root + name, for the editor's files and folders.
     std::string GetDataPath(const std::string& name) const;
     PageBridge mPageBridge;

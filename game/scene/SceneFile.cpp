@@ -40,6 +40,17 @@ bool KIVGame::WriteLevel(MemoryStream& s, const PtrArray<BendObject>& terrain, b
     return ok && mScenario.Write(s);
 }
 
+std::string KIVGame::FindUnreadablePiece(const PtrArray<BendObject>& terrain, bool levelStart) const
+{
+    const Array<BendObject*> ordered = TerrainInFileOrder(mLayers, terrain);
+    for (int32_t i = 0; i < ordered.Count(); ++i) {
+        if (ordered[i]->WritesReadableRecord(levelStart)) continue;
+        return "terrain object " + IntToText(i + 1) + " (" + ToOsPath("Textures\\" + ordered[i]->GetOrigTextureFn()) +
+               ") lies beyond a million units or has a slippery value beyond a million, which no scene file can hold";
+    }
+    return {};
+}
+
 bool KIVGame::SaveScene(const std::string& path)
 {
     MemoryStream s;
@@ -47,12 +58,8 @@ bool KIVGame::SaveScene(const std::string& path)
     std::string reason = "out of memory";
     // A file the game would refuse to load loses the whole level at the next
     // start: the one on disk stays until every piece can be read back.
-    const Array<BendObject*> ordered = TerrainInFileOrder(mLayers, mTerrainObjects);
-    for (int32_t i = 0; ok && i < ordered.Count(); ++i) {
-        if (ordered[i]->WritesReadableRecord(false)) continue;
-        reason = "terrain object " + IntToText(i + 1) + " (" + ToOsPath("Textures\\" + ordered[i]->GetOrigTextureFn()) +
-                 ") lies beyond a million units or has a slippery value beyond a million, which no scene file can "
-                 "hold; the file on disk is kept";
+    if (const std::string unreadable = FindUnreadablePiece(mTerrainObjects, false); ok && !unreadable.empty()) {
+        reason = unreadable + "; the file on disk is kept";
         ok = false;
     }
     // A file that would not load is all the player has of that scene: it is

@@ -41,6 +41,15 @@ bool KeepUnsavedLevel(KIVGame& game)
         return false;
     }
     if (std::vector<uint8_t>(level.GetData(), level.GetData() + level.GetSize()) == *game.mSavedLevel) return true;
+    // A copy the game would refuse to load is no kept work: the start's advice
+    // to take it up would end in an empty sky. The quit says what held it back,
+    // as Ctrl+S does.
+    const std::string unreadable =
+        game.FindUnreadablePiece(game.mRecordingTerrain.LevelTerrain(game.mTerrainObjects), true);
+    if (!unreadable.empty()) {
+        ReportNotice(lost + unreadable);
+        return false;
+    }
     CreateFolders(GetPathDirectory(path));
     if (!SaveStreamWithBackup(level, path)) {
         ReportNotice(lost + level.GetFailReason());

@@ -18,7 +18,7 @@ const ColorRGBA kNoFog(255, 255, 255, 0);
 
 const DrawState* CurrentDrawState(Scene& scene)
 {
-    const BendObject* o = scene.mTerrainObjects.GetSelected();
+    const BendObject* o = STO(scene);
     return o ? &o->mTexturedShape.mDrawState : nullptr;
 }
 
@@ -104,7 +104,15 @@ void DefaultFragments(BendObject& o, Frames) { o.SetDefaultFragments(); }
 
 } // namespace
 
-BendObject* STO(Scene& scene) { return scene.mTerrainObjects.GetSelected(); }
+BendObject* STO(Scene& scene)
+{
+    // The list's current index points at a piece from the moment the level is
+    // loaded, and stays when a click beside every piece unmarks them all: only
+    // a marked piece is the one the page shows, so that what the page reads is
+    // what its fields change, and a page with none says so.
+    BendObject* o = scene.mTerrainObjects.GetSelected();
+    return o && o->mEditSelected ? o : nullptr;
+}
 
 void ST_SetDensity(KIVGame& game, float density)
 {

@@ -15,7 +15,8 @@ class Scene;
 // The editor pages' commands on the scene editor's selection, as scripts call
 // them on the scene. Setters change every marked terrain object and end with
 // the refresh their change needs, even when nothing is marked; getters read
-// the current object and give fixed defaults without one.
+// the current object, and give fixed defaults while it is not marked: the
+// page then says no piece is selected, and its fields change nothing.
 BendObject* STO(Scene& scene);
 int32_t STO_GetLayer(Scene& scene);
 void STO_SetCollisions(Scene& scene, bool on);

@@ -25,7 +25,7 @@ ScriptRef<ParticleSystem> SPS(Scene& scene)
 
 ScriptRef<BendObject> SelectedTerrainObject(Scene& scene)
 {
-    return ScriptRef<BendObject>(scene.mTerrainObjects.GetSelected());
+    return ScriptRef<BendObject>(STO(scene));
 }
 
 // The material the editor's material pages work on.

@@ -89,6 +89,23 @@ scroll_to() {
   done
   fail "the page $1 did not scroll $2 into view (last: $where)"
 }
+# type_into <page> <selector> <text> [milliseconds between keys]: the text
+# typed into the field that has the focus (empty, or its contents selected),
+# until the page reports the field holds it: a busy machine may hold a key past
+# the game's repeat delay, and the game repeats it as a keyboard does. Typed
+# again as a hand mends a typo: all of it selected (Ctrl+A), and typed over.
+type_into() {
+  local was now
+  for _ in 1 2 3; do
+    was=$(page_says value "$1" "$2")
+    type_text "$3" "${4:-40}"
+    now=$(settled "$was" page_says value "$1" "$2")
+    [ "$now" = "$3" ] && { echo "typed into $2 on $1: $3"; return 0; }
+    echo "typed into $2 on $1: \"$now\", not \"$3\"; typed again"
+    key ctrl+a
+  done
+  fail "the page $1 does not hold what was typed into $2: \"$now\", not \"$3\""
+}
 # value_shown <page> <selector> <wanted> [<other than>]: waits until the
 # page reports the field showing the wanted value (any value but <other
 # than> when <wanted> is "*"), and echoes it.

@@ -2,10 +2,12 @@
 # The scene editor under a private X server, on a copy of the runnable tree:
 # in edit mode's terrain page a click picks a piece of the ground, a Shift drag
 # lifts it, Ctrl+Insert makes a copy that a second drag carries aside, T marks
-# the grid's cells that hold terrain, F9 starts the level again with both
+# the grid's cells that hold terrain, a slippery value typed for the copy on
+# the terrain page is handed over unconfirmed as the pointer goes back to the
+# scene, F9 starts the level again with both
 # pieces where the drags left them, and Ctrl+S then saves them there; the game
 # started again shows both pieces where they were left, and the scene file
-# holds one terrain object more. On a tree of its own, a save in the middle of
+# holds one terrain object more, the copy alone with the slippery value typed. On a tree of its own, a save in the middle of
 # a recording lets the recording go on, and an edit left unsaved is kept aside
 # as the game ends. Screenshots are kept in the output folder for a person to
 # look at.
@@ -16,6 +18,8 @@ out=$2
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 source "$here/game_session.sh"
+page_stderr="$out/sceneedit-stderr.txt"
+source "$here/page_reports.sh"
 shot() { step import -window "$(window_id)" "$out/$1.png" || fail "no screenshot $1"; }
 pixels() { step /usr/bin/python3 "$here/pixels.py" "$@"; }
 changed() { pixels changed "$out/$1.png" "$out/$2.png" --box "$3" | awk '{ print $1 }'; }
@@ -59,6 +63,7 @@ shift_drag() {
 }
 
 cp -r "$tree" "$work/tree" || fail "cannot copy $tree"
+report_pages "$work/tree" '["#sto_slip"]'
 scene="$work/tree/Scenes/Scene01.kis"
 count_before=$(terrain_count "$scene")
 
@@ -127,6 +132,15 @@ key t
 wait_until "the grid's cells marked for the terrain" marked
 key t
 [ "$(told REDO)" -eq 1 ] || fail "Ctrl+Shift+Z held brought $(told "REDO APPLIED") steps again: $(grep REDO "$out/sceneedit-stderr.txt")"
+# Slippery typed for the copy on the terrain page and not confirmed (no
+# Return): the pointer going back to the scene hands it over, as a browser
+# does when a field loses the keys, and the page then shows what the game holds.
+scroll_to kiv_edit_terrain.html "#sto_slip"
+click_element kiv_edit_terrain.html "#sto_slip"
+key ctrl+a
+type_into kiv_edit_terrain.html "#sto_slip" 0.5
+mouse_to 300 300
+value_shown kiv_edit_terrain.html "#sto_slip" 0.5 >/dev/null
 # The drags shaped the level: a level reset keeps both pieces where they were
 # left, and Ctrl+S saves them there. The save comes after the reset: once the
 # scene is written, the picture shows the reset.
@@ -146,6 +160,22 @@ count_after=$(terrain_count "$scene")
 [ "$count_after" -eq $((count_before + 1)) ] ||
   fail "the saved scene holds $count_after terrain objects, $count_before before the copy"
 echo "terrain objects: $count_before, then $count_after"
+# The slippery value of each terrain object in a scene file.
+slipperies() {
+  /usr/bin/python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+count, at = struct.unpack_from("<i", data, 1)[0], 5
+for _ in range(count):
+    length = struct.unpack_from("<I", data, at + 1)[0]
+    at += 1 + 4 + length + 4 + 141 + 3
+    print(round(struct.unpack_from("<f", data, at)[0], 3))
+    at += 4 + 22
+PY
+}
+slippery=$(slipperies "$scene" | grep -c '^0\.5$')
+[ "$slippery" -eq 1 ] || fail "the saved scene holds $slippery pieces of the slippery value typed, not the copy alone"
+echo "pieces saved with the slippery value typed and not confirmed: $slippery"
 
 move_pointer 1200 760
 start_game "$work/tree/Bin" "$out/sceneedit-restart-stderr.txt"

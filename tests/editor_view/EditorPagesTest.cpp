@@ -739,6 +739,61 @@ TEST_F(EditorPagesTest, AFocusedFieldShowsTheGamesValueButNotOverWhatIsTyped)
     Js(view, "blur_window_event();hide_window_event();");
 }
 
+// A value typed into a field and not confirmed (no Return, no Tab) is handed
+// over when the page loses the keys, as a browser hands a change over when a
+// field loses the focus: the game takes the keys away as the pointer leaves
+// the page for the scene, and asks for typed values before a save or the end.
+// What was typed reaches the game once; typed text that is no number sends
+// nothing, and the field shows the game's value again.
+TEST_F(EditorPagesTest, AValueTypedAndNotConfirmedIsHandedOverWhenThePageLosesTheKeys)
+{
+    const struct {
+        const char* page;
+        const char* id;
+        const char* typed;
+        const char* sent;  // in the snippet handed over; empty: nothing
+        const char* away;  // how the page loses the keys
+    } cases[] = {
+        {"kiv_edit_terrain", "sto_slip", "0.5", "scene:STO_SetSlippery(0.5)", "blur_window_event();"},
+        {"kiv_edit_terrain", "sto_slip", "0.25", "scene:STO_SetSlippery(0.25)", "kiv_hand_over_typed();"},
+        {"kiv_edit_terrain", "sto_slip", "1,5", "", "blur_window_event();"},
+        {"kiv_edit_scenario", "sc_x", "120", "o:SetSelectedRobotPosX(120)", "blur_window_event();hide_window_event();"},
+        {"kiv_edit_object", "toy_name", "toy9", "o:SetName('toy9')", "blur_window_event();"},
+        {"kiv_edit_robot", "rb_notes", "walks", "o:SetNotes('walks')", "kiv_hand_over_typed();"},
+        {"kiv_edit_robot", "rb_build", "x=1", "o:SetScriptOnBuild('x%3D1')", "blur_window_event();"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " " + c.id + " " + c.away);
+        WebView* view = Open(std::string(c.page) + ".html");
+        Js(view, PageCall(ShippedModePage(std::string(c.page) + ".js")));
+        Js(view, "show_window_event();focus_window_event();");
+        Probe(view);
+        const std::string field = std::string("document.getElementById('") + c.id + "')";
+        // Typed as keys type: the field's text replaced through the editing commands.
+        Js(view, field + ".focus();document.execCommand('selectAll');document.execCommand('insertText',false,'" +
+                     c.typed + "');");
+        ASSERT_EQ(Js(view, "document.activeElement.id"), c.id);
+        ASSERT_EQ(Js(view, field + ".value"), std::string(c.typed) == "1,5" ? "" : c.typed);
+        EXPECT_EQ(Probe(view), "undefined") << "nothing sent while it is typed";
+
+        Js(view, c.away);
+        const std::string sent = Probe(view);
+        if (*c.sent) {
+            EXPECT_NE(sent.find(c.sent), std::string::npos) << sent;
+        } else {
+            EXPECT_EQ(sent, "undefined");
+        }
+        EXPECT_NE(Js(view, "document.activeElement.id"), c.id) << "the field let go of the keys";
+        Js(view, "show_window_event();focus_window_event();");
+        if (*c.sent) {
+            EXPECT_EQ(Probe(view).find(c.sent), std::string::npos) << "sent once";
+        } else {
+            Js(view, "update_number('" + std::string(c.id) + "','0.1000');");
+            EXPECT_EQ(Js(view, field + ".value"), "0.1000") << "the game's value shown again";
+        }
+    }
+}
+
 // The scenario page with no robot selected: the start place's fields are
 // disabled and show nothing, so a 100 typed there is not taken and dropped
 // unsaid; the list that selects a robot, and the buttons for the whole list,

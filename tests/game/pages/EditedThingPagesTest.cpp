@@ -71,7 +71,11 @@ TEST_F(EditedThingPagesTest, APageWithNothingSelectedSaysSoAndItsFieldsChangeNot
         {"the toy page", kEditModeObject, "toy_h", "toy", "No toy selected: click one in the scene.",
          [](KIVGame& game, bool any) { game.mToys.SetSelectedIndex(any ? 0 : -1); }},
         {"the terrain page", kEditModeTerrain, "sto_h1", "sto", "No terrain piece selected: click one in the scene.",
-         [](KIVGame& game, bool any) { game.mTerrainObjects.SetSelectedIndex(any ? 0 : -1); }},
+         // Picked as a click picks it: marked and current.
+         [](KIVGame& game, bool any) {
+             if (any) game.mSceneEditor.MakeCurrentTerrainObject(game.mTerrainObjects[0]);
+             else game.mTerrainObjects.SetSelectedIndex(-1);
+         }},
         {"the joint page", kEditModeJoint, "sj_h", "sj", "No joint selected: click near one in the scene.",
          [](KIVGame& game, bool any) { game.mJoints.mJoints.SetSelectedIndex(any ? 0 : -1); }},
         // On the scene's own systems, as a click on one of them leaves it: the

@@ -12,6 +12,7 @@
 #include "base/Notices.h"
 #include "base/Platform.h"
 #include "editor/PageBridge.h"
+#include "game/scene/TerrainOrder.h"
 #include "game/scene/UnsavedLevel.h"
 #include "physics/terrain/BendObject.h"
 #include "support/PlayerHands.h"
@@ -89,6 +90,9 @@ protected:
         }
         return pieces;
     }
+    // The edit made by the terrain page's snippet or the Lua console, Ctrl+S, the end and the next start.
+    void RefusedBySaveAndEnd(bool fromPage, const char* command, bool anEdit);
+
     std::unique_ptr<PlayerHands> mPlayer;
     std::string mScene;  // the scene file's bytes as the game started
 };
@@ -177,6 +181,57 @@ TEST_P(UnsavedLevelTest, ALevelThatCannotBeKeptIsToldOf)
     ASSERT_NE(at, std::string::npos) << told;
     EXPECT_GT(told.find('\n', at), at + where.size() + 5) << "and why: " << told;
     EXPECT_EQ(mFolder.ReadFile(kScene), mScene);
+}
+
+// A value no scene file can hold (a slippery value or a place beyond a
+// million units) is written neither by Ctrl+S nor by the end: each names the
+// piece, the scene file stays as it was, and no copy the game would refuse to
+// load is kept for the next start to advise taking up. A script's move is
+// play's: Ctrl+S, which writes the pieces as drawn, refuses it, and the end,
+// which keeps the level's start, has nothing to keep of it.
+void UnsavedLevelTest::RefusedBySaveAndEnd(bool fromPage, const char* command, bool anEdit)
+{
+    ASSERT_NE(PickGroundUnderRobot(), nullptr);
+    const std::string piece =
+        "terrain object " +
+        std::to_string(TerrainInFileOrder(mGame->mLayers, mGame->mTerrainObjects)
+                           .IndexOf(mGame->mTerrainObjects.GetSelected()) + 1) +
+        " (Textures/Ground/ground01.png) lies beyond a million units or has a slippery value beyond a million";
+    EditWindow& by = fromPage ? *mGame->mEditWindows.GetWindow(kEditModeTerrain)
+                              : *PageBridge::FirstOfKind(mGame->mEditWindows, EditWindow::kLuaConsole);
+    mHands->Hand(by, command);
+    ASSERT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
+    TakeNotices();
+    Type({SDLK_LCTRL, SDLK_s});
+    const std::string saved = TakeNotices();
+    EXPECT_NE(saved.find("Scene Scenes/Scene01.kis could not be saved: " + piece), std::string::npos) << saved;
+    EXPECT_EQ(mFolder.ReadFile(kScene), mScene);
+
+    Quit();
+    const std::string atEnd = TakeNotices();
+    EXPECT_FALSE(mFolder.Exists(kKept));
+    const std::string told = "The level had unsaved edits, and they could not be kept in "
+                             "Scenes/backups/unsaved-edit-scene.kis: " + piece;
+    EXPECT_EQ(atEnd.find(told) != std::string::npos, anEdit) << atEnd;
+    EXPECT_EQ(atEnd.find("The level had unsaved edits: kept in"), std::string::npos) << atEnd;
+    StartAgain();
+    const std::string atStart = TakeNotices();
+    EXPECT_EQ(atStart.find("when the game last ended"), std::string::npos) << atStart;
+}
+
+TEST_P(UnsavedLevelTest, ASlipperyValueNoSceneFileHoldsIsNeitherSavedNorKept)
+{
+    RefusedBySaveAndEnd(false, "scene:STO_SetSlippery(2000000)", true);
+}
+
+TEST_P(UnsavedLevelTest, APlaceTheTerrainPageMovedBeyondAMillionUnitsIsNeitherSavedNorKept)
+{
+    RefusedBySaveAndEnd(true, "scene:STO_MoveXY(0, -2000000)", true);
+}
+
+TEST_P(UnsavedLevelTest, APieceAScriptMovedBeyondAMillionUnitsIsNotSavedAndNothingIsKept)
+{
+    RefusedBySaveAndEnd(false, "scene:STO_MoveXY(2000000, 0)", false);
 }
 
 INSTANTIATE_TEST_SUITE_P(QuitPaths, UnsavedLevelTest, AllQuitPaths(), QuitPathName);

@@ -46,6 +46,8 @@ protected:
         mGame.mJoints.mJoints.SetSelectedIndex(0);
         ASSERT_NE(mGame.mEditRobots.AddRobot("", VectorF()), nullptr);
         ASSERT_NE(mGame.mTerrainObjects.AppendNew(), nullptr);
+        // Picked, as a click picks it: the STO_ calls act on it and read it.
+        mGame.SelectOnlyTerrainObject(mGame.mTerrainObjects[0]);
         mGame.mDefaultMaterials.AddDefaultMaterial();
         mGame.mDefaultMaterials.SelectDefaultMaterial(0);
         // The game's page methods switch the edited material between the
