@@ -62,6 +62,7 @@ void MakeTough(Toy& toy)
     toy.SetMinimalImpulseToBreakHull(kToughToyImpulseToBreak);
     toy.SetMinimalImpulseToBreakCore(kToughToyImpulseToBreak);
 }
+
 // Where the start looks for the pond's basin when a saved terrain edit left none at the pond's
 // usual point: columns this far apart on either side of it, each probed from this far above the
 // point to as far below it, a level every few units.
