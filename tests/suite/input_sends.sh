@@ -112,8 +112,7 @@ sent=$(cat "$work/chord/sent")
 # Held as a slow hand holds them, a key and a chord each go down, stay down
 # 0.3 to 0.6 s, and come up, from one run of the tool each.
 case=slow
-run_script "$work/slow" -u yes none "slow_key z ctrl+shift+z"
-[ $? -eq 0 ] || fail "the keys could not be sent"
+run_script "$work/slow" -u yes none "slow_key z ctrl+shift+z" || fail "the keys could not be sent"
 held_for() { # the keys down, the seconds held, the keys up
   local down=() up=() p
   for p in "${@:2}"; do down+=("keydown $p"); done
