@@ -2,14 +2,18 @@
 # Installs what is missing, builds, and runs every test. At the end it names
 # every test that failed (one that ran out of time as such, with its budget),
 # every end-to-end test that passed only when run a second time (with the line
-# its first try failed on), every case that skipped, and every group of tests
-# this machine lacks a tool for; it exits non-zero if any test failed.
+# its first try failed on), every case that skipped and every test marked
+# DISABLED, and every group of tests this machine lacks a tool for; it exits
+# non-zero if any test failed.
 # A second try that passes does not fail the run: it guards against a machine
 # too loaded to keep an end-to-end run's timing, and it is named so that a
 # fault that shows one run in two is seen all the same.
 # A skipped case checked nothing: it is named wherever it happens, and under
 # CI=true, where every tool is installed and nothing has a reason to skip, it
-# fails the run, as a group left out for want of a tool fails the configure.
+# fails the run, as a group left out for want of a tool fails the configure;
+# so does a disabled test. A test without a TIMEOUT of its own has
+# KIV_TEST_BUDGET seconds (1500 unless set), and a test that runs out of its
+# budget is named with the budget CTest gave it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/install-deps.sh"
@@ -38,7 +42,7 @@ run_ctest() {
   shift
   mkdir -p "$logs"
   rm -f "$logs/LastTestsFailed.log" "$logs/LastTest.log"
-  ctest "$@" 2>&1 | tee "$copy"
+  ctest --timeout "$default_budget" "$@" 2>&1 | tee "$copy"
 }
 
 # ran_tests: the tests the last CTest run started, by name.
@@ -47,27 +51,43 @@ ran_tests() {
   return 0
 }
 
-# budget <test>: the seconds CTest gives the test, its TIMEOUT, or CTest's own
-# default where it has none. The tests are listed once, before any runs: a
-# listing writes CTest's log afresh.
+# Every test has a budget: its TIMEOUT, else the one every CTest run here is
+# given (CTest's own default, ten million seconds, would let a hang stop the
+# run for good, unreported).
+default_budget=${KIV_TEST_BUDGET:-1500}
+
+# listed <question> <test>: what CTest's listing says of a test, or of every
+# test: "budget <test>", the seconds CTest gives it; "disabled", the tests
+# marked DISABLED, each with its label ("<name><tab><label>"). The tests are
+# listed once, before any runs: a listing writes CTest's log afresh.
 tests_listed=$logs/tests-listed.json
 mkdir -p "$logs"
 ctest --show-only=json-v1 >"$tests_listed" 2>/dev/null || true
-budget() {
+listed() {
   /usr/bin/python3 -c '
 import json, sys
 try:
     tests = json.load(open(sys.argv[1])).get("tests", [])
 except ValueError:
     tests = []
-for test in tests:
-    if test.get("name") == sys.argv[2]:
-        for p in test.get("properties", []):
-            if p.get("name") == "TIMEOUT":
-                print("%g" % p["value"])
-                sys.exit(0)
-print(1500)' "$tests_listed" "$1"
+def prop(test, name, default=None):
+    for p in test.get("properties", []):
+        if p.get("name") == name:
+            return p["value"]
+    return default
+if sys.argv[3] == "budget":
+    budget = float(sys.argv[2])
+    for test in tests:
+        if test.get("name") == sys.argv[4]:
+            budget = prop(test, "TIMEOUT", budget)
+    print("%g" % budget)
+else:
+    for test in tests:
+        if prop(test, "DISABLED", False) is True:
+            print("%s\t%s" % (test.get("name"), " ".join(prop(test, "LABELS", []))))
+' "$tests_listed" "$default_budget" "$@"
 }
+budget() { listed budget "$1"; }
 
 # timed_out <console copy> <test>: CTest stopped the test at its budget.
 timed_out() {
@@ -212,6 +232,21 @@ if [ ${#skipped[@]} -gt 0 ]; then
       failures+=("unit: $name — skipped under CI=true${reason:+: $reason}")
     else
       echo "  $name${reason:+ — $reason}"
+    fi
+  done
+fi
+# A test marked DISABLED checked nothing either, and is named as a skip is.
+mapfile -t disabled < <(listed disabled)
+if [ ${#disabled[@]} -gt 0 ]; then
+  [ "${CI:-}" = true ] || echo "test.sh: these tests are disabled, and checked nothing:"
+  for line in "${disabled[@]}"; do
+    IFS=$'\t' read -r name labels <<<"$line"
+    group=unit
+    [[ " $labels " != *" e2e "* ]] || group=end-to-end
+    if [ "${CI:-}" = true ]; then
+      failures+=("$group: $name — disabled under CI=true")
+    else
+      echo "  $name"
     fi
   done
 fi

@@ -103,7 +103,7 @@ paused_still() { alike_last "$1" 0,40,759,575; }
 key p
 key F2
 mouse_to 300 545
-key 2
+slow_key 2
 # The page's own controls cover much of it; its colour shows between them.
 terrain_page() {
   shot terrain-page &&
@@ -128,7 +128,7 @@ down ctrl
 wait_colour page-ctrl "$page_box" 224,112,0 20000 "Ctrl pressed on the terrain page, taken by it"
 mouse_to 40 300
 wait_colour page-left "$page_box" 128,128,128 20000 "the terrain page without the pointer, Ctrl held"
-key z
+slow_key z
 wait_colour page-z "$page_box" 0,192,192 20000 "Z, with Ctrl from the page, taken by the page"
 up ctrl
 wait_until "the scene drawn whole after Z" paused_still page-chord
@@ -138,7 +138,7 @@ echo "page-chord: the piece stays, its frame at $(frame_edges page-chord)"
 
 # Ctrl from the scene: Z is the scene's undo, and the piece goes back down.
 down ctrl
-key z
+slow_key z
 up ctrl
 back_down() { shot scene-chord && [ "$(frame_edges scene-chord)" != "$(frame_edges lifted)" ]; }
 wait_until "Ctrl+Z over the scene putting the piece back" back_down

@@ -95,10 +95,21 @@ wait_for_patch library-back 200x200+200+150 255 0 255
 # The game window shrunk to 320 x 200, then to 1 x 1, squeezes the windows
 # into its corner; grown back to 1024 x 576, the library is at its own place
 # and size again, its far corner where it was.
+# squeezed <width> <height>: a screenshot of that size that the game drew at
+# it, the library's frame in its top left corner (dark), its page (magenta)
+# beside where there is room.
+squeezed() {
+  local r g b shot="$out/squeezed-$1x$2.png"
+  step import -window "$(window_id)" "$shot" && [ "$(step identify -format '%wx%h' "$shot")" = "$1x$2" ] || return 1
+  read -r r g b <<<"$(patch_rgb "$shot" 1x1+0+0)"
+  [ "$r" -le 40 ] && [ "$g" -le 40 ] && [ "$b" -le 50 ] || return 1
+  [ "$1" -lt 100 ] || [ "$(pixels count "$shot" "0,0,$(($1 - 1)),$(($2 - 1))" 255,0,255)" -ge 20000 ]
+}
 for size in "320 200" "1 1"; do
   # shellcheck disable=SC2086
   step xdotool windowsize "$(window_id)" $size
-  sleep 1.5
+  # shellcheck disable=SC2086
+  wait_until "the game drawn at $size, the library squeezed into it" squeezed $size
 done
 step xdotool windowsize "$(window_id)" 1024 576
 wait_for_patch library-regrown 200x200+580+360 255 0 255

@@ -28,7 +28,7 @@ find_robot opening
 # 1; edit mode opens on the robot page), with the edit windows hidden so the
 # mouse is on the scene (the view stands still in edit mode).
 key F2
-key 1
+slow_key 1
 key F3
 point_at $((rx + width * 18 / 100)) $((ry - height / 20))
 down i

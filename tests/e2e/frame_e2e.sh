@@ -166,7 +166,7 @@ settled_view() { # shot: alike the picture before it but for a little of the ris
 }
 wait_until "the view come to rest, leaning towards the pointer" settled_view view-at-rest
 key F2
-key 1
+slow_key 1
 # The scene page drawn (the background of its first block, right of the Console button).
 wait_for_patch windows-shown 150x14+845+152 43 47 53
 before=$(pixels count "$out/windows-shown.png" "$hint_box" 255,255,0)
@@ -185,8 +185,7 @@ echo "F3 hint: $hint yellow pixels with every window hidden"
 # wherever it had got to.
 sky_box=240,40,1023,200
 mouse 420 100
-sleep 0.5
-shot sky-empty
+wait_until "the sky at rest before the cloud is held in it" settled_view sky-empty
 down i
 for _ in $(seq 120); do
   shot toy-held

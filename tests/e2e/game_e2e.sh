@@ -144,7 +144,7 @@ toy_box() { # the toys' place in a picture, with a margin
 # compare with waits until the page has drawn (the background of its first
 # block, right of the Console button).
 key F2
-key 1
+slow_key 1
 wait_for_patch scene-page 150x14+845+152 43 47 53
 shot flight-base
 key m

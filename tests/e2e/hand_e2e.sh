@@ -83,13 +83,13 @@ key p
 key F2
 hidden=start
 for mode in 1 2; do
-  key "$mode"
+  slow_key "$mode"
   wait_change "$hidden" "mode-$mode-page" 3000 "the page of mode $mode"
   wait_until "the page of mode $mode drawn whole" settled "mode-$mode-page"
   key F3
   wait_change "mode-$mode-page" "f3-hidden-$mode" 3000 "every window hidden by F3 in mode $mode"
   wait_until "every window gone in mode $mode" settled "f3-hidden-$mode"
-  key "$mode"
+  slow_key "$mode"
   wait_change "f3-hidden-$mode" "f3-page-$mode" 3000 "the page again at $mode, the mode being edited"
   key F3
   wait_until "f3-hidden-again-$mode: the page of mode $mode hidden by the next F3" \

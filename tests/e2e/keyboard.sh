@@ -35,15 +35,26 @@ up() { send_input "the key $1" keyup "$1"; }
 # started for the release may take longer than the game's key-repeat delay (a
 # fifth of a second) on a busy machine, and the game then repeats the key as
 # it must for a held one (a Tab on a page moves the focus on several fields).
-key() {
-  local chord parts i args
+key() { press_for 0.08 "" "$@"; }
+
+# slow_key <key or chord>...: each held as a slow hand holds a key it presses
+# once, past the game's key-repeat delay, so that the game repeats it as it
+# does for every held key: a press meant to act once must act once all the same.
+slow_hold=0.45
+slow_key() { press_for "$slow_hold" " held as a slow hand holds it" "$@"; }
+
+# press_for <seconds held> <how, as a send names it> <key or chord>...: key
+# and slow_key.
+press_for() {
+  local held=$1 how=$2 chord parts i args
+  shift 2
   for chord in "$@"; do
     IFS=+ read -ra parts <<<"$chord"
     args=()
     for ((i = 0; i < ${#parts[@]}; i++)); do args+=(keydown "${parts[i]}"); done
-    args+=(sleep 0.08)
+    args+=(sleep "$held")
     for ((i = ${#parts[@]} - 1; i >= 0; i--)); do args+=(keyup "${parts[i]}"); done
-    send_input "the key $chord" "${args[@]}"
+    send_input "the key $chord$how" "${args[@]}"
     sleep 0.08
   done
 }

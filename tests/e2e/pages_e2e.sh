@@ -182,7 +182,7 @@ mouse_to 40 560
 poll editor "the editor's page" differs start "$page_box" 3000
 
 # Edit mode opens on the robot page; key 1 shows the scene page.
-key 1
+slow_key 1
 # "The scene itself" unticked on the scene page: the scene, the HUD and every
 # page go with it, the page that holds the box too, leaving the sky's colour;
 # a click where the box stood (the mouse not moved) brings them all back.
@@ -228,13 +228,13 @@ echo "terrain-scaled: frame $(frame_width picker-picked "$frame_row") -> $(frame
 # piece behind it keeps its frame. The next F3 hides the page (it does not
 # bring back windows), and the one after shows it again.
 mouse_to 40 560
-key 1
+slow_key 1
 poll scene-page-again "the scene page" differs terrain-scaled "$page_box" 3000
 key F3
 poll f3-hidden "every window hidden by F3" differs scene-page-again "$page_box" 3000
 # The page may have been caught fading out: what the next F3 must give back is the page gone.
 poll f3-hidden "the page gone whole" settled_area "$page_box"
-key 2
+slow_key 2
 poll f3-terrain-page "the terrain page after F3" differs f3-hidden "$page_box" 3000
 mouse_to 890 300
 key Delete
@@ -364,7 +364,7 @@ for _ in 1 2 3; do
   mouse_to 440 130
   mouse_to 450 120
   sleep 0.5
-  key ctrl+z
+  slow_key ctrl+z
   # The page is drawn whole again once the mouse is back on it: windows without the mouse let the
   # scene show through.
   mouse_to 890 230
@@ -467,14 +467,17 @@ fired_then_stopped() {
   poll "$1-after" "the gun stopped after $2" came_back "$before" "$3"
   echo "$1: the brackets' left edge at $before, held $held, then $(bracket_left "$1-after") after $2"
 }
+# The window's size, which find_robot_still measures the brackets against.
+width=1024
+height=576
 # fire_held <name> <pointer x> <pointer y> <fires|holds>: the left button held
-# there, with the brackets' left edge before and while held; where the gun
-# fires, held until shots fly; where it must not, held for two seconds of play.
+# there, with the brackets' left edge before (no shots in flight, the view come
+# to rest leaning towards the pointer) and while held; where the gun fires,
+# held until shots fly; where it must not, held for two seconds of play.
 fire_held() {
   local before
   point_at "$2" "$3"
-  sleep 2
-  shot "$1-before"
+  find_robot_still "$1-before"
   before=$(bracket_left "$1-before")
   press_button 1
   if [ "$4" = fires ]; then
@@ -488,7 +491,6 @@ fire_held() {
 }
 fire_held fire-beside-help 100 60 fires
 key F9
-sleep 1
 fire_held fire-on-help 270 60 holds
 [ "$(bracket_left fire-on-help-held)" -ge $(($(bracket_left fire-on-help-before) - 20)) ] ||
   fail "fire-on-help: a click on the help page fired the gun"
@@ -498,10 +500,8 @@ fire_held fire-on-help 270 60 holds
 # system's event queue, which drops the release but keeps the button's state.
 # Once the game runs again the gun stops all the same.
 key F9
-sleep 1
 point_at 100 60
-sleep 2
-shot lost-release-before
+find_robot_still lost-release-before
 press_button 1
 poll lost-release-held "shots flying while the button is held" reached_out "$(bracket_left lost-release-before)"
 kill -STOP "$game"
@@ -561,8 +561,8 @@ poll f11-back "the page back in the game window" differs help-gone "$page_box" 3
 # view, which stops following once the help has the pointer, stays put.)
 mouse_to 40 560
 key F2
-sleep 1
-shot focus-play
+poll focus-play "the editor's page gone in play" differs f11-back "$page_box" 3000
+poll focus-play "the view at rest in play" settled_area "$page_box"
 key F1
 poll focus-help "the help" differs focus-play "$help_box" 30000
 key F9
@@ -589,8 +589,7 @@ point_at 890 300
 sleep 0.5
 key F11
 wait_desk shown "F11: no desktop window for the page"
-sleep 1
-shot focus-desk
+poll focus-desk "the help's place at rest" settled_area "$help_box"
 key F1
 poll focus-desk-help "the help opened by F1 in the desktop window" differs focus-desk "$help_box" 30000
 key F1
@@ -615,7 +614,7 @@ echo "focus-desk: F12 in the desktop window acted"
 # desktop views report their own places.)
 desktop_page() { step xdotool search --onlyvisible --name '^(EDITOR \(F2\)|TERRAIN)$' 2>/dev/null; }
 mouse_to 40 560
-key 2
+slow_key 2
 poll desktop-terrain-page "the terrain page alone" differs f11-back "$page_box" 3000
 point_at 890 300
 sleep 0.5

@@ -65,7 +65,7 @@ in_robot_editor() { # keys
   mouse_to 440 130
   mouse_to 450 120
   sleep 0.5
-  key "$1"
+  slow_key "$1"
   mouse_to 40 560
 }
 
@@ -80,7 +80,7 @@ for _ in $(seq 120); do
 done
 key F2
 element_at "$robot_page" "#rb_save" >/dev/null || exit 1
-key 6
+slow_key 6
 [ "$(value_shown "$particles" "#pl_list" 0)" = 0 ] || fail "the particle page does not mark the link gunfire"
 x0=$(value_shown "$particles" "#pl_x" "*")
 y0=$(page_says value "$particles" "#pl_y")
@@ -88,9 +88,10 @@ shot before
 echo "the page shows gunfire's place $x0 $y0"
 
 drag_link 120 420 260 480
-x1=$(value_shown "$particles" "#pl_x" "*" "$x0")
-sleep 1
-read -r x1 y1 <<<"$(shown_place)"
+# X and Y as the page shows them once they have stopped moving: the page
+# reports five times a second, and the drag's last moves may come after its first.
+value_shown "$particles" "#pl_x" "*" "$x0" >/dev/null || exit 1
+read -r x1 y1 <<<"$(settled "" shown_place)"
 shot dragged
 echo "dragged: the page shows $x1 $y1"
 same_place "$x0" "$y0" "$x1" "$y1" && fail "the drag did not move the link's place"
@@ -106,7 +107,7 @@ echo "Ctrl+Shift+Z: again $x1 $y1"
 
 # Saved from the robot page, the file holds the place the page showed.
 before=$(filed_place)
-key 3
+slow_key 3
 click_element "$robot_page" "#rb_save"
 for _ in $(seq 40); do [ "$(filed_place)" != "$before" ] && break; sleep 0.25; done
 read -r fx fy <<<"$(filed_place)"
@@ -115,18 +116,18 @@ echo "saved: the file holds $fx $fy"
 
 # Dragged again and not saved, the robot loaded again from its file shows the saved place.
 mouse_to 40 560
-key 6
+slow_key 6
 value_shown "$particles" "#pl_x" "$x1" >/dev/null || exit 1
 shot before-second
 drag_link 260 480 120 420
 shot after-second
 value_shown "$particles" "#pl_x" "*" "$x1" >/dev/null || exit 1
-key 3
+slow_key 3
 click_element "$robot_page" "#rb_cur_load"
 click_element "$robot_page" "#kiv_confirm_yes"
 sleep 1
 mouse_to 40 560
-key 6
+slow_key 6
 value_shown "$particles" "#pl_x" "$x1" >/dev/null || exit 1
 [ "$(page_says value "$particles" "#pl_y")" = "$y1" ] || fail "loaded again, the link's y is $(page_says value "$particles" "#pl_y")"
 [ "$(page_says value "$particles" "#pl_list")" = 0 ] || fail "loaded again, the page does not mark the link gunfire"

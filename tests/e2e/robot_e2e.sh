@@ -114,7 +114,7 @@ echo "robot walked, still in view at $rx,$ry; $(field "$result" 1) ground pixels
 key F9
 find_robot_still restarted
 key F2
-key 0
+slow_key 0
 move_pointer $((rx + width * 15 / 100)) $((ry - 20)) "$(window_id)"
 sleep 0.5
 key Insert

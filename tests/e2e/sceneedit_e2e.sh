@@ -84,7 +84,7 @@ key F2
 # page shows, a click picks the topmost piece.
 wait_until "edit mode's page" shows edit-before edit-mode 766,30,1016,570 3000
 mouse_to 300 545
-key 2
+slow_key 2
 wait_until "the terrain page" shows edit-mode edit-terrain-page 766,30,1016,570 3000
 click 1
 # The drag comes once the click's pick shows: a hand does not press again within the frame it clicked in.
@@ -266,15 +266,15 @@ for _ in $(seq 50); do
   step xdpyinfo >/dev/null 2>&1 && break
   sleep 0.1
 done
-step xdotool mousemove 1200 760
+move_pointer 1200 760
 start_game "$work/rec/Bin" "$errors"
 aim_spot
 wait_for_patch record-start 200x200+800+100 107 161 219
 key p
 key F2
 mouse_to 600 330
-key 2
-step xdotool click 1
+slow_key 2
+click 1
 shot record-picked
 # The copy shows as the outline of the piece picked, now beside it. A key let go in the frame that
 # ends a click is not the editor's: the copy is asked for again when none shows.

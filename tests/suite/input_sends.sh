@@ -5,7 +5,9 @@
 # sends nothing after it, whether it has a fail of its own (as the scripts
 # that play the game do) or not, and whether it runs under set -e or not; the
 # key sent before it went down and up from one run of the tool. A chord's keys
-# go down in order and come up the other way round, from one run.
+# go down in order and come up the other way round, from one run; held as a
+# slow hand holds them, they stay down past the game's key-repeat delay (a
+# fifth of a second) and within what a hand takes, 0.3 to 0.6 s.
 # usage: input_sends.sh <tests/e2e/keyboard.sh>
 set -uo pipefail
 keyboard=$1
@@ -15,10 +17,12 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin"
 # Its commands run in order, as the real one's do, up to the first that cannot
 # be sent ($FAKE_REFUSE as what it sends); each run's sends are one line, each
-# send its command and what it sends (the pauses between them left out).
+# send its command and what it sends (the pauses between them left out), and
+# the same with the pauses in $FAKE_SENT.paused.
 cat >"$work/bin/xdotool" <<'FAKE'
 #!/usr/bin/env bash
 sent=()
+paused=()
 while [ $# -gt 0 ]; do
   command=$1
   shift
@@ -33,8 +37,10 @@ while [ $# -gt 0 ]; do
     exit 1
   fi
   [ "$command" = sleep ] || sent+=("$command $what")
+  paused+=("$command $what")
 done
 echo "${sent[*]}" >>"$FAKE_SENT"
+echo "${paused[*]}" >>"$FAKE_SENT.paused"
 FAKE
 chmod +x "$work/bin/xdotool"
 
@@ -73,6 +79,9 @@ cases=(
   "press-button|-eu|no|3|press_button 3|button 3 pressed"
   "release-button|-u|yes|3|release_button 3|button 3 let go"
   "pointer|-u|yes|7|move_pointer 7 9|the pointer to 7,9"
+  "pointer-in-window|-u|no|7|move_pointer 7 9 4194305|the pointer to 7,9"
+  "slow-key|-u|yes|F7|slow_key F7|the key F7 held as a slow hand holds it"
+  "slow-chord|-eu|no|F7|slow_key ctrl+F7|the key ctrl+F7 held as a slow hand holds it"
 )
 for row in "${cases[@]}"; do
   IFS='|' read -r case options own_fail refuse call named <<<"$row"
@@ -99,5 +108,19 @@ run_script "$work/chord" -u yes none "key ctrl+shift+s"
 sent=$(cat "$work/chord/sent")
 [ "$sent" = "keydown ctrl keydown shift keydown s keyup s keyup shift keyup ctrl" ] ||
   fail "the chord was sent as \"$sent\""
+
+# Held as a slow hand holds them, a key and a chord each go down, stay down
+# 0.3 to 0.6 s, and come up, from one run of the tool each.
+case=slow
+run_script "$work/slow" -u yes none "slow_key z ctrl+shift+z" || fail "the keys could not be sent"
+held_for() { # the keys down, the seconds held, the keys up
+  local down=() up=() p
+  for p in "${@:2}"; do down+=("keydown $p"); done
+  for ((p = $#; p >= 2; p--)); do up+=("keyup ${!p}"); done
+  grep -qxE "${down[*]} sleep 0?\.([3-5][0-9]*|60*) ${up[*]}" "$work/slow/sent.paused" ||
+    fail "$1 was not held 0.3 to 0.6 s by one run: $(tr '\n' '/' <"$work/slow/sent.paused")"
+}
+held_for z z
+held_for ctrl+shift+z ctrl shift z
 [ "$failed" -eq 0 ] || exit 1
-echo "PASS: a send that fails stops the script, naming it; a chord's keys come up the other way round"
+echo "PASS: a send that fails stops the script, naming it; a chord's keys come up the other way round; a slow hand's keys stay down past the key-repeat delay"
