@@ -22,6 +22,10 @@ inline constexpr VectorF kPondCentre(-1000.0f, 1374.0f);
 inline constexpr VectorF kWorldEndMound(7300.0f, 1454.0f);
 // Below both tops of the mound and above the bowl's floor: the pool's level.
 inline constexpr VectorF kPoolSeed(-1000.0f, 1278.0f);
+// How far the pool's level lies below the lowest point of the mound's rim,
+// where the water would first run over: a pond in a basin a designer reshaped
+// keeps this much bank above its water.
+inline constexpr float kPoolFreeboard = 48.0f;
 // The robot the scene starts with, and where: on a level stretch of ground
 // right of the mound, its feet just above the grass, with open ground ahead.
 inline constexpr const char* kRobotFile = "spider1.robot";

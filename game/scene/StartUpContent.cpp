@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
 #include "base/FileUtils.h"
 #include "base/Notices.h"
 #include "base/Platform.h"
@@ -58,6 +62,89 @@ void MakeTough(Toy& toy)
     toy.SetMinimalImpulseToBreakHull(kToughToyImpulseToBreak);
     toy.SetMinimalImpulseToBreakCore(kToughToyImpulseToBreak);
 }
+
+// Where the start looks for the pond's basin when a saved terrain edit left none at the pond's
+// usual point: columns this far apart on either side of it, each probed from this far above the
+// point to as far below it, a level every few units.
+constexpr float kBasinColumnStep = 80.0f;
+constexpr int32_t kBasinColumnsEachSide = 4;
+constexpr int32_t kBasinProbesEachWay = 60;
+constexpr float kBasinProbeStep = 4.0f;
+// A pond lies within this far of the pond's point, the width of its mound and the columns'
+// reach. Below the tops of the mounds at the world's ends the whole ground between them holds
+// water: a lake the width of the world is no pond.
+constexpr float kPondReach = 900.0f;
+
+bool HoldsPond(const Water& pool)
+{
+    if (pool.IsEmpty()) return false;
+    for (const VectorF& p : pool.mOutline)
+        if (std::fabs(p.mX - ShippedScene::kPoolSeed.mX) > kPondReach) return false;
+    return true;
+}
+
+// Where a pond holds in the basin near the pond's point: every column probed at every level,
+// the basin's rim the highest level that holds in any column and its floor the lowest. The pond
+// is filled to leave the shipped pond's bank above the water, or half way up a basin too shallow
+// for that bank, from the nearest column where that level holds.
+std::optional<VectorF> FindPondSeed(Scene& scene)
+{
+    constexpr int32_t kColumns = 2 * kBasinColumnsEachSide + 1, kLevels = 2 * kBasinProbesEachWay + 1;
+    // Nearest columns first: the one through the point, then alternately left and right.
+    const auto columnX = [](int32_t c) {
+        const int32_t k = (c + 1) / 2 * (c % 2 == 1 ? -1 : 1);
+        return ShippedScene::kPoolSeed.mX + kBasinColumnStep * float(k);
+    };
+    // The world's y grows downward: level 0 is the highest probed.
+    const auto levelY = [](int32_t i) {
+        return ShippedScene::kPoolSeed.mY + kBasinProbeStep * float(i - kBasinProbesEachWay);
+    };
+    std::vector<bool> holds(kColumns * kLevels, false);
+    int32_t rim = kLevels, floor = -1;
+    Water probe;
+    for (int32_t c = 0; c < kColumns; ++c)
+        for (int32_t i = 0; i < kLevels; ++i) {
+            if (!probe.Rebuild(&scene, VectorF(columnX(c), levelY(i))) || !HoldsPond(probe)) continue;
+            holds[c * kLevels + i] = true;
+            rim = std::min(rim, i);
+            floor = std::max(floor, i);
+        }
+    if (floor < 0) return std::nullopt;
+    const int32_t bank = int32_t(ShippedScene::kPoolFreeboard / kBasinProbeStep);
+    const int32_t level = std::min(rim + bank, (rim + floor) / 2);
+    // The level nearest the chosen one that holds, in the nearest column.
+    for (int32_t off = 0; off < kLevels; ++off)
+        for (const int32_t i : {level + off, level - off})
+            for (int32_t c = 0; c < kColumns; ++c)
+                if (i >= 0 && i < kLevels && holds[c * kLevels + i]) return VectorF(columnX(c), levelY(i));
+    return std::nullopt;
+}
+
+// The scene file keeps no water: the pond is filled at the start, in the basin the designer left.
+void FillPond(Scene& scene)
+{
+    Water* pond = scene.AddWater(ShippedScene::kPoolSeed);
+    if (!pond) {
+        ReportNotice("The pond was left out: out of memory");
+        return;
+    }
+    // The shipped scene's pond as it always was, for every start whose basin is as shipped.
+    if (HoldsPond(*pond)) return;
+    const std::string usualFailure =
+        pond->IsEmpty() ? pond->GetFailure() : "the water would spread beyond the pond's mound";
+    if (const std::optional<VectorF> seed = FindPondSeed(scene)) {
+        pond->Rebuild(&scene, *seed);
+        return;
+    }
+    scene.mWaters.DeleteAt(scene.mWaters.IndexOf(pond));
+    const VectorF seed = ShippedScene::kPoolSeed;
+    ReportNotice("The pond was left dry: traced from its point " + FloatToText(0, seed.mX, false) + ", " +
+                 FloatToText(0, seed.mY, false) + ", " + usualFailure + "; and no basin within " +
+                 FloatToText(0, kBasinColumnStep * float(kBasinColumnsEachSide), false) + " units to either side and " +
+                 FloatToText(0, kBasinProbeStep * float(kBasinProbesEachWay), false) +
+                 " up or down holds water. Water mode's Ctrl+Shift pours a pool where the mouse points, until the "
+                 "next start");
+}
 } // namespace
 
 void KIVGame::LoadStartUpContent()
@@ -84,8 +171,7 @@ void KIVGame::LoadStartUpContent()
     LoadScene(mDataRoot + "Scenes\\Scene01.kis");
     // The terrain's pictures fix its start frames, which the reset goes back to.
     RebuildDerivedState();
-    // The scene file keeps no water: the pond is filled here.
-    AddWater(ShippedScene::kPoolSeed);
+    FillPond(*this);
     // The first run is recorded as every later one: from a level reset.
     ResetLevel(false);
     // The level the game ends with is compared with this one.
