@@ -51,6 +51,15 @@ constexpr float kLift = 34.0f;
 const VectorF kPhases[4] = {VectorF(-kStride, -kLift), VectorF(kStride, -kLift), VectorF(kStride, 0.0f),
                             VectorF(-kStride, 0.0f)};
 const char* const kPhaseNames[4] = {"walk", "walk2", "walk3", "walk4"};
+// Walking left, the legs bend their knees the other way: on knees bent forward the feet push off
+// badly backwards, slip, and the robot mostly steps in place. These poses mirror the walk's, the
+// same feet reached with the knees bent backwards.
+const char* const kBackPhaseNames[4] = {"back", "back2", "back3", "back4"};
+LegAngles ReachFootKneeBack(VectorF foot)
+{
+    const LegAngles mirrored = ReachFoot(VectorF(-foot.mX, foot.mY));
+    return {-mirrored.hip, -mirrored.knee};
+}
 
 void AddPart(RobotDef& def, const char* name, const char* texture, VectorF at, bool master)
 {
@@ -101,7 +110,8 @@ end
 )";
 
 // Lua run after every physics step: while Right (or Left) is held the two
-// leg groups go through the four phases half a step apart, the gun aims, and
+// leg groups go through the four phases half a step apart (Left backwards
+// through the mirrored ones), the gun aims, and
 // while Shoot is held the gun fires a shot at once and then ten a second.
 const char* const kUpdateScript = R"(
 if mobj.phase == nil then mobj.phase = 0; mobj.timer = 0 end
@@ -113,6 +123,7 @@ if dir ~= 0 then
     mobj.timer = 40
     mobj.phase = (mobj.phase + dir) % 4
     local names = {"walk", "walk2", "walk3", "walk4"}
+    if dir < 0 then names = {"back", "back2", "back3", "back4"} end
     robot:FadeAngularSpringAnglesByPose("legA", names[mobj.phase + 1], 0.16)
     robot:FadeAngularSpringAnglesByPose("legB", names[(mobj.phase + 2) % 4 + 1], 0.16)
   end
@@ -159,12 +170,16 @@ void FillSpider1(RobotDef& def)
             const LegAngles phase = ReachFoot(stance + kPhases[p]);
             AddPose(*hip, kPhaseNames[p], phase.hip);
             AddPose(*knee, kPhaseNames[p], phase.knee);
+            const LegAngles back = ReachFootKneeBack(stance + kPhases[p]);
+            AddPose(*hip, kBackPhaseNames[p], back.hip);
+            AddPose(*knee, kBackPhaseNames[p], back.knee);
         }
     }
     // The gun turns about its right end; at a half turn its barrel points forward.
     AddPart(def, "gun", kGun, VectorF(0.0f, -30.0f), false);
     JointDef* gun = AddJoint(def, "gun", "body", VectorF(10.0f, -20.0f), "gun", VectorF(22.0f, 0.0f), 3.1415927f);
     for (const char* pose : kPhaseNames) AddPose(*gun, pose, 3.1415927f);
+    for (const char* pose : kBackPhaseNames) AddPose(*gun, pose, 3.1415927f);
     ParticlesDef* fire = def.ParticleLinks().AppendNew();
     fire->mName = FastName("gunfire");
     fire->mLinkObject = FastName("gun");

@@ -237,6 +237,42 @@ TEST_F(ShippedRobotTest, ItWalksRightWhileRightIsHeld)
     EXPECT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
 }
 
+// D and A held on the keyboard carry the robot about as far each way in the same number of steps,
+// on the level ground right of the pond, upright, with the gun pointing either way.
+TEST_F(ShippedRobotTest, ItWalksLeftAboutAsFarAsRightInTheSameSteps)
+{
+    constexpr int32_t kWalkSteps = 4200;  // twenty seconds
+    for (const float pointer : {0.1f, 0.9f}) {
+        SCOPED_TRACE(testing::Message() << "the pointer at " << pointer << " of the window's width");
+        mGame->ResetLevel(false);
+        PlayerHands hands(*mGame);
+        hands.PointAt(int32_t(pointer * float(mGame->mWindowWidth)), mGame->mWindowHeight / 4);
+        hands.RunSteps(600);  // it settles on its feet
+        const auto walk = [&](SDLKey key) {
+            const VectorF from = Spider()->GetToy(0)->GetPosition();
+            const int32_t start = mGame->mFrameIndex;
+            hands.KeyDown(key);
+            hands.RunSteps(kWalkSteps);
+            hands.KeyUp(key);
+            const int32_t steps = mGame->mFrameIndex - start;
+            hands.Frame();
+            const VectorF to = Spider()->GetToy(0)->GetPosition();
+            EXPECT_LT(std::fabs(WrapAngle(Spider()->GetToy(0)->GetOrientation(), -kPi, kTwoPi)), 0.6f)
+                << "upright: it walked on its legs, not rolled";
+            EXPECT_LT(std::fabs(to.mY - from.mY), 150.0f) << "on the ground, not fallen through it";
+            // Per step: a frame runs whole steps, a few more than asked in all.
+            return (to.mX - from.mX) * float(kWalkSteps) / float(steps);
+        };
+        const float right = walk(SDLK_d);
+        hands.RunSteps(300);
+        const float left = -walk(SDLK_a);
+        std::printf("spider: in %d steps, %.1f right and %.1f left\n", kWalkSteps, right, left);
+        EXPECT_GT(right, 1500.0f);
+        EXPECT_GT(left, 0.6f * right);
+    }
+    EXPECT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
+}
+
 TEST_F(ShippedRobotTest, WalkingOnToTheEndOfTheWorldItStopsAtTheMoundThere)
 {
     // The mounds at the ends leave the pond its water.
