@@ -111,7 +111,7 @@ click_element kiv_edit_terrain.html "#sto_slip"
 key ctrl+a
 type_into kiv_edit_terrain.html "#sto_slip" 0.5
 mouse_to 300 300
-value_shown kiv_edit_terrain.html "#sto_slip" 0.5 >/dev/null
+value_shown kiv_edit_terrain.html "#sto_slip" 0.5000 >/dev/null
 # The drags shaped the level: a level reset keeps both pieces where they were
 # left, and Ctrl+S saves them there. The save comes after the reset: once the
 # scene is written, the picture shows the reset.
