@@ -2,7 +2,8 @@
 # The scene editor under a private X server, on a copy of the runnable tree:
 # in edit mode's terrain page a click picks a piece of the ground, a Shift drag
 # lifts it, Ctrl+Insert makes a copy that a second drag carries aside, T marks
-# the grid's cells that hold terrain, a slippery value typed for the copy on
+# the grid's cells that hold terrain (the terrain page, which said no piece
+# was picked before the click, shows the piece), a slippery value typed for the copy on
 # the terrain page is handed over unconfirmed as the pointer goes back to the
 # scene, F9 starts the level again with both
 # pieces where the drags left them, and Ctrl+S then saves them there; the game
@@ -63,7 +64,7 @@ shift_drag() {
 }
 
 cp -r "$tree" "$work/tree" || fail "cannot copy $tree"
-report_pages "$work/tree" '["#sto_slip"]'
+report_pages "$work/tree" '["#sto_slip", "#block_sto .kiv-block-note"]'
 scene="$work/tree/Scenes/Scene01.kis"
 count_before=$(terrain_count "$scene")
 
@@ -86,9 +87,15 @@ wait_until "edit mode's page" shows edit-before edit-mode 766,30,1016,570 3000
 mouse_to 300 545
 slow_key 2
 wait_until "the terrain page" shows edit-mode edit-terrain-page 766,30,1016,570 3000
+# Before the click no piece is picked, and the page says so; the click's piece takes the note away.
+note() { page_says where kiv_edit_terrain.html "#block_sto .kiv-block-note"; }
+no_piece_told() { [ "$(note)" != none ]; }
+piece_shown() { [ "$(note)" = none ]; }
+wait_until "the terrain page saying no piece is picked" no_piece_told
 click 1
 # The drag comes once the click's pick shows: a hand does not press again within the frame it clicked in.
 wait_until "the piece picked by the click" picked edit-picked 545 "-1 -1"
+wait_until "the terrain page showing the piece picked" piece_shown
 shift_drag 300 545 0 -120
 # The first edit of the terrain ends the recording the level's start began, and the game says so.
 wait_until "the piece lifted" said "$out/sceneedit-stderr.txt" "edits of the terrain are not recorded"
@@ -140,7 +147,7 @@ click_element kiv_edit_terrain.html "#sto_slip"
 key ctrl+a
 type_into kiv_edit_terrain.html "#sto_slip" 0.5
 mouse_to 300 300
-value_shown kiv_edit_terrain.html "#sto_slip" 0.5 >/dev/null
+value_shown kiv_edit_terrain.html "#sto_slip" 0.5000 >/dev/null
 # The drags shaped the level: a level reset keeps both pieces where they were
 # left, and Ctrl+S saves them there. The save comes after the reset: once the
 # scene is written, the picture shows the reset.

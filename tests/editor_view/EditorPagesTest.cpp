@@ -751,16 +751,18 @@ TEST_F(EditorPagesTest, AValueTypedAndNotConfirmedIsHandedOverWhenThePageLosesTh
         const char* page;
         const char* id;
         const char* typed;
-        const char* sent;  // in the snippet handed over; empty: nothing
-        const char* away;  // how the page loses the keys
+        const char* setter;  // what the field's change calls
+        const char* sent;    // with what, in the snippet handed over; empty: nothing
+        const char* away;    // how the page loses the keys
     } cases[] = {
-        {"kiv_edit_terrain", "sto_slip", "0.5", "scene:STO_SetSlippery(0.5)", "blur_window_event();"},
-        {"kiv_edit_terrain", "sto_slip", "0.25", "scene:STO_SetSlippery(0.25)", "kiv_hand_over_typed();"},
-        {"kiv_edit_terrain", "sto_slip", "1,5", "", "blur_window_event();"},
-        {"kiv_edit_scenario", "sc_x", "120", "o:SetSelectedRobotPosX(120)", "blur_window_event();hide_window_event();"},
-        {"kiv_edit_object", "toy_name", "toy9", "o:SetName('toy9')", "blur_window_event();"},
-        {"kiv_edit_robot", "rb_notes", "walks", "o:SetNotes('walks')", "kiv_hand_over_typed();"},
-        {"kiv_edit_robot", "rb_build", "x=1", "o:SetScriptOnBuild('x%3D1')", "blur_window_event();"},
+        {"kiv_edit_terrain", "sto_slip", "0.5", "STO_SetSlippery(", "0.5)", "blur_window_event();"},
+        {"kiv_edit_terrain", "sto_slip", "0.25", "STO_SetSlippery(", "0.25)", "kiv_hand_over_typed();"},
+        {"kiv_edit_terrain", "sto_slip", "1,5", "STO_SetSlippery(", "", "blur_window_event();"},
+        {"kiv_edit_scenario", "sc_x", "120", "o:SetSelectedRobotPosX(", "120)",
+         "blur_window_event();hide_window_event();"},
+        {"kiv_edit_object", "toy_name", "toy9", "o:SetName(", "'toy9')", "blur_window_event();"},
+        {"kiv_edit_robot", "rb_notes", "walks", "o:SetNotes(", "'walks')", "kiv_hand_over_typed();"},
+        {"kiv_edit_robot", "rb_build", "x=1", "o:SetScriptOnBuild(", "'x%3D1')", "blur_window_event();"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.page) + " " + c.id + " " + c.away);
@@ -774,19 +776,17 @@ TEST_F(EditorPagesTest, AValueTypedAndNotConfirmedIsHandedOverWhenThePageLosesTh
                      c.typed + "');");
         ASSERT_EQ(Js(view, "document.activeElement.id"), c.id);
         ASSERT_EQ(Js(view, field + ".value"), std::string(c.typed) == "1,5" ? "" : c.typed);
-        EXPECT_EQ(Probe(view), "undefined") << "nothing sent while it is typed";
+        // The page's own refresh may ask for the game's values meanwhile: only its setter counts.
+        EXPECT_EQ(Probe(view).find(c.setter), std::string::npos) << "nothing sent while it is typed";
 
         Js(view, c.away);
         const std::string sent = Probe(view);
-        if (*c.sent) {
-            EXPECT_NE(sent.find(c.sent), std::string::npos) << sent;
-        } else {
-            EXPECT_EQ(sent, "undefined");
-        }
+        EXPECT_EQ(sent.find(std::string(c.setter) + c.sent) != std::string::npos, *c.sent != 0) << sent;
+        EXPECT_EQ(sent.find(c.setter) != std::string::npos, *c.sent != 0) << sent;
         EXPECT_NE(Js(view, "document.activeElement.id"), c.id) << "the field let go of the keys";
         Js(view, "show_window_event();focus_window_event();");
         if (*c.sent) {
-            EXPECT_EQ(Probe(view).find(c.sent), std::string::npos) << "sent once";
+            EXPECT_EQ(Probe(view).find(c.setter), std::string::npos) << "sent once";
         } else {
             Js(view, "update_number('" + std::string(c.id) + "','0.1000');");
             EXPECT_EQ(Js(view, field + ".value"), "0.1000") << "the game's value shown again";
