@@ -32,7 +32,15 @@ cat >"$work/tree/Editor/kiv_texture_lib.html" <<'HTML'
 <!DOCTYPE html><html><head><style>
 html, body { margin: 0; height: 100%; background: #00c000; }
 </style></head>
-<body onclick="document.body.style.background = '#ff00ff'"></body></html>
+<body onclick="document.body.style.background = '#ff00ff'">
+<p id="words" style="position: absolute; left: 0; top: 150px; width: 95px; margin: 0; font: 20px sans-serif">
+words to drag words to drag</p>
+<script>
+// Words selected show in yellow, for the drag out of the page's desktop window.
+document.addEventListener('selectionchange', function () {
+  document.getElementById('words').style.background = String(getSelection()) ? '#ffff00' : '';
+});
+</script></body></html>
 HTML
 # The help is the test's own plain page too, so that what the shipped help says
 # never decides where its colour shows.
@@ -138,6 +146,32 @@ wait_for_patch library-clicked-after-crash 200x200+200+150 255 0 255
 grep -q "the web engine's process crashed; loading again: .*kiv_texture_lib.html" "$out/editwin-stderr.txt" ||
   fail "the player was not told which pages were lost"
 kill -0 "$game" 2>/dev/null || fail "the game ended with its web process"
+
+# F11 moves the library into its desktop window again, which is put aside,
+# beyond the game window's right edge. There the words at its left are
+# selected, pressed again and dragged out onto the game window by a quick
+# hand, and let go: the drag ends at the release, and F1 over the game window
+# shows the help. (The engine began the desktop's drag after the release, and
+# it went on holding the pointer until the next click.)
+library_window() { step xdotool search --onlyvisible --name '^TEXTURE LIBRARY \(F4\)$' 2>/dev/null | head -1; }
+desktop_library() { [ -n "$(library_window)" ]; }
+key F11
+wait_until "the library's desktop window" desktop_library
+lib=$(library_window)
+step xdotool windowmove "$lib" 1030 100 || fail "the library's desktop window could not be moved aside"
+words_selected() {
+  step import -window "$lib" "$out/library-words.png" &&
+    [ "$(patch_rgb "$out/library-words.png" 15x10+72+228 | awk '{ print ($1 > 200 && $2 > 200 && $3 < 100) }')" = 1 ]
+}
+send_input "the words selected" mousemove --window "$lib" 4 162 sleep 0.2 mousedown 1 sleep 0.2 \
+  mousemove --window "$lib" 40 165 sleep 0.1 mousemove --window "$lib" 90 168 sleep 0.2 mouseup 1
+wait_until "the words selected in the library's desktop window" words_selected
+send_input "the words dragged onto the game window" mousemove --window "$lib" 30 162 sleep 0.3 mousedown 1 \
+  mousemove --window "$lib" 40 170 mousemove --window "$lib" 20 220 mousemove --window "$(window_id)" 900 400 \
+  mousemove --window "$(window_id)" 700 300 mouseup 1
+sleep 0.3
+key F1
+wait_for_patch help-after-drag 300x80+350+450 32 96 160
 
 grep -q "did not load" "$out/editwin-stderr.txt" && fail "a page did not load: $(grep -m3 'did not load' "$out/editwin-stderr.txt")"
 kill "$game" 2>/dev/null
