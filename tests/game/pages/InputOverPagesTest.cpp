@@ -776,7 +776,7 @@ protected:
         mGame->mPaused = false;
         mHands->PointAt(kScene.mX, kScene.mY);
     }
-    // Where it was picked, as an earlier case found it.
+    // Back where it was picked, wherever an earlier case left it.
     void PutTheToyBack()
     {
         mToy->SetPlacement(WorldAt(kToy), mToy->GetOrientation(), false);
