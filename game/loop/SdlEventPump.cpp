@@ -99,8 +99,7 @@ uint32_t HeldNow::MouseButtons() const { return SDL_GetMouseState(nullptr, nullp
 
 bool HeldNow::ReadKeysWhileAway(KeyboardBits& keys) const
 {
-    const uint8_t both = SDL_APPMOUSEFOCUS | SDL_APPINPUTFOCUS;
-    return (SDL_GetAppState() & both) != both && ReadKeys(keys);
+    return (SDL_GetAppState() & SDL_APPMOUSEFOCUS) == 0 && ReadKeys(keys);
 }
 
 bool HeldNow::ReadKeys(KeyboardBits& keys) const { return ReadKeyboardKeys(keys.data()); }
@@ -131,7 +130,8 @@ void SdlEventPump::Pump(InputDevices& devices, PumpResult& result)
             // SDL let go of every key, though the hand holds on: Escape held
             // to quit began again, and once SDL learnt the keyboard back
             // with no press, never ended. SDL holds it again, so its release
-            // is heard when it comes; one made elsewhere the keyboard tells.
+            // is heard when it comes; one made elsewhere SDL learns when the
+            // focus is back.
             SDL_GetKeyState(nullptr)[ev.key.keysym.sym] = SDL_PRESSED;
         } else {
             mCodes.Note(ev);
@@ -153,8 +153,7 @@ void SdlEventPump::Pump(InputDevices& devices, PumpResult& result)
     const uint8_t* keyState = held.Keys(keyCount);
     // Without a window manager the keyboard follows the pointer: a key let go
     // over a page's desktop window goes there, and SDL hears of it only once
-    // the pointer is back, so then the keyboard itself is asked; so it is
-    // while another window has the keyboard's focus.
+    // the pointer is back, so then the keyboard itself is asked.
     KeyboardBits keyboard{};
     const bool away = held.ReadKeysWhileAway(keyboard);
     if (keyState && ForgetKeysReleasedElsewhere(devices, keyState, keyCount, mCodes, away ? &keyboard : nullptr)) {

@@ -47,8 +47,8 @@ public:
     virtual const uint8_t* Keys(int32_t& count) const;
     // Bit b - 1 for button b, as SDL_GetMouseState gives it.
     virtual uint32_t MouseButtons() const;
-    // The keyboard's own keys, asked only while the pointer or the keyboard's
-    // focus is on another window; false while the game has both.
+    // The keyboard's own keys, asked only while the pointer is over another
+    // window; false while the game has the pointer.
     virtual bool ReadKeysWhileAway(KeyboardBits& keys) const;
     // The keyboard's own keys, whichever window has them; false where they
     // cannot be asked.

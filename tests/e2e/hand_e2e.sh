@@ -8,7 +8,8 @@
 # the help too, no shot and one zoom throughout. In edit mode F3 hides the
 # scene page and 1, the digit of the mode being edited, brings it back; the
 # next F3 hides it; so do F3 and 2 in the terrain mode. Alt+Return, full
-# screen on and off, fires no shot. Every step waits for the game's own state
+# screen on and off, fires no shot. The left button held through a resize
+# fires in one run that goes up no more than once. Every step waits for the game's own state
 # (its pictures, its stderr, the recording read back).
 # usage: hand_e2e.sh <runnable tree> <output folder>
 set -u
@@ -115,6 +116,44 @@ read -r steps walked one_run kept fired zooms first last last_d <<<"$(saved_reco
 echo "alt-return: $steps steps, fire in $fired"
 [ "$steps" -gt 0 ] || fail "alt-return: nothing was recorded"
 [ "$fired" -eq 0 ] || fail "alt-return: Alt+Return fired the gun for $fired steps"
+
+# ---- The left button held through a resize: fire goes up no more than once ----
+# Pressed over the scene in play and held while the window is resized, then
+# let go after the game has drawn at the new size: the resize ends the press
+# (the gun stops there) and the hand's release is not heard a second time.
+# fills_resized <shot>: the picture drawn at 900 x 500, the sky at its right edge.
+fills_resized() {
+  local size r g b
+  shot "$1"
+  size=$(step identify -format '%wx%h' "$out/$1.png")
+  read -r r g b <<<"$(patch_rgb "$out/$1.png" 16x100+882+60)"
+  [ "$size" = "900x500" ] && [ "${r:-0}" -ge 95 ] && [ "${r:-0}" -le 120 ] && [ "${b:-0}" -ge 205 ]
+}
+# fire_ups: the frames of the saved recording in which fire went up, and the runs fire was held in.
+fire_ups() {
+  PYTHONPATH=$here /usr/bin/python3 - "$recording" <<'PY'
+import sys
+from recording_frames import frames
+read = frames(sys.argv[1])
+down = [i for i, f in enumerate(read) if f[33]]
+runs = sum(1 for j, i in enumerate(down) if j == 0 or down[j - 1] != i - 1)
+print(sum(1 for f in read if f[34]), runs)
+PY
+}
+point_at 120 300
+key F9
+press_button 1
+sleep 0.4
+step xdotool windowsize "$(window_id)" 900 500
+wait_until "the picture at 900 x 500 with the button held" fills_resized held-resized
+sleep 0.4
+release_button 1
+read -r steps walked one_run kept fired zooms first last last_d <<<"$(saved_recording)"
+read -r ups runs <<<"$(fire_ups)"
+echo "held-through-resize: $steps steps, fire in $fired in $runs run(s), going up in $ups"
+[ "$fired" -gt 0 ] || fail "held-through-resize: the press fired no shot"
+[ "$runs" -eq 1 ] || fail "held-through-resize: fire held in $runs runs"
+[ "$ups" -le 1 ] || fail "held-through-resize: fire went up $ups times for one press"
 
 kill -0 "$game" 2>/dev/null || fail "the game ended"
 stop_game

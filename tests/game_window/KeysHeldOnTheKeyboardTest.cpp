@@ -147,8 +147,9 @@ TEST_F(KeysOnTheKeyboardTest, EscapeHeldThroughAFocusLossQuits)
     EXPECT_TRUE(g.mQuit);
 }
 
-// The same focus lost while Escape is let go elsewhere: the game lets it go,
-// and holds no key the hand does not.
+// The same focus lost while a key is let go elsewhere: the game lets it go
+// once the focus is back, when SDL learns the keyboard, and holds no key the
+// hand does not.
 TEST_F(KeysOnTheKeyboardTest, AKeyLetGoWhileTheFocusIsAwayIsLetGo)
 {
     PumpedDevices hand;
@@ -163,8 +164,7 @@ TEST_F(KeysOnTheKeyboardTest, AKeyLetGoWhileTheFocusIsAwayIsLetGo)
     EXPECT_TRUE(devices.IsKeyDown(0, SDLK_d));
     Key(XK_d, false);
     frame();
-    EXPECT_FALSE(devices.IsKeyDown(0, SDLK_d)) << "let go while the focus was away";
     Focus(PointerRoot);
     frame();
-    EXPECT_FALSE(devices.IsKeyDown(0, SDLK_d));
+    EXPECT_FALSE(devices.IsKeyDown(0, SDLK_d)) << "let go while the focus was away, held on";
 }
