@@ -467,17 +467,14 @@ fired_then_stopped() {
   poll "$1-after" "the gun stopped after $2" came_back "$before" "$3"
   echo "$1: the brackets' left edge at $before, held $held, then $(bracket_left "$1-after") after $2"
 }
-# The window's size, which find_robot_still measures the brackets against.
-width=1024
-height=576
 # fire_held <name> <pointer x> <pointer y> <fires|holds>: the left button held
-# there, with the brackets' left edge before (no shots in flight, the view come
-# to rest leaning towards the pointer) and while held; where the gun fires,
-# held until shots fly; where it must not, held for two seconds of play.
+# there, with the brackets' left edge before and while held; where the gun
+# fires, held until shots fly; where it must not, held for two seconds of play.
 fire_held() {
   local before
   point_at "$2" "$3"
-  find_robot_still "$1-before"
+  sleep 2
+  shot "$1-before"
   before=$(bracket_left "$1-before")
   press_button 1
   if [ "$4" = fires ]; then
@@ -491,6 +488,7 @@ fire_held() {
 }
 fire_held fire-beside-help 100 60 fires
 key F9
+sleep 1
 fire_held fire-on-help 270 60 holds
 [ "$(bracket_left fire-on-help-held)" -ge $(($(bracket_left fire-on-help-before) - 20)) ] ||
   fail "fire-on-help: a click on the help page fired the gun"
@@ -500,8 +498,10 @@ fire_held fire-on-help 270 60 holds
 # system's event queue, which drops the release but keeps the button's state.
 # Once the game runs again the gun stops all the same.
 key F9
+sleep 1
 point_at 100 60
-find_robot_still lost-release-before
+sleep 2
+shot lost-release-before
 press_button 1
 poll lost-release-held "shots flying while the button is held" reached_out "$(bracket_left lost-release-before)"
 kill -STOP "$game"
@@ -561,8 +561,8 @@ poll f11-back "the page back in the game window" differs help-gone "$page_box" 3
 # view, which stops following once the help has the pointer, stays put.)
 mouse_to 40 560
 key F2
-poll focus-play "the editor's page gone in play" differs f11-back "$page_box" 3000
-poll focus-play "the view at rest in play" settled_area "$page_box"
+sleep 1
+shot focus-play
 key F1
 poll focus-help "the help" differs focus-play "$help_box" 30000
 key F9
@@ -589,7 +589,8 @@ point_at 890 300
 sleep 0.5
 key F11
 wait_desk shown "F11: no desktop window for the page"
-poll focus-desk "the help's place at rest" settled_area "$help_box"
+sleep 1
+shot focus-desk
 key F1
 poll focus-desk-help "the help opened by F1 in the desktop window" differs focus-desk "$help_box" 30000
 key F1

@@ -165,7 +165,7 @@ TEST_F(EditorPagesTest, AnErrorThrownByAPageScriptIsHandedToTheGame)
     for (const char* action : {"document.getElementById('b').click();", "setTimeout(function(){no_such_function();},0);"}) {
         Js(view, action);
         std::string reported;
-        EXPECT_TRUE(PumpUntil([&] { return (reported = Probe(view)) != "undefined"; }, 5.0)) << action;
+        EXPECT_TRUE(PumpUntil([&] { return (reported = Probe(view)) != "undefined"; })) << action;
         EXPECT_NE(reported.find("no_such_function"), std::string::npos) << action << ": " << reported;
         EXPECT_EQ(reported.rfind("page_script_error('page SCENE: ", 0), 0u) << reported;
     }
@@ -352,14 +352,14 @@ TEST_F(EditorPagesTest, LibraryPagesListFoldersAndAskForTheClickedFile)
     EXPECT_EQ(Js(view, "document.querySelector('#texlib_list .kiv-dir').textContent"), "Textures");
     EXPECT_TRUE(PumpUntil([&] {
         return Js(view, "var i=document.getElementById('texlib_img');String(i.complete&&i.naturalWidth>0)") == "true";
-    }, 10.0)) << Js(view, "document.getElementById('texlib_img').src");
+    })) << Js(view, "document.getElementById('texlib_img').src");
     // A mode page's picture control names its texture the same way.
     WebView* mode = Open("kiv_edit_object.html");
     Js(mode, PageCall({R"js(add_texture("tex", "", 64, 64, "", "", "", true))js"}));
     Js(mode, "update_texture('tex','Ground%5Cground01%2Epng',1,1);");
     EXPECT_TRUE(PumpUntil([&] {
         return Js(mode, "var i=document.getElementById('tex');String(i.complete&&i.naturalWidth>0)") == "true";
-    }, 10.0)) << Js(mode, "document.getElementById('tex').src");
+    })) << Js(mode, "document.getElementById('tex').src");
 
     WebView* robots = Open("kiv_robot_lib.html");
     Js(robots, "robotlib_cleanup();robotlib_add_dir('','',0,1);robotlib_add_file('spider1.robot','spider1%2Erobot','0');"
@@ -387,8 +387,7 @@ TEST_F(EditorPagesTest, TheRobotLibraryShowsNamesAndSaysWhenADeleteWasNotConfirm
     EXPECT_EQ(Js(robots, "document.querySelector('#robotlib_list .kiv-selected').textContent.trim()"), "my bot:2");
     EXPECT_EQ(Js(robots, "document.getElementById('robotlib_name').textContent"), "my bot:2");
     Js(robots, "robotlib_confirm_ms = 50;document.getElementById('robotlib_delete').click();");
-    EXPECT_TRUE(PumpUntil([&] { return Js(robots, "document.getElementById('robotlib_status').textContent") != ""; },
-                          5.0));
+    EXPECT_TRUE(PumpUntil([&] { return Js(robots, "document.getElementById('robotlib_status').textContent") != ""; }));
     EXPECT_EQ(Js(robots, "document.getElementById('robotlib_status').textContent"),
               "Not deleted: my bot:2 stays (click Delete… twice to delete a robot)");
     EXPECT_EQ(Js(robots, "document.getElementById('robotlib_delete').textContent"), "Delete…");
@@ -893,7 +892,7 @@ TEST_F(EditorPagesTest, NoShippedPageNamesAFileWithBackslashes)
               "Robots/spider1/shin.png");
     EXPECT_TRUE(PumpUntil([&] {
         return Js(texlib, "var i=document.getElementById('texlib_img');String(i.complete&&i.naturalWidth>0)") == "true";
-    }, 10.0)) << Js(texlib, "document.getElementById('texlib_img').src");
+    })) << Js(texlib, "document.getElementById('texlib_img').src");
 }
 
 // Every button of the mode pages holds its caption: none runs out of it.

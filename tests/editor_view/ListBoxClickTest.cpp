@@ -135,6 +135,20 @@ protected:
     {
         for (int32_t i = 0; i < count; ++i) Frame(pagePoint, false, false, false);
     }
+    // Frames with the pointer at the point until the condition holds: the
+    // game's refreshes and the page's snippets take a frame or two, a busy
+    // machine's web process many more.
+    bool FramesUntil(VectorI pagePoint, const std::function<bool()>& done)
+    {
+        return PumpUntil([&] {
+            Frames(1, pagePoint);
+            return done();
+        });
+    }
+    bool FramesUntilMarked(VectorI pagePoint, int32_t entry)
+    {
+        return FramesUntil(pagePoint, [&] { return PageSelection() == std::to_string(entry); });
+    }
 
     // The page point over entry `entry` of the list, from the list's own layout.
     VectorI EntryPoint(int32_t entry)
@@ -161,8 +175,7 @@ protected:
     void BuildPage(const std::string& statements)
     {
         mWindow->QueueJavascript(PageCalls::ReloadEdyPage(statements));
-        ASSERT_TRUE(PumpUntil([&] {
-            Frames(1, {10, 10});
+        ASSERT_TRUE(FramesUntil({10, 10}, [&] {
             return Js(mWindow->GetView(), "String(document.getElementById('list') && "
                                           "document.getElementById('list').options.length)") ==
                    std::to_string(std::count(sItems.begin(), sItems.end(), ',') + 1);
@@ -215,17 +228,13 @@ TEST_F(ListBoxClickTest, AClickChoosesTheEntryHoweverLongTheButtonIsHeld)
         sItems = c.mItems;
         sSelected = c.mGameSelected;
         BuildList(6);
-        Frames(30, {10, 10}); // the page shows the game's selection
-        ASSERT_EQ(PageSelection(), std::to_string(c.mGameSelected));
+        ASSERT_TRUE(FramesUntilMarked({10, 10}, c.mGameSelected)) << "the page shows " << PageSelection();
         sPicks = 0;
         const VectorI at = EntryPoint(c.mEntry);
         Click(at, c.mHeldFrames);
         // The page's snippet reaches the game, and the page shows the choice
         // through its refreshes afterwards.
-        EXPECT_TRUE(PumpUntil([&] {
-            Frames(1, at);
-            return sPicks > 0;
-        }, 3.0)) << "the page shows " << PageSelection();
+        EXPECT_TRUE(FramesUntil(at, [&] { return sPicks > 0; })) << "the page shows " << PageSelection();
         EXPECT_EQ(sPicks, 1);
         EXPECT_EQ(sSelected, c.mEntry);
         Frames(30, at);
@@ -240,8 +249,7 @@ TEST_F(ListBoxClickTest, AClickBesideTheEntriesChoosesNothing)
     sItems = "['a','b']";
     sSelected = 1;
     BuildList(6);
-    Frames(30, {10, 10});
-    ASSERT_EQ(PageSelection(), "1");
+    ASSERT_TRUE(FramesUntilMarked({10, 10}, 1)) << "the page shows " << PageSelection();
     sPicks = 0;
     for (int32_t held : {0, 40}) {
         SCOPED_TRACE(held);
@@ -269,8 +277,7 @@ TEST_F(ListBoxClickTest, RemovingTheChosenEntryMarksTheOneTheGameSelects)
         ShowEntries();
         sSelected = pick == Pick::kByTheGame ? 1 : 0;
         BuildPage(ListAndRemoveStatements());
-        Frames(30, {10, 10});
-        ASSERT_EQ(PageSelection(), std::to_string(sSelected));
+        ASSERT_TRUE(FramesUntilMarked({10, 10}, sSelected)) << "the page shows " << PageSelection();
         if (pick != Pick::kByTheGame) {
             const VectorI entry = EntryPoint(1);
             Frames(8, entry);
@@ -280,7 +287,7 @@ TEST_F(ListBoxClickTest, RemovingTheChosenEntryMarksTheOneTheGameSelects)
             Frame(letGo, false, false, pick != Pick::kReleaseLost);
             Frames(30, letGo);
             if (pick == Pick::kClickOnTheList) {
-                ASSERT_EQ(sSelected, 1) << "the click never reached the game";
+                ASSERT_TRUE(FramesUntil(letGo, [&] { return sSelected == 1; })) << "the click never reached the game";
             }
             if (pick != Pick::kReleaseLost) {
                 EXPECT_EQ(PageSelection(), std::to_string(sSelected)) << "the list marks other than the game has";
@@ -288,14 +295,8 @@ TEST_F(ListBoxClickTest, RemovingTheChosenEntryMarksTheOneTheGameSelects)
         }
         const int32_t removed = sSelected;
         Click(ElementCentre("remove"), 2);
-        ASSERT_TRUE(PumpUntil([&] {
-            Frames(1, {10, 10});
-            return sEntries.size() == 1;
-        }, 3.0)) << "Remove never reached the game";
-        EXPECT_TRUE(PumpUntil([&] {
-            Frames(1, {10, 10});
-            return PageSelection() == "0";
-        }, 3.0)) << "after the removal of entry " << removed << " the list marks " << PageSelection()
+        ASSERT_TRUE(FramesUntil({10, 10}, [&] { return sEntries.size() == 1; })) << "Remove never reached the game";
+        EXPECT_TRUE(FramesUntilMarked({10, 10}, 0)) << "after the removal of entry " << removed << " the list marks " << PageSelection()
                  << " while the game has " << sSelected;
     }
 }

@@ -280,7 +280,7 @@ TEST_F(OffscreenViewTest, TheCursorFollowsThePagesStyleUnderTheMouse)
                   {50, 200, WebCursor::kPointer}};
     for (const auto& p : places) {
         view->InjectMouseMove(p.x, p.y);
-        EXPECT_TRUE(PumpUntil([&] { return mLog.mCursor == p.cursor; }, 5.0))
+        EXPECT_TRUE(PumpUntil([&] { return mLog.mCursor == p.cursor; }))
             << p.x << "," << p.y << ": cursor " << int(mLog.mCursor);
     }
 }
@@ -344,7 +344,7 @@ TEST_F(OffscreenViewTest, SelectedTextPressedAndDraggedStartsNoDesktopDrag)
     };
     dragThrough({{22, 45}, {100, 45}, {250, 45}, {400, 45}, {460, 45}});
     view->InjectMouseUp(kMouseButton_Left);
-    ASSERT_TRUE(PumpUntil([&] { return Js(view, "String(getSelection()).startsWith('Selected words')") == "true"; }, 5.0))
+    ASSERT_TRUE(PumpUntil([&] { return Js(view, "String(getSelection()).startsWith('Selected words')") == "true"; }))
         << Js(view, "String(getSelection())");
     Complaints complaints;
     GdkDragContext* desktopDrag = nullptr;
@@ -354,7 +354,7 @@ TEST_F(OffscreenViewTest, SelectedTextPressedAndDraggedStartsNoDesktopDrag)
     dragThrough({{80, 45}, {90, 55}, {110, 75}, {140, 105}, {180, 145}, {230, 195}, {290, 255}});
     PumpFor(0.5);
     view->InjectMouseUp(kMouseButton_Left);
-    EXPECT_TRUE(PumpUntil([&] { return Js(view, "String(window.drags)") != "0"; }, 5.0)) << "the page saw no drag";
+    EXPECT_TRUE(PumpUntil([&] { return Js(view, "String(window.drags)") != "0"; })) << "the page saw no drag";
     PumpFor(0.5);
     g_signal_handlers_disconnect_matched(view->GetWebKitView(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
                                          &desktopDrag);

@@ -71,7 +71,7 @@ protected:
             return;
         }
         const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
-        for (int i = 0; i < 3000 && sWindowManager == 0; ++i) {
+        for (int i = 0; i < 9000 && sWindowManager == 0; ++i) {
             Atom type = None;
             int format = 0;
             unsigned long count = 0, after = 0;
@@ -87,7 +87,7 @@ protected:
         if (sWindowManager == 0) {
             kill(pid, SIGTERM);
             g_spawn_close_pid(pid);
-            sWhyNoWindowManager = "openbox did not take the X server within 30 s";
+            sWhyNoWindowManager = "openbox did not take the X server within 90 s";
         }
     }
 
@@ -132,10 +132,10 @@ TEST_F(ViewWinWindowManagerTest, ShownWhereAWindowManagerRunsItTakesTheKeyboard)
     for (int32_t shown = 0; shown < 2; ++shown) {
         SCOPED_TRACE(shown == 0 ? "shown again while up" : "shown again once more");
         gtk_window_present(GTK_WINDOW(other));
-        ASSERT_TRUE(PumpUntil([&] { return FocusWithin(other); }, 30.0)) << "the other window took the keyboard";
+        ASSERT_TRUE(PumpUntil([&] { return FocusWithin(other); })) << "the other window took the keyboard";
         // As the game shows a page already on the desktop whenever it shows the page.
         mWin->Show();
-        EXPECT_TRUE(PumpUntil([&] { return FocusWithin(page); }, 30.0)) << "the page's window took the keyboard";
+        EXPECT_TRUE(PumpUntil([&] { return FocusWithin(page); })) << "the page's window took the keyboard";
     }
     // F5 typed on the keyboard is the page window's, which hands it to the game.
     const KeyCode f5 = XKeysymToKeycode(x, XK_F5);
@@ -143,6 +143,6 @@ TEST_F(ViewWinWindowManagerTest, ShownWhereAWindowManagerRunsItTakesTheKeyboard)
     XTestFakeKeyEvent(x, f5, True, CurrentTime);
     XTestFakeKeyEvent(x, f5, False, CurrentTime);
     XSync(x, False);
-    EXPECT_TRUE(PumpUntil([&] { return mWin->TakeFunctionKey() == 4; }, 30.0)) << "F5 reached the page's window";
+    EXPECT_TRUE(PumpUntil([&] { return mWin->TakeFunctionKey() == 4; })) << "F5 reached the page's window";
     gtk_widget_destroy(other);
 }

@@ -29,6 +29,16 @@ protected:
         ViewFixture::TearDown();
     }
 
+    // Shown, and on the X server's screen: its events come after the server's
+    // own of the window's showing, which a busy machine may deliver late.
+    void ShowOnScreen()
+    {
+        mWin->Show();
+        ASSERT_TRUE(PumpUntil([&] {
+            return !(gdk_window_get_state(gtk_widget_get_window(mWindow)) & GDK_WINDOW_STATE_WITHDRAWN);
+        }));
+    }
+
     // What the desktop sends: the event goes through GTK's own dispatch.
     void Send(GdkEvent* event)
     {
@@ -91,8 +101,7 @@ TEST_F(ViewWinWindowTest, ThePageLoadsAndItsTitleBecomesTheWindows)
 
 TEST_F(ViewWinWindowTest, ClosingHidesAndRequestsCloseOnce)
 {
-    mWin->Show();
-    PumpFor(0.1);
+    ShowOnScreen();
     Send(gdk_event_new(GDK_DELETE));
     EXPECT_FALSE(gtk_widget_get_visible(mWindow));
     EXPECT_TRUE(mWin->TakeCloseRequest());
@@ -104,8 +113,7 @@ TEST_F(ViewWinWindowTest, ClosingHidesAndRequestsCloseOnce)
 
 TEST_F(ViewWinWindowTest, MinimisingAndFunctionKeysAreReportedOnce)
 {
-    mWin->Show();
-    PumpFor(0.1);
+    ShowOnScreen();
     GdkEvent* state = gdk_event_new(GDK_WINDOW_STATE);
     state->window_state.changed_mask = GDK_WINDOW_STATE_ICONIFIED;
     state->window_state.new_window_state = GDK_WINDOW_STATE_ICONIFIED;
@@ -129,8 +137,7 @@ TEST_F(ViewWinWindowTest, MinimisingAndFunctionKeysAreReportedOnce)
 // beneath the pointer sent the page back at its first repeat there.)
 TEST_F(ViewWinWindowTest, AHeldFunctionKeyIsReportedOnceUntilLetGo)
 {
-    mWin->Show();
-    PumpFor(0.1);
+    ShowOnScreen();
     auto key = [&](GdkEventType type, guint keyval) {
         GdkEvent* event = gdk_event_new(type);
         event->key.keyval = keyval;
@@ -160,8 +167,7 @@ TEST_F(ViewWinWindowTest, AHeldFunctionKeyIsReportedOnceUntilLetGo)
 // next press is. (F11 held past the repeat delay sent its page straight back.)
 TEST_F(ViewWinWindowTest, AKeyTheServerRepeatsIsNotPressedAgain)
 {
-    mWin->Show();
-    PumpFor(0.1);
+    ShowOnScreen();
     auto key = [&](GdkEventType type) { SendKey(type, GDK_KEY_F11); };
     auto hold = [](bool down) { HoldF11(down); };
     hold(true);

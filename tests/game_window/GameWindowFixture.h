@@ -1,6 +1,5 @@
 #pragma once
 #include <gtest/gtest.h>
-#include <chrono>
 #include <cstdlib>
 #include <thread>
 #include "base/InputDevices.h"
@@ -8,6 +7,7 @@
 #include "game/scene/KIVGame.h"
 #include "support/GameFixture.h"
 #include "support/UnderCi.h"
+#include "support/PollUntil.h"
 // Last: the X11 headers under SDL's define names (None, Status) that the game's headers use.
 #include <SDL/SDL.h>
 #include <SDL/SDL_syswm.h>
@@ -56,13 +56,11 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         if (!std::getenv("DISPLAY")) return;
         // A virtual X server that was just started may not take connections yet.
-        for (int attempt = 0; attempt < 40 && !sOpen; ++attempt) {
-            sOpen = SDL_Init(SDL_INIT_VIDEO) == 0 && SDL_SetVideoMode(kWidth, kHeight, 0, SDL_SWSURFACE) != nullptr;
-            if (!sOpen) {
-                SDL_Quit();
-                std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            }
-        }
+        sOpen = PollUntil([] {
+            if (SDL_Init(SDL_INIT_VIDEO) == 0 && SDL_SetVideoMode(kWidth, kHeight, 0, SDL_SWSURFACE)) return true;
+            SDL_Quit();
+            return false;
+        }, 60.0, std::chrono::milliseconds(250));
     }
     static void TearDownTestSuite()
     {

@@ -2,9 +2,7 @@
 // layout keeps it, and loading the layout puts the window back there.
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 #include "base/FileUtils.h"
 #include "base/MemoryStream.h"
 #include "base/Notices.h"
@@ -44,10 +42,7 @@ void MoveOnServer(int32_t x, int32_t y)
 bool ServerPlaceIs(int32_t x, int32_t y)
 {
     int32_t atX = 0, atY = 0;
-    for (int i = 0; i < 40; ++i) {
-        if (ServerPlace(atX, atY) && atX == x && atY == y) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+    if (PollUntil([&] { return ServerPlace(atX, atY) && atX == x && atY == y; })) return true;
     ADD_FAILURE() << "the window is at " << atX << ", " << atY << ", not " << x << ", " << y;
     return false;
 }

@@ -1,8 +1,6 @@
 #pragma once
 #include <GL/gl.h>
 #include <array>
-#include <chrono>
-#include <thread>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include "render/Shape.h"
 #include "render/Texture.h"
 #include "support/UnderCi.h"
+#include "support/PollUntil.h"
 
 // One window and GL context for the whole program: the window system keeps a single OpenGL video
 // mode per process. Without a display every test skips, or fails under CI (support/UnderCi.h).
@@ -31,11 +30,8 @@ protected:
         }
         sRenderer = new KIV::Renderer();
         // A virtual X server that was just started may not take connections yet.
-        bool ready = false;
-        for (int attempt = 0; attempt < 40 && !ready; ++attempt) {
-            ready = sRenderer->Init(kWidth, kHeight);
-            if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
+        const bool ready =
+            KIV::PollUntil([] { return sRenderer->Init(kWidth, kHeight); }, 60.0, std::chrono::milliseconds(250));
         if (!ready) {
             delete sRenderer;
             sRenderer = nullptr;

@@ -15,9 +15,9 @@
 # budget for many slow cases must cover their sum on the slowest machine.
 set(KIV_LIST_SUITE_TESTS ${CMAKE_CURRENT_LIST_DIR}/ListSuiteTests.cmake)
 # The longest suite of the programs without a budget of their own,
-# IslandTeamSolve, took 180 s beside the other tests (3 at a time) on 8 cores
-# loaded to 25-40 by other builds and plays; the next longest, 110 s.
-set(KIV_SUITE_BUDGET 900)
+# ReplayFixture, took 400 s beside the other tests (3 at a time) on 8 cores
+# loaded to 60 by other builds and plays; the next longest, 180 s.
+set(KIV_SUITE_BUDGET 1800)
 
 function(kiv_add_suite_tests target)
   cmake_parse_arguments(ARG "" "LABEL" "LAUNCHER;PROPERTIES;EACH_CASE" ${ARGN})
