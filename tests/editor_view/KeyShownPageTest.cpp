@@ -74,7 +74,7 @@ protected:
     void Frame()
     {
         PumpResult pumped;
-        PumpSdlEvents(mGame->mInput, pumped);
+        mGame->mEventPump.Pump(mGame->mInput, pumped);
         mTicks += 20;
         if (mGame->RunGameFrame(mTicks)) mGame->mInput.EndFrame();
     }
