@@ -49,10 +49,10 @@ bool KIVGame::SaveScene(const std::string& path)
     // start: the one on disk stays until every piece can be read back.
     const Array<BendObject*> ordered = TerrainInFileOrder(mLayers, mTerrainObjects);
     for (int32_t i = 0; ok && i < ordered.Count(); ++i) {
-        if (ordered[i]->WritesReadableRecord(false)) continue;
+        const std::string why = ordered[i]->DescribeUnreadableRecord(false);
+        if (why.empty()) continue;
         reason = "terrain object " + IntToText(i + 1) + " (" + ToOsPath("Textures\\" + ordered[i]->GetOrigTextureFn()) +
-                 ") lies beyond a million units or has a slippery value beyond a million, which no scene file can "
-                 "hold; the file on disk is kept";
+                 "): " + why + ", which no scene file can hold; the file on disk is kept";
         ok = false;
     }
     // A file that would not load is all the player has of that scene: it is
@@ -157,6 +157,8 @@ bool KIVGame::SaveSceneAndReadItBack(const std::string& path)
     std::vector<int32_t> places;
     for (BendObject* o : ordered) places.push_back(mTerrainObjects.IndexOf(o));
     const int32_t current = mTerrainObjects.GetSelectedIndex();
+    // Before the handles are gathered: the step names a piece it notes by a handle it may take now.
+    mSceneEditor.mTerrainEdits.BeginSave(mTerrainObjects);
     std::vector<uint8_t> marked;
     std::vector<Random> shards;
     std::vector<int32_t> handles;
@@ -168,7 +170,6 @@ bool KIVGame::SaveSceneAndReadItBack(const std::string& path)
     const int32_t robot = mScenario.GetRobotSelectedIndex();
     // Whether the run goes on from the level's start as it is: an edit not yet seen still ends it.
     const bool runGoesOn = !mRecordingTerrain.Differs(mTerrainObjects);
-    mSceneEditor.mTerrainEdits.BeginSave(mTerrainObjects);
     // Read back only once it is on disk: after a failed save the file holds the old scene, and
     // reading it would throw the edits away.
     if (!SaveScene(path)) {
