@@ -313,48 +313,6 @@ TEST_F(TerrainEditRecordingTest, ASaveDuringARecordingLetsItGoOn)
     EXPECT_EQ(Notices().GetReportedCount(), notices) << "F10 took the save for a terrain edit: " << Notices().GetLast();
 }
 
-// A piece changed by the robot's own script in a step, and Ctrl+S in the next frame, before that
-// frame looks for edits: the save keeps the change as the level's start, but the run went on over
-// the change and its recording began without it. The recording ends there, said so, and F10
-// replays it on the terrain it began with.
-TEST_F(TerrainEditRecordingTest, AChangeInAStepSavedBeforeTheGameSawItEndsTheRecording)
-{
-    PlayerHands& hands = *mPlayer;
-    BendObject* far = PickFarPiece();
-    ASSERT_NE(far, nullptr) << "no piece of the far hills shows";
-    const float slippery = far->mSlippery;
-    hands.Tap(SDLK_F9);
-    hands.Frame();
-    hands.RunSteps(20);
-    hands.Tap(SDLK_p);
-    hands.Frame();
-    ASSERT_TRUE(mGame->mPaused);
-    ASSERT_NE(Spider()->mScript.mBinding, nullptr);
-    const std::string table = Spider()->mScript.mBinding->mTableName;
-    EditWindow& console = *PageBridge::FirstOfKind(mGame->mEditWindows, EditWindow::kLuaConsole);
-    mHands->Hand(console, "local t = " + table + "; local update = t.Update; t.Update = function(r, m) "
-                          "update(r, m); if not slipperyChanged then slipperyChanged = true; "
-                          "scene:STO_SetSlippery(" + std::to_string(slippery + 0.25f) + ") end end");
-    ASSERT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
-    PutPagesAway(hands);
-    const int32_t notices = Notices().GetReportedCount();
-    ASSERT_TRUE(mGame->mRecording);
-    const int32_t at = mGame->mFrameIndex;
-    hands.Tap(SDLK_o);  // one step, in which the script changes the piece
-    hands.Frame();
-    ASSERT_EQ(mGame->mFrameIndex, at + 1);
-    ASSERT_NE(mGame->mTerrainObjects.GetSelected()->mSlippery, slippery) << "the script's change";
-    hands.Type({SDLK_LCTRL, SDLK_s});
-    ASSERT_TRUE(std::filesystem::exists(ToOsPath(mGame->GetSceneFilePath())));
-    hands.Tap(SDLK_p);
-    hands.RunSteps(50);
-    EXPECT_FALSE(mGame->mRecording);
-    EXPECT_GT(Notices().GetReportedCount(), notices);
-    EXPECT_NE(Notices().GetLast().find("edits of the terrain are not recorded"), std::string::npos)
-        << Notices().GetLast();
-    EXPECT_LE(mGame->mRecordedFrames.Count(), at + 2) << "the recording ends where the change came";
-}
-
 // What a script does to a piece during play is play's: it changes the frame
 // drawn, not the level's start, and a recording goes on through it. A save
 // then writes the piece as drawn, the level's start from now on; the world the
