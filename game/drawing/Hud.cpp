@@ -1,6 +1,8 @@
 #include "game/drawing/Hud.h"
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <utility>
 #include "base/Notices.h"
 #include "base/Statistics.h"
@@ -60,6 +62,11 @@ constexpr float kErrorsLineIndent = 50.0f;
 constexpr int32_t kReadableNoticeChars = 40;
 // Between a line that gave way and the line it gave way to.
 constexpr float kLineGap = 4.0f;
+// The log window's lines: 10 pixels apart, the first item 20 below the title, and the columns the
+// widest line and this gap apart.
+constexpr float kLogPitch = 10.0f;
+constexpr float kLogFirstItemFromTitle = 20.0f;
+constexpr float kLogColumnGap = 16.0f;
 
 bool Overlap(const RectF& a, const RectF& b) { return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2; }
 
@@ -179,17 +186,120 @@ float GetShiftClearOf(const std::vector<HudText>& texts, const std::vector<size_
     return shift;
 }
 
+RectF Moved(RectF area, const VectorF& by)
+{
+    area.x1 += by.mX;
+    area.x2 += by.mX;
+    area.y1 += by.mY;
+    area.y2 += by.mY;
+    return area;
+}
+
+// The places of the statistics table's lines, read down a column and on at the head of the next
+// one where the window's foot, or a line or page in the way, leaves no room. The lines keep their
+// spacing, empty lines included, within a column; a line with no column left on the window gets
+// no place, and neither does any line after it, so the table never reads out of order.
+std::vector<std::optional<VectorF>> FlowLogWindow(const std::vector<HudText>& texts, const std::vector<size_t>& members,
+                                                  float w, float h, const std::function<bool(const RectF&)>& blocked)
+{
+    // Under the title, where its first item line is.
+    const float columnTop = texts[members.front()].mAt.mY + kLogFirstItemFromTitle;
+    std::vector<std::optional<VectorF>> places(members.size());
+    VectorF at = texts[members.front()].mAt;
+    // A column is as wide as its widest line: the next begins a gap to the right of it.
+    float columnRight = at.mX;
+    for (size_t k = 0; k < members.size(); ++k) {
+        const HudText& t = texts[members[k]];
+        if (k > 0) at.mY += t.mAt.mY - texts[members[k - 1]].mAt.mY;
+        const RectF own = GetHudTextArea(t);
+        for (;;) {
+            const RectF area = Moved(own, at - t.mAt);
+            if (area.x2 > w) return places;
+            if (area.y2 > h) at = VectorF(columnRight + kLogColumnGap, columnTop);
+            // Down past what is in the way, one line's pitch at a time.
+            else if (blocked(area)) at.mY += kLogPitch;
+            else break;
+        }
+        columnRight = std::max(columnRight, Moved(own, at - t.mAt).x2);
+        places[k] = at;
+    }
+    return places;
+}
+
+// The debug list's title and the joints' lines under it, moved as one to the place where they are
+// read most whole: below the lines placed before and beside the pages, as near the top and the
+// middle as that allows. Numbers at the toys mean nothing without the title that names them: where
+// the title has no room they go with it.
+void PlaceDebugList(std::vector<HudText>& texts, const std::vector<size_t>& members, float w, float h,
+                    const std::vector<RectF>& pages, std::vector<RectF>& placed, std::vector<bool>& kept)
+{
+    std::vector<RectF> obstacles = placed;
+    obstacles.insert(obstacles.end(), pages.begin(), pages.end());
+    RectF block = GetHudTextArea(texts[members.front()]);
+    for (size_t i : members) block.Include(GetHudTextArea(texts[i]));
+    auto blocked = [&](const RectF& area) {
+        return area.x1 < 0.0f || area.x2 > w || area.y2 > h ||
+               std::any_of(obstacles.begin(), obstacles.end(), [&](const RectF& o) { return Overlap(area, o); });
+    };
+    // How many of the lines a move keeps; none when the title has no room.
+    auto keptBy = [&](const VectorF& by) {
+        int32_t count = 0;
+        for (size_t k = 0; k < members.size(); ++k) {
+            if (!blocked(Moved(GetHudTextArea(texts[members[k]]), by))) ++count;
+            else if (k == 0) return 0;
+        }
+        return count;
+    };
+    std::vector<float> tops{block.y1};
+    for (const RectF& o : obstacles)
+        if (o.y2 + kLineGap > block.y1) tops.push_back(o.y2 + kLineGap);
+    std::sort(tops.begin(), tops.end());
+    VectorF best;
+    int32_t bestKept = 0;
+    for (float top : tops) {
+        // Centred where it was, or in the widest stretch free beside the title, or beside the whole list.
+        const float titleBottom = top + GetHudTextArea(texts[members.front()]).y2 - block.y1;
+        std::vector<float> centres{(block.x1 + block.x2) * 0.5f};
+        for (float bottom : {titleBottom, std::min(h, top + block.y2 - block.y1)}) {
+            const auto [from, to] = GetWidestFreeStretch(obstacles, top, bottom, w);
+            const float half = (block.x2 - block.x1) * 0.5f;
+            if (to - from >= 2.0f * half) centres.push_back(std::clamp(w * 0.5f, from + half, to - half));
+        }
+        for (float centre : centres) {
+            const VectorF by(centre - (block.x1 + block.x2) * 0.5f, top - block.y1);
+            const int32_t count = keptBy(by);
+            if (count > bestKept) {
+                bestKept = count;
+                best = by;
+            }
+        }
+    }
+    for (size_t i : members) {
+        const RectF area = Moved(GetHudTextArea(texts[i]), best);
+        if (bestKept == 0 || blocked(area)) {
+            kept[i] = false;
+            continue;
+        }
+        texts[i].mAt += best;
+        placed.push_back(area);
+    }
+    if (!kept[members.front()])
+        for (size_t i = 0; i < texts.size(); ++i)
+            if (texts[i].mGroup == HudGroup::kAtToys) kept[i] = false;
+}
+
 // Gives every line its place, group by group (see HudGroup): a line or group that would overlap a
 // line placed before it moves down or is left out. The numbers at the toys stay where they are.
-void PlaceHudTexts(std::vector<HudText>& texts, float h)
+void PlaceHudTexts(std::vector<HudText>& texts, float w, float h, const std::vector<RectF>& pages)
 {
     std::vector<RectF> placed;
     std::vector<bool> kept(texts.size(), true);
     auto collides = [&](const RectF& area) {
         return std::any_of(placed.begin(), placed.end(), [&](const RectF& p) { return Overlap(area, p); });
     };
-    for (HudGroup group : {HudGroup::kNotices, HudGroup::kLeftColumn, HudGroup::kPhysicsPanel, HudGroup::kHints,
-                           HudGroup::kReplay, HudGroup::kPause, HudGroup::kSaved, HudGroup::kDebugList}) {
+    for (HudGroup group : {HudGroup::kNotices, HudGroup::kLeftColumn, HudGroup::kLogWindow, HudGroup::kPhysicsPanel,
+                           HudGroup::kHints, HudGroup::kReplay, HudGroup::kPause, HudGroup::kSaved,
+                           HudGroup::kDebugList}) {
         std::vector<size_t> members;
         for (size_t i = 0; i < texts.size(); ++i)
             if (texts[i].mGroup == group && !GetHudTextArea(texts[i]).IsEmpty()) members.push_back(i);
@@ -202,25 +312,36 @@ void PlaceHudTexts(std::vector<HudText>& texts, float h)
             }
             continue;
         }
-        if (group == HudGroup::kDebugList) {
-            // The title goes down to where it can be read, its joints' lines with it; a joint's
-            // line with no room there is left out. Numbers at the toys mean nothing without the
-            // title that names them: where the title has no room they go with it.
-            const float shift = GetShiftClearOf(texts, {members.front()}, placed);
-            for (size_t i : members) {
-                RectF area = GetHudTextArea(texts[i]);
-                area.y1 += shift;
-                area.y2 += shift;
-                if (area.y2 > h || collides(area)) {
-                    kept[i] = false;
+        if (group == HudGroup::kLogWindow) {
+            // Beside the pages where the whole table has room there; else over them, as the
+            // notices go, where more of it is read.
+            auto shown = [](const std::vector<std::optional<VectorF>>& places) {
+                return std::count_if(places.begin(), places.end(), [](const auto& p) { return p.has_value(); });
+            };
+            std::vector<std::optional<VectorF>> places = FlowLogWindow(texts, members, w, h, [&](const RectF& area) {
+                return collides(area) ||
+                       std::any_of(pages.begin(), pages.end(), [&](const RectF& p) { return Overlap(area, p); });
+            });
+            bool overPages = false;
+            if (shown(places) < std::ptrdiff_t(members.size()) && !pages.empty()) {
+                std::vector<std::optional<VectorF>> over = FlowLogWindow(texts, members, w, h, collides);
+                overPages = shown(over) > shown(places);
+                if (overPages) places = std::move(over);
+            }
+            for (size_t k = 0; k < members.size(); ++k) {
+                HudText& t = texts[members[k]];
+                if (!places[k]) {
+                    kept[members[k]] = false;
                     continue;
                 }
-                texts[i].mAt.mY += shift;
-                placed.push_back(area);
+                t.mAt = *places[k];
+                t.mOverPages = overPages;
+                placed.push_back(GetHudTextArea(t));
             }
-            if (!kept[members.front()])
-                for (size_t i = 0; i < texts.size(); ++i)
-                    if (texts[i].mGroup == HudGroup::kAtToys) kept[i] = false;
+            continue;
+        }
+        if (group == HudGroup::kDebugList) {
+            PlaceDebugList(texts, members, w, h, pages, placed, kept);
             continue;
         }
         const float shift = GetShiftClearOf(texts, members, placed);
@@ -257,12 +378,14 @@ RectF GetHudTextArea(const HudText& text)
 
 void BuildLogWindowTexts(float x, float y, std::vector<HudText>& out)
 {
+    const size_t first = out.size();
     Add(out, "LOG  (CTRL+F1)", x, y, 8.0f, kMagenta);
-    y += 20.0f;
+    y += kLogFirstItemFromTitle;
     for (int16_t item : kLogItems) {
         if (item >= 0 && gStatistics) Add(out, gStatistics->FormatItemLine(item, 0), x, y, 8.0f, kWhite);
-        y += 10.0f;
+        y += kLogPitch;
     }
+    for (size_t i = first; i < out.size(); ++i) out[i].mOnBand = true;
 }
 
 void BuildHudTexts(const KIVGame& game, float w, float h, bool showEditWindowsHint, std::vector<HudText>& out)
@@ -290,7 +413,11 @@ void BuildHudTexts(const KIVGame& game, float w, float h, bool showEditWindowsHi
         y += 20.0f;
     }
     if (game.mLogDisplay) {
+        MarkGroup(out, first, HudGroup::kLeftColumn);
+        first = out.size();
         BuildLogWindowTexts(15.0f, y, out);
+        MarkGroup(out, first, HudGroup::kLogWindow);
+        first = out.size();
     } else if (!game.mGameMode) {
         Add(out, "edit what keys: 0..9", 15.0f, y, 8.0f, game.mEditMode == kEditModeTests ? kYellow : kWhite);
         if (game.mEditMode == kEditModeScenario) {
@@ -361,7 +488,7 @@ void BuildHudTexts(const KIVGame& game, float w, float h, bool showEditWindowsHi
     MarkGroup(out, first, HudGroup::kHints);
 
     AddNotices(game, w, h, out);
-    PlaceHudTexts(out, h);
+    PlaceHudTexts(out, w, h, GetShownPageAreas(game.mEditWindows));
 }
 
 std::vector<std::string> WrapHudText(const std::string& text, int32_t maxChars)
@@ -478,6 +605,21 @@ void BuildRobotEditInfoTexts(const Robot* robot, int32_t mode, float w, std::vec
     Add(out, robot->GetCaptionToUndo(), w * 0.5f, lastLine + 17.0f, 8.0f, kYellow, true);
     // What an undo or redo just put back, for the few seconds the robot keeps it.
     if (robot->IsNoticeVisible()) Add(out, robot->GetNotice(), w * 0.5f, lastLine + 29.0f, 8.0f, kGreen, true);
+}
+
+std::vector<RectF> GetHudBands(const std::vector<HudText>& texts, bool overPages)
+{
+    std::vector<std::pair<HudGroup, RectF>> bands;
+    for (const HudText& t : texts) {
+        if (t.mOverPages != overPages || !(t.mOverPages || t.mOnBand)) continue;
+        const RectF line = GetHudTextArea(t);
+        auto band = std::find_if(bands.begin(), bands.end(), [&](const auto& b) { return b.first == t.mGroup; });
+        if (band == bands.end()) bands.emplace_back(t.mGroup, line);
+        else band->second.Include(line);
+    }
+    std::vector<RectF> out;
+    for (const auto& [group, area] : bands) out.emplace_back(area.x1 - 4.0f, area.y1 - 3.0f, area.x2 + 4.0f, area.y2 + 3.0f);
+    return out;
 }
 
 bool LayOutHudTexts(Shape& shape, const std::vector<HudText>& texts, bool overPages)

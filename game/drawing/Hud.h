@@ -16,14 +16,18 @@ class Shape;
 // later gives way to the lines of those placed before it, so no two lines of the HUD overlap.
 enum class HudGroup : uint8_t {
     kNotices,      // the player's notices and the script-errors line, along the window's foot
-    kLeftColumn,   // mode, help, frame rate, edit keys, the log window: a line with no room is left out
+    kLeftColumn,   // mode, help, frame rate, edit keys: a line with no room is left out
+    kLogWindow,    // the statistics table, read down and then across: a line with no room goes on at
+                   // the head of the next column, clear of the pages shown in the game window, or
+                   // over them, on its band, where that leaves more of it to read
     kPhysicsPanel, // as the left column
     kHints,        // the edit mode's hints at the top: moved down, together, to where there is room
     kReplay,       // the replay and its determinism, moved as the hints are
     kPause,        // moved as the hints are
     kSaved,        // the saved notice with its shadow, moved as the hints are
-    kDebugList,    // a debug list's title, moved down as the hints are, and the joints' lines under it:
-                   // a joint's line with no room is left out
+    kDebugList,    // a debug list's title and the joints' lines under it, moved to where the pages and
+                   // the lines placed before leave room for the most of them: a joint's line with no
+                   // room is left out
     kAtToys,       // a debug list's numbers, each at its toy's place, whatever lies there; gone with
                    // the title where it has no room
 };
@@ -39,6 +43,8 @@ struct HudText {
     HudGroup mGroup = HudGroup::kLeftColumn;
     // Drawn over the edit windows rather than under them: notices with no room beside the pages.
     bool mOverPages = false;
+    // Drawn on a dark band, as the lines over the pages are: white lines over the pale sky.
+    bool mOnBand = false;
 };
 
 // Where a line's letters lie on the screen, as the font lays them out.
@@ -68,6 +74,9 @@ const char* GetDebugListTitle(int32_t selector);
 // mode's title and the selected part, the caption of the current undo step, and the robot's notice
 // (what an undo or redo restored) while it lasts. Null robot: the editing error line.
 void BuildRobotEditInfoTexts(const Robot* robot, int32_t mode, float width, std::vector<HudText>& out);
+// The dark bands under the lines drawn over the pages (overPages), or under the lines drawn under
+// them that ask for one: one for each group of such lines, a few pixels round their letters.
+std::vector<RectF> GetHudBands(const std::vector<HudText>& texts, bool overPages);
 // Lays the texts drawn under the edit windows (or, with overPages, those drawn over them) into the
 // shape; false when the font picture cannot be had.
 bool LayOutHudTexts(Shape& shape, const std::vector<HudText>& texts, bool overPages = false);

@@ -1,4 +1,5 @@
 #include "game/drawing/ScenePass.h"
+#include <algorithm>
 #include "base/Notices.h"
 #include "base/Statistics.h"
 #include "base/TextFormat.h"
@@ -119,27 +120,27 @@ void ScenePass::DrawOverlays(Renderer& renderer)
     renderer.SetView(RectF(0.0f, 0.0f, w, h), 0.0f);
     // With every edit window hidden, edit mode tells how to bring them back.
     BuildHudTexts(mGame, w, h, !mGame.mEditWindows.IsAnyShown(), mHudTexts);
+    // The statistics table's white lines would be lost over the pale sky.
+    DrawHudBands(renderer, mHudBands, false);
     if (LayOutHudTexts(mTextShape, mHudTexts)) Draw(renderer, mTextShape, true);
+}
+
+void ScenePass::DrawHudBands(Renderer& renderer, std::vector<Shape>& shapes, bool overPages)
+{
+    const std::vector<RectF> bands = GetHudBands(mHudTexts, overPages);
+    if (shapes.size() < bands.size()) shapes.resize(bands.size());
+    Texture* white = mGame.mTextureLib ? mGame.mTextureLib->GetTexture(kOverPagesBandPicture) : nullptr;
+    for (size_t i = 0; i < bands.size(); ++i)
+        if (shapes[i].InitTexturedQuad(white, ColorRGBA(16, 18, 22, 240), bands[i])) Draw(renderer, shapes[i], true);
 }
 
 void ScenePass::DrawOverPages(Renderer& renderer)
 {
-    RectF area;
-    bool any = false;
-    for (const HudText& t : mHudTexts) {
-        if (!t.mOverPages) continue;
-        const RectF line = GetHudTextArea(t);
-        if (any) area.Include(line);
-        else area = line;
-        any = true;
-    }
-    if (!any) return;
+    if (std::none_of(mHudTexts.begin(), mHudTexts.end(), [](const HudText& t) { return t.mOverPages; })) return;
     const float w = float(renderer.GetWindowWidth()), h = float(renderer.GetWindowHeight());
     renderer.SetView(RectF(0.0f, 0.0f, w, h), 0.0f);
     // A dark band under the letters keeps them apart from the page's own text beneath.
-    Texture* white = mGame.mTextureLib ? mGame.mTextureLib->GetTexture(kOverPagesBandPicture) : nullptr;
-    const RectF band(area.x1 - 4.0f, area.y1 - 3.0f, area.x2 + 4.0f, area.y2 + 3.0f);
-    if (mOverPagesBand.InitTexturedQuad(white, ColorRGBA(16, 18, 22, 240), band)) Draw(renderer, mOverPagesBand, true);
+    DrawHudBands(renderer, mOverPagesBands, true);
     if (LayOutHudTexts(mOverPagesText, mHudTexts, true)) Draw(renderer, mOverPagesText, true);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 #include "render/Renderer.h"
 #include "base/Array.h"
 #include "render/Shape.h"
@@ -27,7 +28,9 @@ public:
     Shape mTextShape;
     // The notices drawn over the edit windows, on a band of their own.
     Shape mOverPagesText;
-    Shape mOverPagesBand;
+    // The bands under the lines over the pages, and under the lines below them that ask for one.
+    std::vector<Shape> mOverPagesBands;
+    std::vector<Shape> mHudBands;
     DebugOverlays mOverlays;
     EditWindowPass mEditWindows;
     SelectedParticlesOverlay mSelectedParticles;
@@ -42,6 +45,7 @@ private:
     void DrawLayerParticles(Renderer& renderer, int32_t position);
     void DrawOverlays(Renderer& renderer);
     void DrawOverPages(Renderer& renderer);
+    void DrawHudBands(Renderer& renderer, std::vector<Shape>& shapes, bool overPages);
 
     KIVGame& mGame;
     Array<Toy*> mVisibleToys;

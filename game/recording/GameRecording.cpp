@@ -15,6 +15,8 @@ namespace KIV {
 
 namespace {
 constexpr int32_t kSyncCheckInterval = 100;
+const char* const kNothingToReplay =
+    "nothing to replay: the recording holds no step yet (play a moment after F9, then F10)";
 } // namespace
 
 void KIVGame::CarryOutRequestedRun()
@@ -91,7 +93,7 @@ void KIVGame::RecordOrReplayInput()
     // A recording without a single step has nothing to show: replayed, it would start the level
     // again at every other step.
     if (mReplaying && mRecordedFrames.Count() == 0) {
-        ReportNotice("nothing to replay: the recording holds no step yet (play a moment after F9, then F10)");
+        ReportNotice(kNothingToReplay);
         ResetLevel(false);
     }
     if (mReplaying) {
@@ -179,7 +181,12 @@ bool KIVGame::LoadRecording()
     const std::string path = GetRecordingFilePath();
     MemoryStream s;
     if (!s.LoadFromFile(path)) {
-        ReportNotice("no recording to load: " + GetShownPath(path) + " could not be read");
+        // A missing file is the usual case before the first Ctrl+F10, not a fault of the disk.
+        if (!IsExistingFile(path) && !IsExistingFolder(path))
+            ReportNotice("no recording to load: none was saved yet (Ctrl+F10 replays the run and saves it to " +
+                         GetShownPath(path) + ")");
+        else
+            ReportNotice("no recording to load: " + GetShownPath(path) + " could not be read: " + s.GetFailReason());
         return false;
     }
     RecordingReadResult result =
@@ -204,14 +211,26 @@ void KIVGame::HandleRecordingKeys()
     const bool replayAndSave = released(kCtrl, Key::F(10));
     const bool replayLoaded = released(kCtrl | kShift, Key::F(10));
     const bool replayChecked = released(kCtrl | kShift, Key::F(9));
-    if (replay || replayAndSave || replayLoaded || replayChecked) {
+    const bool load = replayLoaded || replayChecked;
+    if ((replay || replayAndSave) && mRecordedFrames.Count() == 0) {
+        // Told at the press, with the world as it was: a replay begun here would show the replay's
+        // lines over a level that replays nothing until the world runs again.
+        ReportNotice(kNothingToReplay);
+        if (replayAndSave) SaveRecording();
+        mCheckOn = false;
+    } else if (replay || replayAndSave || load) {
         // A replay is watched, not edited: nothing hides the world.
         mEditWindows.HideAllWindows();
         Replay();
         mCheckOn = false;
         if (replayAndSave) SaveRecording();
-        if (replayLoaded || replayChecked) LoadRecording();
-        mCheckOn = replayChecked;
+        if (load) LoadRecording();
+        if (load && mRecordedFrames.Count() == 0) {
+            // Nothing was loaded and nothing was recorded: the level goes on recording.
+            ReportNotice(kNothingToReplay);
+            ResetLevel(false);
+        }
+        mCheckOn = replayChecked && mReplaying;
     }
     if (released(kCtrl | kShift, Key::Letter('r'))) {
         mEditWindows.HideAllWindows();

@@ -44,9 +44,10 @@ std::string KIVGame::FindUnreadablePiece(const PtrArray<BendObject>& terrain, bo
 {
     const Array<BendObject*> ordered = TerrainInFileOrder(mLayers, terrain);
     for (int32_t i = 0; i < ordered.Count(); ++i) {
-        if (ordered[i]->WritesReadableRecord(levelStart)) continue;
+        const std::string why = ordered[i]->DescribeUnreadableRecord(levelStart);
+        if (why.empty()) continue;
         return "terrain object " + IntToText(i + 1) + " (" + ToOsPath("Textures\\" + ordered[i]->GetOrigTextureFn()) +
-               ") lies beyond a million units or has a slippery value beyond a million, which no scene file can hold";
+               "): " + why + ", which no scene file can hold";
     }
     return {};
 }
@@ -164,6 +165,8 @@ bool KIVGame::SaveSceneAndReadItBack(const std::string& path)
     std::vector<int32_t> places;
     for (BendObject* o : ordered) places.push_back(mTerrainObjects.IndexOf(o));
     const int32_t current = mTerrainObjects.GetSelectedIndex();
+    // Before the handles are gathered: the step names a piece it notes by a handle it may take now.
+    mSceneEditor.mTerrainEdits.BeginSave(mTerrainObjects);
     std::vector<uint8_t> marked;
     std::vector<Random> shards;
     std::vector<int32_t> handles;
@@ -175,7 +178,6 @@ bool KIVGame::SaveSceneAndReadItBack(const std::string& path)
     const int32_t robot = mScenario.GetRobotSelectedIndex();
     // Whether the run goes on from the level's start as it is: an edit not yet seen still ends it.
     const bool runGoesOn = !mRecordingTerrain.Differs(mTerrainObjects);
-    mSceneEditor.mTerrainEdits.BeginSave(mTerrainObjects);
     // Read back only once it is on disk: after a failed save the file holds the old scene, and
     // reading it would throw the edits away.
     if (!SaveScene(path)) {

@@ -61,10 +61,15 @@ bool TerrainEditHistory::Close(Step& open)
     }
     open = Step();
     if (changed.mPieces.empty()) return false;
-    // Named by what it changed: the picture of a lone piece, or how many there were.
-    const std::string& picture = changed.mPieces.front().mPicture;
+    // Named by what it changed: a lone piece by its picture and the place the edit found it at (a
+    // level holds many pieces of one picture, and the step may be taken back out of view), or how
+    // many pieces there were.
+    const Piece& lone = changed.mPieces.front();
+    const VectorF at = lone.mFrame.GetCentre();
     changed.mCaption = "terrain: " + changed.mCaption + " of " +
-                       (changed.mPieces.size() == 1 ? ToOsPath("Textures\\" + picture)
+                       (changed.mPieces.size() == 1 ? ToOsPath("Textures\\" + lone.mPicture) + " at (" +
+                                                          FloatToText(0, at.mX, false) + ", " +
+                                                          FloatToText(0, at.mY, false) + ")"
                                                     : IntToText(int32_t(changed.mPieces.size())) + " pieces");
     mRedo.clear();
     mUndo.push_back(std::move(changed));

@@ -134,6 +134,8 @@ public:
     // Whether Read would take back what Write (or WriteLevelStart) writes now:
     // a script can set places and values far beyond any the reader accepts.
     bool WritesReadableRecord(bool levelStart) const;
+    // Why Read would refuse that record, in words for the designer; "" when it would take it back.
+    std::string DescribeUnreadableRecord(bool levelStart) const;
 
     std::string mTextureFileName;
     Texture* mTexture;         // not owned: the texture library's

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include "base/MemoryStream.h"
 #include "physics/terrain/BendObject.h"
 #include "render/DrawStateRecord.h"
@@ -97,9 +98,22 @@ bool BendObject::WriteWithFrame(MemoryStream& stream, const BendFrame& frame) co
            WriteDrawStateRecord(stream, mTexturedShape.mDrawState);
 }
 
-bool BendObject::WritesReadableRecord(bool levelStart) const
+bool BendObject::WritesReadableRecord(bool levelStart) const { return DescribeUnreadableRecord(levelStart).empty(); }
+
+std::string BendObject::DescribeUnreadableRecord(bool levelStart) const
 {
-    return IsPlausible(levelStart ? mSavedFrame : mFrame) && IsPlausible(mSlippery);
+    const BendFrame& frame = levelStart ? mSavedFrame : mFrame;
+    bool finite = true;
+    for (const CubicBezier& side : frame.mSides)
+        for (const VectorF& v : {side.mStart, side.mEnd, side.mStartVector, side.mEndVector})
+            finite = finite && std::isfinite(v.mX) && std::isfinite(v.mY);
+    // A value that is not a number is no far place: told apart, the designer looks for the
+    // script's division rather than for a piece flung away.
+    if (!finite) return "its place is not a number";
+    if (!IsPlausible(frame)) return "it lies beyond a million units";
+    if (std::isnan(mSlippery)) return "its slippery value is not a number";
+    if (!IsPlausible(mSlippery)) return "its slippery value lies beyond a million";
+    return {};
 }
 
 bool BendObject::Read(MemoryStream& stream)

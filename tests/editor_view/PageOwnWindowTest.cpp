@@ -5,6 +5,7 @@
 
 #include "editor/EditWindowManager.h"
 #include "editor/PageBridge.h"
+#include "editor/PageCalls.h"
 #include "editor/PageChannel.h"
 #include "editor/ViewWin.h"
 #include "editor/webview/JavascriptString.h"
@@ -134,4 +135,20 @@ TEST_F(PageOwnWindowTest, TheConsoleKeepsItsLinesHistoryAndTypingInEitherWindow)
     Run("return 'back'", "back");
     Move(Output(Shown()));
     EXPECT_NE(Output(Shown()).find("console-res:back"), std::string::npos);
+}
+
+// A result the game queued for the console in the frame it moves (F11 there, its value not yet
+// shown) is shown by the view it moves to, after the lines it carries: the page's state, handed
+// over first, does not wipe it.
+TEST_F(PageOwnWindowTest, AResultQueuedAsTheConsoleMovesIsShownAfterTheLinesItCarries)
+{
+    Run("return 6 * 7", "42");
+    const std::string before = Output(Shown());
+    for (const char* value : {"out", "back"}) {
+        SCOPED_TRACE(value);
+        const std::string shown = Output(Shown());
+        mConsole->QueueJavascript(PageCalls::WriteLuaResult(value));
+        Move(shown + "|console-res:" + value);
+    }
+    EXPECT_EQ(Output(Shown()), before + "|console-res:out|console-res:back");
 }

@@ -17,6 +17,8 @@ using namespace KIV;
 
 namespace {
 
+bool Overlap(const RectF& p, const RectF& q) { return p.x1 < q.x2 && q.x1 < p.x2 && p.y1 < q.y2 && q.y1 < p.y2; }
+
 class HudFixture : public GameFixture {
 protected:
     const HudText* Find(const std::string& text)
@@ -492,6 +494,125 @@ TEST_F(HudFixture, NoticesBesidePagesAtTheFootKeepAReadableWidthAndStayOffEveryP
             }
         }
         EXPECT_EQ(joined, notice);
+    }
+}
+
+// With the default windows of edit mode (the mode's page down the right, the robot editor at the
+// top) and in play, over the window sizes players use, the K lists' title and the JOINTS lines
+// and the Ctrl+F1 statistics table are each drawn whole where they can be read: every line on the
+// window, under none of the pages shown, over no other line; the table in its order, read down a
+// column and on at the head of the next, on a dark band that keeps its white letters off the pale
+// sky.
+TEST_F(HudFixture, TheDebugListsAndTheStatisticsTableAreReadWholeBesideTheDefaultWindows)
+{
+    Statistics table;
+    table.InitItems();
+    size_t items = 0;
+    {
+        std::vector<HudText> log;
+        BuildLogWindowTexts(15.0f, 0.0f, log);
+        items = log.size();
+    }
+    constexpr int32_t kJoints = 14;
+    struct Case {
+        VectorI size;
+        bool editMode;
+    } const cases[] = {
+        {{1024, 576}, true}, {{800, 600}, true}, {{1280, 800}, true},
+        {{1024, 576}, false}, {{800, 600}, false},
+    };
+    const std::function<void(KIVGame&)> states[] = {
+        [](KIVGame& g) { g.mDebugListSelector = 5; },
+        [](KIVGame& g) { g.mDebugListSelector = 1; },
+        [](KIVGame& g) { g.mLogDisplay = true; },
+        [](KIVGame& g) {
+            g.mLogDisplay = true;
+            g.mDebugListSelector = 5;
+            g.mReplaying = true;
+        },
+    };
+    for (const Case& c : cases) {
+        MakeGame();
+        KIVGame& g = *mGame;
+        const auto [a, b] = AddTwoToysInView();
+        ASSERT_TRUE(a && b);
+        for (int32_t i = 0; i < kJoints; ++i)
+            ASSERT_NE(g.CreateJoint(g.mJoints, "spider1_knee_joint" + IntToText(i), a, VectorF(), b, VectorF(), nullptr),
+                      nullptr);
+        g.mWindowWidth = c.size.mX;
+        g.mWindowHeight = c.size.mY;
+        g.mEditWindows.CreateAllWindows(c.size, "pages/");
+        g.mGameMode = true;
+        if (c.editMode) {
+            g.HandleEditWindowKey(1);  // F2: the mode's page and the robot editor
+            ASSERT_TRUE(g.mEditWindows.GetRobotEditorWindow()->IsVisible());
+        }
+        g.mEditWindows.KeepWindowsOnScreen(c.size);
+        std::vector<RectF> pages;
+        for (int32_t i = 0; i < g.mEditWindows.GetWindowCount(); ++i) {
+            const EditWindow* window = g.mEditWindows.GetWindow(i);
+            if (!window->IsVisible()) continue;
+            const RectI r = window->GetFrameArea();
+            pages.emplace_back(float(r.mP1.mX), float(r.mP1.mY), float(r.mP2.mX), float(r.mP2.mY));
+        }
+        ASSERT_EQ(pages.size(), c.editMode ? 2u : 0u);
+        const float w = float(c.size.mX), h = float(c.size.mY);
+        for (size_t state = 0; state < std::size(states); ++state) {
+            SCOPED_TRACE(::testing::Message() << c.size.mX << " x " << c.size.mY << (c.editMode ? ", edit" : ", play")
+                                              << ", state " << state);
+            g.mLogDisplay = g.mReplaying = false;
+            g.mDebugListSelector = 0;
+            states[state](g);
+            BuildHudTexts(g, w, h, false, mTexts);
+            ExpectNoLineOverAnother(mTexts);
+
+            std::vector<const HudText*> list, log;
+            for (const HudText& t : mTexts) {
+                if (t.mGroup == HudGroup::kDebugList) list.push_back(&t);
+                if (t.mGroup == HudGroup::kLogWindow) log.push_back(&t);
+            }
+            for (const auto* group : {&list, &log})
+                for (const HudText* t : *group) {
+                    const RectF area = GetHudTextArea(*t);
+                    EXPECT_TRUE(area.x1 >= 0.0f && area.y1 >= 0.0f && area.x2 <= w && area.y2 <= h)
+                        << "\"" << t->mText << "\" runs off the window";
+                    if (t->mOverPages) continue;
+                    for (const RectF& page : pages) {
+                        EXPECT_FALSE(area.x1 < page.x2 && page.x1 < area.x2 && area.y1 < page.y2 && page.y1 < area.y2)
+                            << "\"" << t->mText << "\" lies under a page";
+                    }
+                }
+            if (c.editMode && g.mDebugListSelector == 5 && !g.mLogDisplay) {
+                ASSERT_FALSE(list.empty());
+                EXPECT_EQ(list.front()->mText, "JOINTS");
+                EXPECT_EQ(list.size(), size_t(1 + kJoints)) << "every joint's line";
+            }
+            if (c.editMode && g.mDebugListSelector == 1) {
+                ASSERT_EQ(list.size(), 1u);
+                EXPECT_EQ(list.front()->mText, "OBJECT WEIGHTS");
+            }
+            if (!g.mLogDisplay) continue;
+            ASSERT_EQ(log.size(), items) << "every line of the table";
+            EXPECT_EQ(log.front()->mText, "LOG  (CTRL+F1)");
+            // One band under the whole table, over the pages or under them as the table is.
+            const std::vector<RectF> bands = GetHudBands(mTexts, log.front()->mOverPages);
+            ASSERT_EQ(std::count_if(bands.begin(), bands.end(),
+                                    [&](const RectF& b) { return Overlap(b, GetHudTextArea(*log.front())); }),
+                      1);
+            const RectF band = *std::find_if(bands.begin(), bands.end(),
+                                             [&](const RectF& b) { return Overlap(b, GetHudTextArea(*log.front())); });
+            for (size_t k = 0; k < log.size(); ++k) {
+                const RectF area = GetHudTextArea(*log[k]);
+                EXPECT_EQ(log[k]->mOverPages, log.front()->mOverPages);
+                EXPECT_TRUE(area.x1 >= band.x1 && area.y1 >= band.y1 && area.x2 <= band.x2 && area.y2 <= band.y2)
+                    << log[k]->mText << " is off the band";
+                if (k == 0) continue;
+                // Read in order: down the column, or on in a column to the right.
+                const VectorF was = log[k - 1]->mAt, at = log[k]->mAt;
+                EXPECT_TRUE((at.mX == was.mX && at.mY > was.mY) || at.mX > was.mX)
+                    << log[k]->mText << " out of order after " << log[k - 1]->mText;
+            }
+        }
     }
 }
 

@@ -180,6 +180,8 @@ TEST_F(TerrainShapePageTest, AShapeButtonAfterAScriptsMoveShapesTheStartAboutIts
 TEST_F(TerrainShapePageTest, CtrlZTakesBackOneEditAPressAfterASaveKeptAScriptsMove)
 {
     const std::vector<float> before = Shape(Ground()->mFrame);
+    // The piece is named by where the edits found it: the start's middle, which scaling keeps.
+    const VectorF middle = Ground()->mSavedFrame.GetCentre();
     ASSERT_TRUE(mHands->Use(kEditModeTerrain, "sto_su", "lua on click"));
     const std::vector<float> scaled = Shape(Ground()->mFrame);
     mHands->Hand(*PageBridge::FirstOfKind(mGame->mEditWindows, EditWindow::kLuaConsole), "scene:STO_MoveXY(300, 0)");
@@ -192,7 +194,8 @@ TEST_F(TerrainShapePageTest, CtrlZTakesBackOneEditAPressAfterASaveKeptAScriptsMo
     Type({SDLK_F9});
     ASSERT_EQ(Shape(Ground()->mFrame), moved) << "the save made the script's move the level's start";
 
-    const std::string piece = " of Textures/Ground/ground01.png";
+    const std::string piece = " of Textures/Ground/ground01.png at (" + FloatToText(0, middle.mX, false) + ", " +
+                              FloatToText(0, middle.mY, false) + ")";
     const std::pair<const char*, std::vector<float>> steps[] = {
         {"the frame play left drawn, kept by a save", scaled},
         {"Scale 110%", before},

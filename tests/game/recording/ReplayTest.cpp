@@ -9,6 +9,7 @@
 #include <regex>
 #include "base/Notices.h"
 #include "base/Platform.h"
+#include "game/drawing/Hud.h"
 #include "physics/joints/Joint.h"
 #include "game/script/ScriptAPI.h"
 #include "physics/particles/ParticleSystem.h"
@@ -325,19 +326,60 @@ TEST_F(ReplayFixture, AReplayStartsAgainAtTheEndOfItsFrames)
     EXPECT_TRUE(mMatched);
 }
 
-// Paused right after F9, F10 finds no step recorded: it says so, and the level
-// plays on instead of starting again at every other step.
-TEST_F(ReplayFixture, ARecordingWithNoStepIsNotReplayed)
+// Paused right after F9, every replay key finds no step recorded (and, for the keys that load, no
+// recording saved yet): the press says so at once, and nothing claims a replay or a check that is
+// not running; the level records on, and once P lets the world run it plays on instead of starting
+// again at every other step.
+TEST_F(ReplayFixture, ARecordingWithNoStepIsNotReplayedAndTheKeySaysSoAtThePress)
 {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::vector<SDLKey> keys;
+        const char* told;  // besides "nothing to replay"
+    } const cases[] = {
+        {"F10", {SDLK_F10}, nullptr},
+        {"Ctrl+F10", {SDLK_LCTRL, SDLK_F10}, "the recording holds no step, so it was not saved"},
+        {"Ctrl+Shift+F10", {SDLK_LCTRL, SDLK_LSHIFT, SDLK_F10}, "no recording to load: none was saved yet"},
+        {"Ctrl+Shift+F9", {SDLK_LCTRL, SDLK_LSHIFT, SDLK_F9}, "no recording to load: none was saved yet"},
+    };
+    fs::remove(ToOsPath(mGame->GetRecordingFilePath()));
     PlayerHands hands(*mGame);
-    for (const SDLKey key : {SDLK_p, SDLK_F9, SDLK_F10}) {
-        hands.Tap(key);
+    hands.Tap(SDLK_p);
+    hands.Frame();
+    ASSERT_TRUE(mGame->mPaused);
+    std::vector<HudText> hud;
+    auto shows = [&](const char* text) {
+        BuildHudTexts(*mGame, 1024.0f, 576.0f, false, hud);
+        return std::any_of(hud.begin(), hud.end(), [&](const HudText& t) { return t.mText == text; });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hands.Tap(SDLK_F9);
         hands.Frame();
+        ASSERT_EQ(mGame->mRecordedFrames.Count(), 0);
+        Notices().Clear();
+        for (SDLKey key : c.keys) hands.KeyDown(key);
+        hands.Frame();
+        for (auto key = c.keys.rbegin(); key != c.keys.rend(); ++key) hands.KeyUp(*key);
+        hands.Frame();
+        std::string told;
+        for (const std::string& notice : Notices().GetShown()) told += notice + "\n";
+        EXPECT_NE(told.find("nothing to replay"), std::string::npos) << told;
+        if (c.told) EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_FALSE(mGame->mReplaying);
+        EXPECT_TRUE(mGame->mRecording);
+        EXPECT_FALSE(mGame->mCheckOn) << "no check runs";
+        EXPECT_FALSE(shows("PLAYING A RECORDING NOW"));
+        EXPECT_FALSE(shows("DETERMINISM OK"));
+        EXPECT_TRUE(mGame->mPaused) << "the world waits as it was";
     }
-    ASSERT_TRUE(mGame->mReplaying);
+    EXPECT_FALSE(fs::exists(ToOsPath(mGame->GetRecordingFilePath()))) << "nothing was saved";
+
+    const int32_t notices = Notices().GetReportedCount();
     hands.Tap(SDLK_p);
     hands.RunSteps(200);
-    EXPECT_NE(Notices().GetLast().find("nothing to replay"), std::string::npos) << Notices().GetLast();
+    EXPECT_EQ(Notices().GetReportedCount(), notices) << Notices().GetLast();
     EXPECT_FALSE(mGame->mReplaying);
     EXPECT_TRUE(mGame->mRecording);
     EXPECT_GE(mGame->mFrameIndex, 200) << "the level plays on";

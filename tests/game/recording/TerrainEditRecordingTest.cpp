@@ -2,6 +2,7 @@
 // every input frame, so the recording ends there, and F10 replays the run on
 // the terrain it began with; the next F9 brings the edited terrain back.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,6 +15,8 @@
 #include "game/scene_editor/SceneEditor.h"
 #include "physics/terrain/BendObject.h"
 #include "render/TextureLib.h"
+#include "script/ScriptTemplates.h"
+#include "robots/Robot.h"
 #include "support/PlayerHands.h"
 #include "support/ShippedPagesFixture.h"
 
@@ -375,10 +378,11 @@ TEST_F(TerrainEditRecordingTest, AReplayWithoutCopiesOfItsTerrainSaysSoEveryRoun
     EXPECT_NE(Notices().GetLast().find("could not be built again"), std::string::npos) << Notices().GetLast();
 }
 
-// Ctrl+S after a script gave a piece a value no scene file can hold (a
-// slippery value typed far beyond the page's range): the save is refused
-// with a notice naming the piece, and the file on disk, which the game can
-// load, stays as it was, whole; the game goes on with the edit in place.
+// Ctrl+S after a script gave a piece a value no scene file can hold (a slippery value typed far
+// beyond the page's range, a move far away, or a value that is not a number, as a division by
+// zero gives): the save is refused with a notice naming the piece and what is wrong with it, and
+// the file on disk, which the game can load, stays as it was, whole; the game goes on with the
+// edit in place.
 TEST_F(TerrainEditRecordingTest, ASaveThatTheSceneReaderWouldRefuseKeepsTheFileOnDisk)
 {
     PlayerHands& hands = *mPlayer;
@@ -389,17 +393,43 @@ TEST_F(TerrainEditRecordingTest, ASaveThatTheSceneReaderWouldRefuseKeepsTheFileO
     ASSERT_TRUE(std::filesystem::exists(ToOsPath(path))) << Notices().GetLast();
     const uintmax_t savedSize = std::filesystem::file_size(ToOsPath(path));
     const auto savedTime = std::filesystem::last_write_time(ToOsPath(path));
+    const float slippery = mGame->mTerrainObjects.GetSelected()->mSlippery;
 
+    struct Case {
+        const char* call;
+        const char* why;
+        std::function<bool(const BendObject&)> kept;  // the edit, still in the game
+    } const cases[] = {
+        {"scene:STO_SetSlippery(2000000)", "its slippery value lies beyond a million",
+         [](const BendObject& o) { return o.mSlippery == 2000000.0f; }},
+        {"scene:STO_SetSlippery(0/0)", "its slippery value is not a number",
+         [](const BendObject& o) { return std::isnan(o.mSlippery); }},
+        {"scene:STO_MoveXY(5000000, 0)", "it lies beyond a million units",
+         [](const BendObject& o) { return o.mFrame.GetCentre().mX > 4.0e6f; }},
+        {"scene:STO_MoveXY(0/0, 0)", "its place is not a number",
+         [](const BendObject& o) { return std::isnan(o.mFrame.GetCentre().mX); }},
+    };
     EditWindow& console = *PageBridge::FirstOfKind(mGame->mEditWindows, EditWindow::kLuaConsole);
-    mHands->Hand(console, "scene:STO_SetSlippery(2000000)");
-    ASSERT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
-    PutPagesAway(hands);
-    hands.Type({SDLK_LCTRL, SDLK_s});
-    hands.Frame();
-    EXPECT_NE(Notices().GetLast().find("could not be saved: terrain object"), std::string::npos) << Notices().GetLast();
-    EXPECT_NE(Notices().GetLast().find("the file on disk is kept"), std::string::npos) << Notices().GetLast();
-    EXPECT_EQ(std::filesystem::file_size(ToOsPath(path)), savedSize);
-    EXPECT_TRUE(std::filesystem::last_write_time(ToOsPath(path)) == savedTime) << "the file was written";
-    EXPECT_EQ(mGame->mTerrainObjects.GetSelected()->mSlippery, 2000000.0f) << "the edit stays in the game";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        mHands->Hand(console, c.call);
+        ASSERT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
+        PutPagesAway(hands);
+        hands.Type({SDLK_LCTRL, SDLK_s});
+        hands.Frame();
+        const std::string told = Notices().GetLast();
+        EXPECT_NE(told.find("could not be saved: terrain object"), std::string::npos) << told;
+        EXPECT_NE(told.find("): " + std::string(c.why) + ", which no scene file can hold"), std::string::npos) << told;
+        EXPECT_NE(told.find("the file on disk is kept"), std::string::npos) << told;
+        EXPECT_EQ(std::filesystem::file_size(ToOsPath(path)), savedSize);
+        EXPECT_TRUE(std::filesystem::last_write_time(ToOsPath(path)) == savedTime) << "the file was written";
+        EXPECT_TRUE(c.kept(*mGame->mTerrainObjects.GetSelected())) << "the edit stays in the game";
+        // Put right for the next case: the value as it was, and F9 for a move, which is play's.
+        mHands->Hand(console, "scene:STO_SetSlippery(" + std::to_string(slippery) + ")");
+        PutPagesAway(hands);
+        hands.Tap(SDLK_F9);
+        hands.Frame();
+        ASSERT_TRUE(mGame->mTerrainObjects.GetSelected()->WritesReadableRecord(false));
+    }
     EXPECT_TRUE(mGame->LoadScene(path)) << "the file on disk no longer loads: " << Notices().GetLast();
 }

@@ -362,6 +362,78 @@ TEST_F(RobotPartPagesTest, ADragOfTheRobotsParticleSystemChangesWhatTheRobotKeep
     EXPECT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
 }
 
+// A drag of the chosen link's system goes the pointer's way and as far: Shift puts the system where
+// the pointer takes it (the pointer's world move, whether the link's place is kept from the part's
+// middle or in its picture's pixels), and Ctrl adds the pointer's move to the system's start
+// vector, its direction and its speed both, on a part turned as on one that is not, and on no part.
+TEST_F(RobotPartPagesTest, ALinkDragGoesThePointersWayAndAsFar)
+{
+    KIVGame& g = *mGame;
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        int32_t entry;      // the link chosen in the particle page's list
+        bool turned;        // the link's part stands turned
+    };
+    auto turnTheGun = [&] {
+        const std::string gun = EditRobot()->ParticleLinks()[0]->mLinkObject.GetInString();
+        int32_t index = -1;
+        for (int32_t i = 0; i < EditRobot()->Objects().Count(); ++i)
+            if (EditRobot()->Objects()[i]->mName.GetInString() == gun) index = i;
+        ASSERT_GE(index, 0) << gun;
+        ChoosePart("rb_go_obj", kEditModeObject, "ob_list", index);
+        Use(kEditModeObject, "ob_angle", "lua onchange", "0.7");
+    };
+    const Case cases[] = {
+        {"gunfire, on the gun", [] {}, 0, false},
+        {"gunfire, in the gun's picture pixels",
+         [&] {
+             ChoosePart("rb_go_ps", kEditModeParticles, "pl_list", 0);
+             Use(kEditModeParticles, "pl_pic", "lua on check");
+             ASSERT_TRUE(EditRobot()->ParticleLinks()[0]->mLinkByPicture);
+         },
+         0, false},
+        {"gunfire, on the gun turned", turnTheGun, 0, true},
+        {"a new link, on no part",
+         [&] {
+             ChoosePart("rb_go_ps", kEditModeParticles, "pl_list", 0);
+             Use(kEditModeParticles, "pl_add", "lua on click");
+         },
+         1, false},
+    };
+    // The pointer's move in a drag, in the plane of play's units.
+    const RectF view = g.mDrawOptions.mViewRect;
+    const VectorF perPixel((view.x2 - view.x1) / float(g.mWindowWidth), (view.y2 - view.y1) / float(g.mWindowHeight));
+    const VectorF pointerMove(40.0f * perPixel.mX, -20.0f * perPixel.mY);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        ChoosePart("rb_go_ps", kEditModeParticles, "pl_list", c.entry);
+        ParticleSystem* system = SelectedParticleSystem(g);
+        ASSERT_NE(system, nullptr);
+        if (c.turned) {
+            ASSERT_NE(system->mLinkedToy, nullptr);
+            ASSERT_GT(std::fabs(system->mLinkedToy->GetOrientation()), 0.3f) << "the part stands turned";
+        }
+        const VectorF at = system->FollowLink();
+        DragInScene({SDLK_LSHIFT});
+        system = SelectedParticleSystem(g);
+        ASSERT_NE(system, nullptr);
+        EXPECT_NEAR(system->FollowLink().mX - at.mX, pointerMove.mX, 0.05f * std::fabs(pointerMove.mX));
+        EXPECT_NEAR(system->FollowLink().mY - at.mY, pointerMove.mY, 0.05f * std::fabs(pointerMove.mY));
+
+        const VectorF aim = system->UpdateLinkDirection();
+        DragInScene({SDLK_LCTRL});
+        system = SelectedParticleSystem(g);
+        ASSERT_NE(system, nullptr);
+        const VectorF wanted = aim + pointerMove;
+        const VectorF got = system->UpdateLinkDirection();
+        EXPECT_NEAR(got.GetLength(), wanted.GetLength(), 0.02f * wanted.GetLength()) << "the start speed";
+        EXPECT_NEAR(std::atan2(got.mY, got.mX), std::atan2(wanted.mY, wanted.mX), 0.01f) << "the direction";
+    }
+    EXPECT_EQ(mHost.GetResults().GetCount(), 0) << mHost.GetResults().GetNewest(0)->mResult;
+}
+
 // The particle page, the markers and the particle-systems mode's drag name
 // one system from the page's first frame: after the game's start, and after a
 // start that brought back a robot left unsaved with a new link, key 6 shows

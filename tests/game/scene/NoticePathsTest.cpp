@@ -78,12 +78,19 @@ TEST_F(NoticePathsTest, EveryNoticeNamesItsFileWithSlashes)
              Type({Key::kLCtrl, Key::F(10)});
          },
          "so it was not saved: Scenes/recording01.kir keeps the one saved before"},
-        {"a recording that is not there",
+        {"a recording that was never saved",
          [&] {
              std::filesystem::remove(OsPath("Scenes\\recording01.kir"));
              g.LoadRecording();
          },
-         "Scenes/recording01.kir could not be read"},
+         "none was saved yet (Ctrl+F10 replays the run and saves it to Scenes/recording01.kir)"},
+        {"a recording that cannot be read",
+         [&] {
+             MakeFolder("Scenes\\recording01.kir");
+             g.LoadRecording();
+             std::filesystem::remove(OsPath("Scenes\\recording01.kir"));
+         },
+         "no recording to load: Scenes/recording01.kir could not be read: "},
         {"a damaged scene file",
          [&] {
              mFolder.WriteFile("Scenes\\Scene01.kis", "\x09garbage");

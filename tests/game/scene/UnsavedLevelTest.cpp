@@ -196,7 +196,7 @@ void UnsavedLevelTest::RefusedBySaveAndEnd(bool fromPage, const char* command, b
         "terrain object " +
         std::to_string(TerrainInFileOrder(mGame->mLayers, mGame->mTerrainObjects)
                            .IndexOf(mGame->mTerrainObjects.GetSelected()) + 1) +
-        " (Textures/Ground/ground01.png) lies beyond a million units or has a slippery value beyond a million";
+        " (Textures/Ground/ground01.png): ";
     EditWindow& by = fromPage ? *mGame->mEditWindows.GetWindow(kEditModeTerrain)
                               : *PageBridge::FirstOfKind(mGame->mEditWindows, EditWindow::kLuaConsole);
     mHands->Hand(by, command);

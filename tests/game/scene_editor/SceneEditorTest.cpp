@@ -826,22 +826,60 @@ TEST_F(SceneEditorTest, TerrainUndoNamesEachStepAndStopsAtOneItCannotTakeBack)
 
         Press({Key::kLCtrl, Key::Letter('z')});
         EXPECT_EQ(Notices().GetLast(),
-                  std::string("UNDO NOT APPLIED > terrain: move of Textures/Ground/g.png: ") + why + "; the step is dropped");
+                  std::string("UNDO NOT APPLIED > terrain: move of Textures/Ground/g.png at (432, 116): ") + why +
+                      "; the step is dropped");
         EXPECT_EQ(a->mFrame.GetCorner(0), aMoved) << "the press stops at the step it cannot take back";
         Press({Key::kLCtrl, Key::Letter('z')});
-        EXPECT_EQ(Notices().GetLast(), "UNDO APPLIED > terrain: move of Textures/Ground/g.png");
+        EXPECT_EQ(Notices().GetLast(), "UNDO APPLIED > terrain: move of Textures/Ground/g.png at (132, 116)");
         EXPECT_EQ(a->mFrame.GetCorner(0), aBefore);
         Press({Key::kLCtrl, Key::Letter('z')});
         EXPECT_EQ(Notices().GetLast(), "UNDO: nothing left to take back in the terrain");
         EXPECT_EQ(a->mFrame.GetCorner(0), aBefore);
 
         Press({Key::kLCtrl, Key::kLShift, Key::Letter('z')});
-        EXPECT_EQ(Notices().GetLast(), "REDO APPLIED > terrain: move of Textures/Ground/g.png");
+        EXPECT_EQ(Notices().GetLast(), "REDO APPLIED > terrain: move of Textures/Ground/g.png at (132, 116)");
         EXPECT_EQ(a->mFrame.GetCorner(0), aMoved);
         Press({Key::kLCtrl, Key::kLShift, Key::Letter('z')});
         EXPECT_EQ(Notices().GetLast(), "REDO: nothing left to bring again in the terrain") << "the dropped step is gone";
         EXPECT_EQ(a->mFrame.GetCorner(0), aMoved);
     }
+}
+
+// A level holds many pieces of one picture: a step of one piece names it by its picture and the
+// place the edit found it at, so steps taken back out of view are told apart; a step of more
+// pieces (a save keeping two pieces a script moved) says how many, and a press that can take it
+// back for only some of them says for how many it could not.
+TEST_F(SceneEditorTest, TerrainUndoTellsPiecesOfOnePictureApartAndCountsAStepOfMore)
+{
+    mGame->mEditMode = kEditModeTerrain;
+    for (const float x : {100.0f, 400.0f, 700.0f}) Ground({x, 100});
+    for (BendObject* o : mGame->mTerrainObjects) o->mSavedFrame.Assign(o->mFrame);
+    for (const int32_t x : {130, 430}) {
+        Click(x, 110);
+        DragWith({Key::kLShift}, 2);
+    }
+    for (const char* place : {"(432, 116)", "(132, 116)"}) {
+        Press({Key::kLCtrl, Key::Letter('z')});
+        EXPECT_EQ(Notices().GetLast(), std::string("UNDO APPLIED > terrain: move of Textures/Ground/g.png at ") + place);
+    }
+
+    // The console's move of the piece clicked: play's, not the level's, until a save keeps it.
+    for (const int32_t x : {130, 730}) {
+        Click(x, 110);
+        STO_MoveXY(*mGame, 0.0f, 50.0f);
+    }
+    ASSERT_TRUE(mGame->SaveSceneAndReadItBack(mGame->GetSceneFilePath()));
+    const std::string kept = "terrain: the frame play left drawn, kept by a save of 2 pieces";
+    Press({Key::kLCtrl, Key::Letter('z')});
+    EXPECT_EQ(Notices().GetLast(), "UNDO APPLIED > " + kept);
+    Press({Key::kLCtrl, Key::kLShift, Key::Letter('z')});
+    EXPECT_EQ(Notices().GetLast(), "REDO APPLIED > " + kept);
+    Click(730, 165);  // where the move put it
+    ASSERT_EQ(Marked(), std::vector<int32_t>{2});
+    Press({Key::kDelete});
+    Press({Key::kLCtrl, Key::Letter('z')});
+    EXPECT_EQ(Notices().GetLast(), "UNDO APPLIED > " + kept +
+                                       " (not for 1 of its 2 pieces: gone or given another picture since)");
 }
 
 // A new edit after Ctrl+Z takes the way back to the undone edit away:
@@ -860,7 +898,7 @@ TEST_F(SceneEditorTest, ANewTerrainEditLeavesNothingToRedo)
     EXPECT_EQ(Notices().GetLast(), "REDO: nothing left to bring again in the terrain");
     EXPECT_EQ((std::vector<VectorF>{Piece().mFrame.GetCorner(0), Piece().mFrame.GetCorner(2)}), turned);
     Press({Key::kLCtrl, Key::Letter('z')});
-    EXPECT_EQ(Notices().GetLast(), "UNDO APPLIED > terrain: turn of Textures/Ground/g.png");
+    EXPECT_EQ(Notices().GetLast(), "UNDO APPLIED > terrain: turn of Textures/Ground/g.png at (132, 116)");
 }
 
 // Home and End put a piece first or last within its layer, as the designer
