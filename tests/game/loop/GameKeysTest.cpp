@@ -67,6 +67,8 @@ TEST_F(GameKeysFixture, ReplayAndCaptureKeysHideTheWindows)
         mGame->ResetLevel(false);
         mGame->mFrameCapture = 0;
         mGame->EnterEditMode();
+        // A step to replay: with none, a replay key only says so and hides nothing.
+        ASSERT_TRUE(mGame->mRecordedFrames.Append(mGame->mInputFrame)) << c.what;
         ASSERT_FALSE(mGame->mEditWindows.IsAllHidden()) << c.what;
         Type(c.keys);
         EXPECT_EQ(mGame->mReplaying, c.replaying) << c.what;
