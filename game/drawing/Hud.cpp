@@ -215,7 +215,12 @@ std::vector<std::optional<VectorF>> FlowLogWindow(const std::vector<HudText>& te
         for (;;) {
             const RectF area = Moved(own, at - t.mAt);
             if (area.x2 > w) return places;
-            if (area.y2 > h) at = VectorF(columnRight + kLogColumnGap, columnTop);
+            // The next column lies right of this line too: a column that held no line yet, or a
+            // line pushed down by what is in the way, would otherwise start the same column again.
+            if (area.y2 > h) {
+                columnRight = std::max(columnRight, area.x2);
+                at = VectorF(columnRight + kLogColumnGap, columnTop);
+            }
             // Down past what is in the way, one line's pitch at a time.
             else if (blocked(area)) at.mY += kLogPitch;
             else break;
