@@ -21,6 +21,18 @@ bool Overlap(const RectF& p, const RectF& q) { return p.x1 < q.x2 && q.x1 < p.x2
 
 class HudFixture : public GameFixture {
 protected:
+    // Where the shown pages lie on the window: what the HUD's lines keep off or go over.
+    static std::vector<RectF> VisiblePages(const KIVGame& game)
+    {
+        std::vector<RectF> pages;
+        for (int32_t i = 0; i < game.mEditWindows.GetWindowCount(); ++i) {
+            const EditWindow* window = game.mEditWindows.GetWindow(i);
+            if (!window->IsVisible()) continue;
+            const RectI r = window->GetFrameArea();
+            pages.emplace_back(float(r.mP1.mX), float(r.mP1.mY), float(r.mP2.mX), float(r.mP2.mY));
+        }
+        return pages;
+    }
     const HudText* Find(const std::string& text)
     {
         BuildHudTexts(*mGame, 1024.0f, 576.0f, false, mTexts);
@@ -303,13 +315,7 @@ TEST_F(HudFixture, NoticesAreReadWholeAndNoTwoLinesOfTheHudOverlap)
             BuildHudTexts(g, w, h, !g.mEditWindows.IsAnyShown(), mTexts);
             *gSettings = mSavedSettings;
 
-            std::vector<RectF> pages;
-            for (int32_t i = 0; i < g.mEditWindows.GetWindowCount(); ++i) {
-                const EditWindow* window = g.mEditWindows.GetWindow(i);
-                if (!window->IsVisible()) continue;
-                const RectI r = window->GetFrameArea();
-                pages.emplace_back(float(r.mP1.mX), float(r.mP1.mY), float(r.mP2.mX), float(r.mP2.mY));
-            }
+            const std::vector<RectF> pages = VisiblePages(g);
             ASSERT_EQ(pages.empty(), c.pages == Pages::kNone || c.pages == Pages::kEditModeHidden);
             auto overlap = [](const RectF& p, const RectF& q) {
                 return p.x1 < q.x2 && q.x1 < p.x2 && p.y1 < q.y2 && q.y1 < p.y2;
@@ -548,13 +554,7 @@ TEST_F(HudFixture, TheDebugListsAndTheStatisticsTableAreReadWholeBesideTheDefaul
             ASSERT_TRUE(g.mEditWindows.GetRobotEditorWindow()->IsVisible());
         }
         g.mEditWindows.KeepWindowsOnScreen(c.size);
-        std::vector<RectF> pages;
-        for (int32_t i = 0; i < g.mEditWindows.GetWindowCount(); ++i) {
-            const EditWindow* window = g.mEditWindows.GetWindow(i);
-            if (!window->IsVisible()) continue;
-            const RectI r = window->GetFrameArea();
-            pages.emplace_back(float(r.mP1.mX), float(r.mP1.mY), float(r.mP2.mX), float(r.mP2.mY));
-        }
+        const std::vector<RectF> pages = VisiblePages(g);
         ASSERT_EQ(pages.size(), c.editMode ? 2u : 0u);
         const float w = float(c.size.mX), h = float(c.size.mY);
         for (size_t state = 0; state < std::size(states); ++state) {
