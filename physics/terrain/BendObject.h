@@ -131,10 +131,8 @@ public:
     // The same record with the frame a level reset gives the piece, whatever scripts did to the one drawn.
     bool WriteLevelStart(MemoryStream& stream) const;
     bool Read(MemoryStream& stream);
-    // Whether Read would take back what Write (or WriteLevelStart) writes now:
-    // a script can set places and values far beyond any the reader accepts.
-    bool WritesReadableRecord(bool levelStart) const;
-    // Why Read would refuse that record, in words for the designer; "" when it would take it back.
+    // Why Read would refuse what Write (or WriteLevelStart) writes now, in words for the designer;
+    // "" when it would take it back. A script can set places and values far beyond any the reader accepts.
     std::string DescribeUnreadableRecord(bool levelStart) const;
 
     std::string mTextureFileName;

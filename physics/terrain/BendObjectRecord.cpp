@@ -98,8 +98,6 @@ bool BendObject::WriteWithFrame(MemoryStream& stream, const BendFrame& frame) co
            WriteDrawStateRecord(stream, mTexturedShape.mDrawState);
 }
 
-bool BendObject::WritesReadableRecord(bool levelStart) const { return DescribeUnreadableRecord(levelStart).empty(); }
-
 std::string BendObject::DescribeUnreadableRecord(bool levelStart) const
 {
     const BendFrame& frame = levelStart ? mSavedFrame : mFrame;

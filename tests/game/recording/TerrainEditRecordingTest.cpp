@@ -429,7 +429,7 @@ TEST_F(TerrainEditRecordingTest, ASaveThatTheSceneReaderWouldRefuseKeepsTheFileO
         PutPagesAway(hands);
         hands.Tap(SDLK_F9);
         hands.Frame();
-        ASSERT_TRUE(mGame->mTerrainObjects.GetSelected()->WritesReadableRecord(false));
+        ASSERT_EQ(mGame->mTerrainObjects.GetSelected()->DescribeUnreadableRecord(false), "");
     }
     EXPECT_TRUE(mGame->LoadScene(path)) << "the file on disk no longer loads: " << Notices().GetLast();
 }
