@@ -5,12 +5,14 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 #include "base/Notices.h"
 #include "base/Platform.h"
+#include "editor/FakePageChannel.h"
 #include "editor/PageBridge.h"
 #include "game/scene_editor/SceneEditor.h"
 #include "physics/terrain/BendObject.h"
@@ -311,6 +313,67 @@ TEST_F(TerrainEditRecordingTest, ASaveDuringARecordingLetsItGoOn)
     EXPECT_GE(mGame->mFrameIndex, steps - 1);
     EXPECT_TRUE(matched) << Notices().GetLast();
     EXPECT_EQ(Notices().GetReportedCount(), notices) << "F10 took the save for a terrain edit: " << Notices().GetLast();
+}
+
+// A value typed into the terrain page and not confirmed is handed over by
+// Ctrl+S itself, in the frame that saves: no step has met that edit yet, so
+// the recording ends at it, as at any other edit, rather than taking the
+// saved terrain for the one the run began on and going on over the edit.
+TEST_F(TerrainEditRecordingTest, AValueCtrlSHandsOverEndsTheRecordingAsAnyEdit)
+{
+    PlayerHands& hands = *mPlayer;
+    BendObject* far = PickFarPiece();
+    ASSERT_NE(far, nullptr) << "no piece of the far hills shows";
+    // The page holds what was typed until the game asks for it, as the shipped pages do.
+    struct TypedIntoThePage : FakePageChannel {
+        void Execute(EditWindow& window, const std::string& script) override
+        {
+            FakePageChannel::Execute(window, script);
+            if (script == KIVGame::kHandOverTypedScript && mTyped.count(&window)) {
+                mSnippets[&window] = mTyped[&window];
+                mTyped.erase(&window);
+            }
+        }
+        std::map<const EditWindow*, std::string> mTyped;
+    } page;
+    EditWindow& terrain = *mGame->mEditWindows.GetWindow(kEditModeTerrain);
+    page.mTyped[&terrain] = mHands->Snippet(kEditModeTerrain, "sto_slip", "lua onchange", "0.5");
+    ASSERT_FALSE(page.mTyped[&terrain].empty()) << "the terrain page has no Slippery field";
+    // The pages the fixture made come back at the end, even after a failed check.
+    struct PagesBack {
+        KIVGame& game;
+        PageChannel* pages;
+        ~PagesBack() { game.mPageChannel = pages; }
+    } back{*mGame, mGame->mPageChannel};
+    mGame->mPageChannel = &page;
+    hands.Tap(SDLK_F9);
+    hands.Frame();
+    hands.RunSteps(100);
+    const auto began = LevelStart();
+    terrain.Show();
+    // Its first showing makes its view, which no engine loads here.
+    terrain.OnPageReady();
+    const RectI area = terrain.GetFrameArea();
+    hands.PointAt((area.mP1.mX + area.mP2.mX) / 2, (area.mP1.mY + area.mP2.mY) / 2);
+    hands.Frame();
+    ASSERT_TRUE(mGame->mRecording) << Notices().GetLast();
+    ASSERT_NE(far->mSlippery, 0.5f);
+
+    hands.Type({SDLK_LCTRL, SDLK_s});
+    // The save reads the scene back: the piece picked is the far one, made anew.
+    ASSERT_NE(mGame->mTerrainObjects.GetSelected(), nullptr);
+    EXPECT_EQ(mGame->mTerrainObjects.GetSelected()->mSlippery, 0.5f) << "the typed value was not handed over";
+    const int32_t savedAt = mGame->mFrameIndex;
+    hands.RunSteps(20);
+    EXPECT_FALSE(mGame->mRecording) << "the recording went on over the edit the save handed over";
+    EXPECT_LE(mGame->mRecordedFrames.Count(), savedAt);
+    EXPECT_NE(Notices().GetLast().find("edits of the terrain are not recorded"), std::string::npos)
+        << Notices().GetLast();
+    PutPagesAway(hands);
+    hands.Tap(SDLK_F10);
+    hands.Frame();
+    ASSERT_TRUE(mGame->mReplaying);
+    EXPECT_TRUE(LevelStart() == began) << "the replay runs on the terrain the recording began with";
 }
 
 // What a script does to a piece during play is play's: it changes the frame
