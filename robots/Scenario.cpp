@@ -1,4 +1,5 @@
 #include "robots/Scenario.h"
+#include <algorithm>
 #include <cmath>
 #include "base/MemoryStream.h"
 #include "base/Notices.h"
@@ -64,6 +65,25 @@ void Scenario::MoveSelectedStart(const VectorF& p, const std::string& what)
 void Scenario::SetSelectedRobotPosition(const VectorF& p)
 {
     MoveSelectedStart(p, "start (" + FloatToText(1, p.mX, false) + ", " + FloatToText(1, p.mY, false) + ")");
+}
+
+bool Scenario::LeadSelectedStart(const VectorF& p, bool tell)
+{
+    const RectF world = mWorldLookup ? mWorldLookup() : RectF();
+    const std::string outside = TellStartOutsideWorld(p);
+    // No place at all is refused as the page's fields refuse it.
+    if (outside.empty() || world.IsEmpty() || !std::isfinite(p.mX) || !std::isfinite(p.mY)) {
+        SetSelectedRobotPosition(p);
+        return false;
+    }
+    const VectorF edge(std::clamp(p.mX, world.x1, world.x2), std::clamp(p.mY, world.y1, world.y2));
+    const RobotStartEntry* e = mEntries.GetSelected();
+    if (tell && e)
+        ReportNotice("robot \"" + DecodePercentEscapes(e->mRobotName) + "\": start (" + FloatToText(1, p.mX, false) +
+                     ", " + FloatToText(1, p.mY, false) + ")" + outside + "; it stops at the edge, at (" +
+                     FloatToText(1, edge.mX, false) + ", " + FloatToText(1, edge.mY, false) + ")");
+    SetSelectedRobotPosition(edge);
+    return true;
 }
 
 VectorF Scenario::GetSelectedRobotPosition() const

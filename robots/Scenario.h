@@ -59,6 +59,10 @@ public:
     // goes on after the place it names.
     std::string TellStartOutsideWorld(const VectorF& p) const;
     void SetSelectedRobotPosition(const VectorF& p);
+    // A start the mouse leads (a drag, I held) stops at the world's edge: refused at every step
+    // of the pointer past it, it would stay behind where the pointer left the world. True when it
+    // stopped there; said with a notice only when `tell`, as the editor says it once a drag.
+    bool LeadSelectedStart(const VectorF& p, bool tell);
     VectorF GetSelectedRobotPosition() const;
     float GetSelectedRobotPosX() const { return GetSelectedRobotPosition().mX; }
     float GetSelectedRobotPosY() const { return GetSelectedRobotPosition().mY; }

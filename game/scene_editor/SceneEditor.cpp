@@ -254,6 +254,7 @@ void SceneEditor::RunScenarioActions(const InputDevices& in)
 {
     const SceneEditFrame& f = mFrame;
     Scenario& scenario = mGame.mScenario;
+    if (!f.mMouseHere || !((f.mTool == kToolMove && f.mHeld) || f.mTool == kToolRotate)) mStartEdgeTold = false;
     if (f.mMouseHere) RunScenarioMouse();
     if (!f.mKeysHere) return;
     if (IsCombo(in, ComboWhen::kPressed, kNoMod, Key::kDelete)) scenario.DeleteSelectedRobot();
@@ -282,10 +283,13 @@ void SceneEditor::RunScenarioMouse()
         const Robot* robot = picked ? mGame.mRobots.GetCurrentRobot() : nullptr;
         if (robot) scenario.SelectRobotBySerial(robot->mStartEntrySerial);
     }
+    // Led past the world's edge, the start stops there, said once a drag or a hold of I.
+    auto lead = [&](const VectorF& to) {
+        if (scenario.LeadSelectedStart(to, !mStartEdgeTold)) mStartEdgeTold = true;
+    };
     if (f.mTool == kToolMove && f.mHeld && f.mMoved)
-        scenario.SetSelectedRobotPosition(scenario.GetSelectedRobotPosition() +
-                                          mGame.mLayers.ConvertVector(0, f.mMouseMove));
-    if (f.mTool == kToolRotate) scenario.SetSelectedRobotPosition(f.mMouseWorld);
+        lead(scenario.GetSelectedRobotPosition() + mGame.mLayers.ConvertVector(0, f.mMouseMove));
+    if (f.mTool == kToolRotate) lead(f.mMouseWorld);
 }
 
 void SceneEditor::TraceWater(const VectorF& seed)

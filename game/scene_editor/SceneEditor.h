@@ -164,6 +164,8 @@ private:
     bool mWaterFailureTold = false;
     // A drag has changed a part of the robot being built: its undo step ends with the button.
     bool mRobotPartDragged = false;
+    // A robot's start led past the world's edge was said to stop there, this drag.
+    bool mStartEdgeTold = false;
     VectorI mLastMouse;
     bool mHasLastMouse = false;
 };

@@ -105,3 +105,44 @@ TEST_F(ScenarioStartPlaceTest, ALevelWhoseRobotStartsBeyondTheWorldSaysSo)
         << told;
     ASSERT_EQ(mGame->mRobots.GetRobots().Count(), 1) << "the robot is built, for the page to bring back";
 }
+
+// A start the mouse leads past the world's edge (a Shift drag in scenario
+// mode) stops at the edge and says so once a drag, not at every step of the
+// pointer beyond it; the next drag says it again.
+TEST_F(ScenarioStartPlaceTest, AStartDraggedPastTheWorldsEdgeStopsThereAndSaysSoOnceADrag)
+{
+    const RectI world = mGame->GetGrid().GetBounds();
+    Use("sc_x", "lua onchange", std::to_string(world.mP1.mX + 20));
+    ASSERT_EQ(mGame->mScenario.GetSelectedRobotPosX(), float(world.mP1.mX + 20));
+    PlayerHands hands(*mGame);
+    hands.Tap(SDLK_0);
+    hands.Frame();
+    ASSERT_EQ(mGame->mEditMode, kEditModeScenario);
+    PutPagesAway(hands);
+    for (int32_t drag = 1; drag <= 2; ++drag) {
+        SCOPED_TRACE("drag " + std::to_string(drag));
+        hands.PointAt(600, 300);
+        hands.Frame();
+        const int32_t reported = Notices().GetReportedCount();
+        hands.KeyDown(SDLK_LSHIFT);
+        hands.Frame();
+        hands.Button(true);
+        hands.Frame();
+        for (int32_t step = 1; step <= 10; ++step) {
+            hands.MoveMouse(600 - 30 * step, 300);
+            hands.Frame();
+        }
+        hands.Button(false);
+        hands.Frame();
+        hands.KeyUp(SDLK_LSHIFT);
+        hands.Frame();
+        EXPECT_EQ(Notices().GetReportedCount(), reported + 1) << Notices().GetLast();
+        EXPECT_NE(Notices().GetLast().find("lies outside the world"), std::string::npos) << Notices().GetLast();
+        EXPECT_NE(Notices().GetLast().find("it stops at the edge, at (" + std::to_string(world.mP1.mX) + ", "),
+                  std::string::npos)
+            << Notices().GetLast();
+        EXPECT_EQ(mGame->mScenario.GetSelectedRobotPosX(), float(world.mP1.mX)) << "the start stops at the edge";
+        EXPECT_EQ(mGame->mScenario.GetSelectedRobotPosY(), mStart.mY);
+    }
+}
+
