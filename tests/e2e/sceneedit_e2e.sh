@@ -8,7 +8,10 @@
 # scene, F9 starts the level again with both
 # pieces where the drags left them, and Ctrl+S then saves them there; the game
 # started again shows both pieces where they were left, and the scene file
-# holds one terrain object more, the copy alone with the slippery value typed. On a tree of its own, a save in the middle of
+# holds one terrain object more, the copy alone with the slippery value typed.
+# There, a slippery value no scene file holds, given by the Lua console, is
+# refused by Ctrl+S and not kept at the quit, both naming the piece, and the
+# next start offers no kept copy. On a tree of its own, a save in the middle of
 # a recording lets the recording go on, and an edit left unsaved is kept aside
 # as the game ends. Screenshots are kept in the output folder for a person to
 # look at.
@@ -64,7 +67,7 @@ shift_drag() {
 }
 
 cp -r "$tree" "$work/tree" || fail "cannot copy $tree"
-report_pages "$work/tree" '["#sto_slip", "#block_sto .kiv-block-note"]'
+report_pages "$work/tree" '["#sto_slip", "#block_sto .kiv-block-note", "#nav_console", "#console_in"]'
 scene="$work/tree/Scenes/Scene01.kis"
 count_before=$(terrain_count "$scene")
 
@@ -185,9 +188,63 @@ slippery=$(slipperies "$scene" | grep -c '^0\.5$')
 echo "pieces saved with the slippery value typed and not confirmed: $slippery"
 
 move_pointer 1200 760
-start_game "$work/tree/Bin" "$out/sceneedit-restart-stderr.txt"
+page_stderr="$out/sceneedit-restart-stderr.txt"
+start_game "$work/tree/Bin" "$page_stderr"
 paused_start edit-restarted
+
+# ---- A level the game would refuse is neither saved nor kept ----
+# A line in the Lua console gives the piece a click picked a slippery value no
+# scene file can hold: Ctrl+S refuses it, naming the piece, and the file stays
+# as saved; Escape's quit keeps no copy either, and names the piece that held
+# it back; the next start then has no kept copy to offer, and plays the level
+# as saved.
+cp "$scene" "$work/saved-with-copy.kis"
+key F2
+wait_until "edit mode's page again" shows edit-restarted edit-mode-again 766,30,1016,570 3000
+mouse_to 300 425
+key 2
+wait_until "the terrain page again" shows edit-mode-again edit-terrain-again 766,30,1016,570 3000
+click 1
+wait_until "the lifted piece picked by a click" picked edit-refused-picked 425 "-1 -1"
+scroll_to kiv_edit_terrain.html "#nav_console"
+click_element kiv_edit_terrain.html "#nav_console"
+click_element kiv_lua_console.html "#console_in"
+type_into kiv_lua_console.html "#console_in" 'scene:STO_SetSlippery(2000000)'
+key ctrl+Return
+value_shown kiv_edit_terrain.html "#sto_slip" 2000000 >/dev/null
+click_at 843 55 # the console frame's close button, drawn by the game
+mouse_to 300 545
+# A Ctrl+S that reached the closing console is pressed again, as a hand would.
+refused() { said "$page_stderr" "Scene Scenes/Scene01.kis could not be saved: terrain object"; }
+for _ in 1 2 3; do
+  key ctrl+s
+  for _ in $(seq 40); do refused && break 2; sleep 0.25; done
+done
+refused || fail "Ctrl+S did not refuse the slippery value no scene file holds: $(tail -n 5 "$page_stderr")"
+cmp -s "$scene" "$work/saved-with-copy.kis" || fail "the refused save wrote over the scene file"
+# The piece named: "terrain object <n> (<picture>)".
+named() { grep -m1 -oE "$1: terrain object [0-9]+ \([^)]*\)" "$2" | sed 's/.*: //'; }
+save_named=$(named "could not be saved" "$page_stderr")
 stop_game
+unsaved="$work/tree/Scenes/backups/unsaved-edit-scene.kis"
+[ -f "$unsaved" ] && fail "the level the game would refuse was kept in $unsaved"
+quit_named=$(named "could not be kept in Scenes/backups/unsaved-edit-scene.kis" "$page_stderr")
+[ -n "$quit_named" ] && [ "$quit_named" = "$save_named" ] ||
+  fail "the quit did not name the piece it could not keep, $save_named: $(tail -n 3 "$page_stderr")"
+echo "refused by Ctrl+S and not kept at the quit: $quit_named"
+
+move_pointer 1200 760
+start_game "$work/tree/Bin" "$out/sceneedit-after-refused-stderr.txt"
+paused_start edit-after-refused
+stop_game
+grep -m1 "unsaved edits when the game last ended" "$out/sceneedit-after-refused-stderr.txt" &&
+  fail "the start offered a kept copy of a level no scene file holds"
+grep -m1 -i "damaged" "$out/sceneedit-after-refused-stderr.txt" && fail "the start found the scene damaged"
+# The level as saved, both pieces where they were left.
+for box in 250,390,350,460 470,390,570,460; do
+  differs=$(changed edit-restarted edit-after-refused "$box")
+  [ "$differs" -lt 300 ] || fail "the start after the refused save shows another level in $box ($differs pixels changed)"
+done
 
 marked=$(pixels changed "$out/edit-copied.png" "$out/edit-grid.png" --box 0,40,1024,576 255,150,40 | awk '{ print $2 }')
 echo "grid cells marked for the terrain: $marked pixels"
