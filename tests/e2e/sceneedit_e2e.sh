@@ -39,12 +39,55 @@ frame_edges() { pixels frame "$out/$1.png" "$2" 0 759; }
 picked() { shot "$1" && local e && e=$(frame_edges "$1" "$2") && [ "$e" != "-1 -1" ] && [ "$e" != "$3" ]; }
 # shows <reference> <shot> <box> <least>: the box changed from the reference by that many pixels.
 shows() { shot "$2" && [ "$(changed "$1" "$2" "$3")" -ge "$4" ]; }
+# ground_seen <shot> <box>: the box shows ground, not the sky: fewer than a
+# tenth of its pixels have the sky's colour.
+ground_seen() {
+  local sky
+  sky=$(pixels count "$out/$1.png" "$2" 107,161,219) || return 1
+  echo "$2" | awk -F, -v sky="$sky" '{ exit !(sky * 10 < ($3 - $1 + 1) * ($4 - $2 + 1)) }'
+}
+# standing <shot>: the steered robot's brackets where they were in the picture
+# before, with ground right below them. A level whose terrain covers the
+# robot's start flings it up; the view follows it, and a pause in mid-air
+# shows only sky. Once it has come down and stands, the view rests where the
+# robot does.
+stood=
+standing() {
+  local was=$stood b
+  shot "$1" || return 1
+  b=$(robots "$1")
+  stood=$b
+  [ "$(field "$b" 1)" -ge 40 ] && [ -n "$was" ] || return 1
+  echo "$was $b" | awk '{ for (i = 2; i <= 5; ++i) if (($i - $(i + 9)) ^ 2 > 4) exit 1 }' &&
+    ground_seen "$1" "$(field "$b" 2),$(($(field "$b" 5) + 6)),$(field "$b" 4),$(($(field "$b" 5) + 26))"
+}
+# shows_saved_level <shot>: a start shows the level as Ctrl+S saved it, the
+# lifted piece and its copy where the drags left them. Its view rests where the
+# robot came down, so the picture taken then (edit-reset) is found in the shot
+# first; where the pieces lay in it, the shot shows ground, that picture again,
+# and not the one before the edits. (A start showing only sky would differ
+# from the level before the edits everywhere.)
+shows_saved_level() {
+  local dx dy box at same before
+  read -r dx dy <<<"$(pixels offset "$out/edit-reset.png" "$out/$1.png" 0,240,759,575 320,48)"
+  for box in 250,390,350,460 470,390,570,460; do
+    at=$(echo "$box" | awk -F, -v dx="$dx" -v dy="$dy" '{ print $1 + dx "," $2 + dy "," $3 + dx "," $4 + dy }')
+    same=$(changed edit-reset "$1" "$box@$dx,$dy")
+    before=$(changed edit-before "$1" "$box@$dx,$dy")
+    echo "$1, its view $dx,$dy from the first start's: $same pixels changed from the level as saved in $box, $before from the level before the edits"
+    ground_seen "$1" "$at" || fail "$1 shows no ground where the level's pieces lie ($at)"
+    [ "$same" -lt 300 ] || fail "$1 does not show the level as saved in $box ($same pixels changed)"
+    [ "$before" -gt 1500 ] || fail "$1 shows the level as it was before the edits in $box ($before pixels changed)"
+  done
+}
 # paused_start <shot>: once the first frames have loaded the content (keys
-# before that are not seen: the sky shows), the pointer onto the window and
-# the world paused, standing still.
+# before that are not seen: the sky shows), the pointer onto the window, and,
+# once the robot stands, the world paused, standing still.
 paused_start() {
   wait_for_patch "$1-sky" 200x40+412+60 107 161 219
   aim_spot
+  stood=
+  wait_until "the robot standing on the ground" standing "$1-standing"
   key p
   rm -f "$out/$1.png"
   wait_until "the paused world standing still" still "$1"
@@ -201,11 +244,19 @@ paused_start edit-restarted
 cp "$scene" "$work/saved-with-copy.kis"
 key F2
 wait_until "edit mode's page again" shows edit-restarted edit-mode-again 766,30,1016,570 3000
-mouse_to 300 425
-key 2
+mouse_to 300 545
+slow_key 2
 wait_until "the terrain page again" shows edit-mode-again edit-terrain-again 766,30,1016,570 3000
+wait_until "the terrain page saying no piece is picked again" no_piece_told
+# The click goes where the picture shows ground, a little below its top: where
+# the view rests depends on where the robot came down.
+ground_at=$(pixels ground "$out/edit-terrain-again.png" 300)
+[ "$ground_at" -ge 40 ] && [ "$ground_at" -le 540 ] ||
+  fail "no ground to pick in the column x=300 after the restart (screenshot edit-terrain-again)"
+mouse_to 300 $((ground_at + 24))
 click 1
-wait_until "the lifted piece picked by a click" picked edit-refused-picked 425 "-1 -1"
+wait_until "the terrain page showing the piece the click picked" piece_shown
+shot edit-refused-picked
 scroll_to kiv_edit_terrain.html "#nav_console"
 click_element kiv_edit_terrain.html "#nav_console"
 click_element kiv_lua_console.html "#console_in"
@@ -240,11 +291,7 @@ stop_game
 grep -m1 "unsaved edits when the game last ended" "$out/sceneedit-after-refused-stderr.txt" &&
   fail "the start offered a kept copy of a level no scene file holds"
 grep -m1 -i "damaged" "$out/sceneedit-after-refused-stderr.txt" && fail "the start found the scene damaged"
-# The level as saved, both pieces where they were left.
-for box in 250,390,350,460 470,390,570,460; do
-  differs=$(changed edit-restarted edit-after-refused "$box")
-  [ "$differs" -lt 300 ] || fail "the start after the refused save shows another level in $box ($differs pixels changed)"
-done
+shows_saved_level edit-after-refused
 
 marked=$(pixels changed "$out/edit-copied.png" "$out/edit-grid.png" --box 0,40,1024,576 255,150,40 | awk '{ print $2 }')
 echo "grid cells marked for the terrain: $marked pixels"
@@ -258,13 +305,7 @@ for box in 250,390,350,460 470,390,570,460; do
   [ "$moved" -lt 300 ] || fail "F9 put the dragged terrain back in $box ($moved pixels changed)"
 done
 
-# Where the lifted piece and its copy now lie, the picture differs from the
-# first start's; the copy lies where no piece lay before.
-lifted=$(changed edit-before edit-restarted 250,390,350,460)
-copied=$(changed edit-before edit-restarted 470,390,570,460)
-echo "changed pixels: $lifted where the piece was lifted to, $copied where its copy went"
-[ "$lifted" -gt 1500 ] || fail "the lifted piece does not show after the restart ($lifted pixels changed)"
-[ "$copied" -gt 1500 ] || fail "the copy does not show after the restart ($copied pixels changed)"
+shows_saved_level edit-restarted
 
 # ---- A save during a recording lets the recording go on ----
 # On a tree of its own. The pointer goes above the ground, where the far hills
