@@ -20,6 +20,14 @@
   pixels.py frame SHOT ROW LEFT RIGHT
                                  -> "left right": the outermost pixels of the selected terrain
                                     object's yellow frame on that row between LEFT and RIGHT
+  pixels.py ground SHOT X        -> the first row below the status lines where the column X leaves the
+                                    sky for good: a run of GROUND_RUN pixels none of which is near the
+                                    sky's colour (a falling toy or a line of text is thinner); -1 for
+                                    none
+  pixels.py offset BEFORE AFTER l,t,r,b REACH_X,REACH_Y
+                                 -> "dx dy": how far what the box of BEFORE shows lies in AFTER (the
+                                    view having come to rest a little elsewhere), the shift within
+                                    the reach under which most of the box's pixels match
   pixels.py count SHOT l,t,r,b COLOUR...
                                  -> how many pixels of the box are near one of the colours (the
                                     status lines included: the HUD's texts are what is looked for)
@@ -330,6 +338,70 @@ def frame(path, row, left, right):
     print(f"{found[0]} {found[-1]}" if found else "-1 -1")
 
 
+# Thicker than the status texts' letters and the frames drawn over the scene, thinner than any ground.
+GROUND_RUN = 12
+
+
+def ground(path, column):
+    width, height, px = read(path)
+    run = 0
+    for y in range(STATUS_ROWS, height):
+        i = (y * width + column) * 3
+        run = 0 if near((px[i], px[i + 1], px[i + 2]), SKY, 60) else run + 1
+        if run == GROUND_RUN:
+            print(y - GROUND_RUN + 1)
+            return
+    print(-1)
+
+
+def offset(before_path, after_path, box, reach):
+    width, height, before = read(before_path)
+    w2, h2, after = read(after_path)
+    if (width, height) != (w2, h2):
+        print("0 0")
+        return
+    left, top, right, bottom = box
+    block = 4
+
+    def means(px):
+        """Each block's mean colour summed over its channels: shifts a few pixels off still compare."""
+        cols, rows = width // block, height // block
+        out = [0] * (cols * rows)
+        for y in range(rows * block):
+            row = y * width * 3
+            at = (y // block) * cols
+            for x in range(cols * block):
+                i = row + 3 * x
+                out[at + x // block] += px[i] + px[i + 1] + px[i + 2]
+        return out, cols, rows
+
+    coarse_before, cols, rows = means(before)
+    coarse_after = means(after)[0]
+
+    def distance(bx, by):
+        total = n = 0
+        for y in range(max(top // block, -by), min(rows, bottom // block + 1, rows - by), 2):
+            for x in range(max(left // block, -bx), min(cols, right // block + 1, cols - bx), 2):
+                total += abs(coarse_before[y * cols + x] - coarse_after[(y + by) * cols + x + bx])
+                n += 1
+        return total / n if n else float("inf")
+
+    def matches(dx, dy):
+        n = 0
+        for y in range(max(0, top, -dy), min(height, bottom + 1, height - dy), 3):
+            for x in range(max(0, left, -dx), min(width, right + 1, width - dx), 3):
+                i = (y * width + x) * 3
+                j = ((y + dy) * width + x + dx) * 3
+                n += max(abs(before[i + k] - after[j + k]) for k in range(3)) <= 24
+        return n
+
+    bx, by = min(((x, y) for x in range(-(reach[0] // block), reach[0] // block + 1)
+                  for y in range(-(reach[1] // block), reach[1] // block + 1)), key=lambda d: distance(*d))
+    best = max(((bx * block + dx, by * block + dy) for dx in range(-block, block + 1) for dy in range(-block, block + 1)),
+               key=lambda d: matches(*d))
+    print(f"{best[0]} {best[1]}")
+
+
 def count(path, box, colours):
     width, height, px = read(path)
     left, top, right, bottom = box
@@ -375,6 +447,12 @@ def main(argv):
         return 0
     if len(argv) >= 5 and argv[0] == "frame":
         frame(argv[1], int(argv[2]), int(argv[3]), int(argv[4]))
+        return 0
+    if len(argv) >= 3 and argv[0] == "ground":
+        ground(argv[1], int(argv[2]))
+        return 0
+    if len(argv) >= 5 and argv[0] == "offset":
+        offset(argv[1], argv[2], tuple(int(v) for v in argv[3].split(",")), tuple(int(v) for v in argv[4].split(",")))
         return 0
     if len(argv) >= 4 and argv[0] == "count":
         colours = [tuple(int(v) for v in c.split(",")) for c in argv[3:]]

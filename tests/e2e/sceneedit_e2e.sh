@@ -8,7 +8,10 @@
 # scene, F9 starts the level again with both
 # pieces where the drags left them, and Ctrl+S then saves them there; the game
 # started again shows both pieces where they were left, and the scene file
-# holds one terrain object more, the copy alone with the slippery value typed. On a tree of its own, a save in the middle of
+# holds one terrain object more, the copy alone with the slippery value typed.
+# There, a slippery value no scene file holds, given by the Lua console, is
+# refused by Ctrl+S and not kept at the quit, both naming the piece, and the
+# next start offers no kept copy. On a tree of its own, a save in the middle of
 # a recording lets the recording go on, and an edit left unsaved is kept aside
 # as the game ends. Screenshots are kept in the output folder for a person to
 # look at.
@@ -36,12 +39,55 @@ frame_edges() { pixels frame "$out/$1.png" "$2" 0 759; }
 picked() { shot "$1" && local e && e=$(frame_edges "$1" "$2") && [ "$e" != "-1 -1" ] && [ "$e" != "$3" ]; }
 # shows <reference> <shot> <box> <least>: the box changed from the reference by that many pixels.
 shows() { shot "$2" && [ "$(changed "$1" "$2" "$3")" -ge "$4" ]; }
+# ground_seen <shot> <box>: the box shows ground, not the sky: fewer than a
+# tenth of its pixels have the sky's colour.
+ground_seen() {
+  local sky
+  sky=$(pixels count "$out/$1.png" "$2" 107,161,219) || return 1
+  echo "$2" | awk -F, -v sky="$sky" '{ exit !(sky * 10 < ($3 - $1 + 1) * ($4 - $2 + 1)) }'
+}
+# standing <shot>: the steered robot's brackets where they were in the picture
+# before, with ground right below them. A level whose terrain covers the
+# robot's start flings it up; the view follows it, and a pause in mid-air
+# shows only sky. Once it has come down and stands, the view rests where the
+# robot does.
+stood=
+standing() {
+  local was=$stood b
+  shot "$1" || return 1
+  b=$(robots "$1")
+  stood=$b
+  [ "$(field "$b" 1)" -ge 40 ] && [ -n "$was" ] || return 1
+  echo "$was $b" | awk '{ for (i = 2; i <= 5; ++i) if (($i - $(i + 9)) ^ 2 > 4) exit 1 }' &&
+    ground_seen "$1" "$(field "$b" 2),$(($(field "$b" 5) + 6)),$(field "$b" 4),$(($(field "$b" 5) + 26))"
+}
+# shows_saved_level <shot>: a start shows the level as Ctrl+S saved it, the
+# lifted piece and its copy where the drags left them. Its view rests where the
+# robot came down, so the picture taken then (edit-reset) is found in the shot
+# first; where the pieces lay in it, the shot shows ground, that picture again,
+# and not the one before the edits. (A start showing only sky would differ
+# from the level before the edits everywhere.)
+shows_saved_level() {
+  local dx dy box at same before
+  read -r dx dy <<<"$(pixels offset "$out/edit-reset.png" "$out/$1.png" 0,240,759,575 320,48)"
+  for box in 250,390,350,460 470,390,570,460; do
+    at=$(echo "$box" | awk -F, -v dx="$dx" -v dy="$dy" '{ print $1 + dx "," $2 + dy "," $3 + dx "," $4 + dy }')
+    same=$(changed edit-reset "$1" "$box@$dx,$dy")
+    before=$(changed edit-before "$1" "$box@$dx,$dy")
+    echo "$1, its view $dx,$dy from the first start's: $same pixels changed from the level as saved in $box, $before from the level before the edits"
+    ground_seen "$1" "$at" || fail "$1 shows no ground where the level's pieces lie ($at)"
+    [ "$same" -lt 300 ] || fail "$1 does not show the level as saved in $box ($same pixels changed)"
+    [ "$before" -gt 1500 ] || fail "$1 shows the level as it was before the edits in $box ($before pixels changed)"
+  done
+}
 # paused_start <shot>: once the first frames have loaded the content (keys
-# before that are not seen: the sky shows), the pointer onto the window and
-# the world paused, standing still.
+# before that are not seen: the sky shows), the pointer onto the window, and,
+# once the robot stands, the world paused, standing still.
 paused_start() {
   wait_for_patch "$1-sky" 200x40+412+60 107 161 219
   aim_spot
+  stood=
+  wait_until "the robot standing on the ground" standing "$1-standing"
   key p
   rm -f "$out/$1.png"
   wait_until "the paused world standing still" still "$1"
@@ -64,7 +110,7 @@ shift_drag() {
 }
 
 cp -r "$tree" "$work/tree" || fail "cannot copy $tree"
-report_pages "$work/tree" '["#sto_slip", "#block_sto .kiv-block-note"]'
+report_pages "$work/tree" '["#sto_slip", "#block_sto .kiv-block-note", "#nav_console", "#console_in"]'
 scene="$work/tree/Scenes/Scene01.kis"
 count_before=$(terrain_count "$scene")
 
@@ -185,9 +231,67 @@ slippery=$(slipperies "$scene" | grep -c '^0\.5$')
 echo "pieces saved with the slippery value typed and not confirmed: $slippery"
 
 move_pointer 1200 760
-start_game "$work/tree/Bin" "$out/sceneedit-restart-stderr.txt"
+page_stderr="$out/sceneedit-restart-stderr.txt"
+start_game "$work/tree/Bin" "$page_stderr"
 paused_start edit-restarted
+
+# ---- A level the game would refuse is neither saved nor kept ----
+# A line in the Lua console gives the piece a click picked a slippery value no
+# scene file can hold: Ctrl+S refuses it, naming the piece, and the file stays
+# as saved; Escape's quit keeps no copy either, and names the piece that held
+# it back; the next start then has no kept copy to offer, and plays the level
+# as saved.
+cp "$scene" "$work/saved-with-copy.kis"
+key F2
+wait_until "edit mode's page again" shows edit-restarted edit-mode-again 766,30,1016,570 3000
+mouse_to 300 545
+slow_key 2
+wait_until "the terrain page again" shows edit-mode-again edit-terrain-again 766,30,1016,570 3000
+wait_until "the terrain page saying no piece is picked again" no_piece_told
+# The click goes where the picture shows ground, a little below its top: where
+# the view rests depends on where the robot came down.
+ground_at=$(pixels ground "$out/edit-terrain-again.png" 300)
+[ "$ground_at" -ge 40 ] && [ "$ground_at" -le 540 ] ||
+  fail "no ground to pick in the column x=300 after the restart (screenshot edit-terrain-again)"
+mouse_to 300 $((ground_at + 24))
+click 1
+wait_until "the terrain page showing the piece the click picked" piece_shown
+shot edit-refused-picked
+scroll_to kiv_edit_terrain.html "#nav_console"
+click_element kiv_edit_terrain.html "#nav_console"
+click_element kiv_lua_console.html "#console_in"
+type_into kiv_lua_console.html "#console_in" 'scene:STO_SetSlippery(2000000)'
+key ctrl+Return
+value_shown kiv_edit_terrain.html "#sto_slip" 2000000 >/dev/null
+click_at 843 55 # the console frame's close button, drawn by the game
+mouse_to 300 545
+# A Ctrl+S that reached the closing console is pressed again, as a hand would.
+refused() { said "$page_stderr" "Scene Scenes/Scene01.kis could not be saved: terrain object"; }
+for _ in 1 2 3; do
+  key ctrl+s
+  for _ in $(seq 40); do refused && break 2; sleep 0.25; done
+done
+refused || fail "Ctrl+S did not refuse the slippery value no scene file holds: $(tail -n 5 "$page_stderr")"
+cmp -s "$scene" "$work/saved-with-copy.kis" || fail "the refused save wrote over the scene file"
+# The piece named: "terrain object <n> (<picture>)".
+named() { grep -m1 -oE "$1: terrain object [0-9]+ \([^)]*\)" "$2" | sed 's/.*: //'; }
+save_named=$(named "could not be saved" "$page_stderr")
 stop_game
+unsaved="$work/tree/Scenes/backups/unsaved-edit-scene.kis"
+[ -f "$unsaved" ] && fail "the level the game would refuse was kept in $unsaved"
+quit_named=$(named "could not be kept in Scenes/backups/unsaved-edit-scene.kis" "$page_stderr")
+[ -n "$quit_named" ] && [ "$quit_named" = "$save_named" ] ||
+  fail "the quit did not name the piece it could not keep, $save_named: $(tail -n 3 "$page_stderr")"
+echo "refused by Ctrl+S and not kept at the quit: $quit_named"
+
+move_pointer 1200 760
+start_game "$work/tree/Bin" "$out/sceneedit-after-refused-stderr.txt"
+paused_start edit-after-refused
+stop_game
+grep -m1 "unsaved edits when the game last ended" "$out/sceneedit-after-refused-stderr.txt" &&
+  fail "the start offered a kept copy of a level no scene file holds"
+grep -m1 -i "damaged" "$out/sceneedit-after-refused-stderr.txt" && fail "the start found the scene damaged"
+shows_saved_level edit-after-refused
 
 marked=$(pixels changed "$out/edit-copied.png" "$out/edit-grid.png" --box 0,40,1024,576 255,150,40 | awk '{ print $2 }')
 echo "grid cells marked for the terrain: $marked pixels"
@@ -201,13 +305,7 @@ for box in 250,390,350,460 470,390,570,460; do
   [ "$moved" -lt 300 ] || fail "F9 put the dragged terrain back in $box ($moved pixels changed)"
 done
 
-# Where the lifted piece and its copy now lie, the picture differs from the
-# first start's; the copy lies where no piece lay before.
-lifted=$(changed edit-before edit-restarted 250,390,350,460)
-copied=$(changed edit-before edit-restarted 470,390,570,460)
-echo "changed pixels: $lifted where the piece was lifted to, $copied where its copy went"
-[ "$lifted" -gt 1500 ] || fail "the lifted piece does not show after the restart ($lifted pixels changed)"
-[ "$copied" -gt 1500 ] || fail "the copy does not show after the restart ($copied pixels changed)"
+shows_saved_level edit-restarted
 
 # ---- A save during a recording lets the recording go on ----
 # On a tree of its own. The pointer goes above the ground, where the far hills
