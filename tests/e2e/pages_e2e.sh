@@ -467,14 +467,30 @@ fired_then_stopped() {
   poll "$1-after" "the gun stopped after $2" came_back "$before" "$3"
   echo "$1: the brackets' left edge at $before, held $held, then $(bracket_left "$1-after") after $2"
 }
+# at_rest <name>: screenshots as <name> until the brackets are narrow (no
+# shots in flight reach out of them) and stand where they stood in the
+# picture before: the view, leaning towards the pointer, has come to rest.
+# The robot's eyes are not looked for: the help may stand in front of it.
+at_rest() {
+  rested=
+  poll "$1" "the view at rest, no shots in flight" brackets_rest
+}
+brackets_rest() {
+  local b was=$rested
+  b=$(robots "$1")
+  rested="$(field "$b" 2) $(field "$b" 3)"
+  [ "$(field "$b" 1)" -ge 40 ] && [ $(($(field "$b" 4) - $(field "$b" 2))) -lt 300 ] && [ -n "$was" ] &&
+    awk -v a="$was" -v b="$rested" 'BEGIN { split(a, p, " "); split(b, q, " ")
+      exit !((p[1] - q[1]) ^ 2 <= 4 && (p[2] - q[2]) ^ 2 <= 4) }'
+}
 # fire_held <name> <pointer x> <pointer y> <fires|holds>: the left button held
-# there, with the brackets' left edge before and while held; where the gun
-# fires, held until shots fly; where it must not, held for two seconds of play.
+# there, with the brackets' left edge before (the view at rest) and while
+# held; where the gun fires, held until shots fly; where it must not, held for
+# two seconds of play.
 fire_held() {
   local before
   point_at "$2" "$3"
-  sleep 2
-  shot "$1-before"
+  at_rest "$1-before"
   before=$(bracket_left "$1-before")
   press_button 1
   if [ "$4" = fires ]; then
@@ -488,7 +504,6 @@ fire_held() {
 }
 fire_held fire-beside-help 100 60 fires
 key F9
-sleep 1
 fire_held fire-on-help 270 60 holds
 [ "$(bracket_left fire-on-help-held)" -ge $(($(bracket_left fire-on-help-before) - 20)) ] ||
   fail "fire-on-help: a click on the help page fired the gun"
@@ -498,10 +513,8 @@ fire_held fire-on-help 270 60 holds
 # system's event queue, which drops the release but keeps the button's state.
 # Once the game runs again the gun stops all the same.
 key F9
-sleep 1
 point_at 100 60
-sleep 2
-shot lost-release-before
+at_rest lost-release-before
 press_button 1
 poll lost-release-held "shots flying while the button is held" reached_out "$(bracket_left lost-release-before)"
 kill -STOP "$game"
@@ -561,15 +574,13 @@ poll f11-back "the page back in the game window" differs help-gone "$page_box" 3
 # view, which stops following once the help has the pointer, stays put.)
 mouse_to 40 560
 key F2
-sleep 1
-shot focus-play
+poll focus-play "the editor's page gone in play" differs f11-back "$page_box" 3000
+poll focus-play "the view at rest in play" settled_area "$page_box"
 key F1
 poll focus-help "the help" differs focus-play "$help_box" 30000
 key F9
-sleep 1
 point_at 244 60
-sleep 2
-shot focus-release-before
+at_rest focus-release-before
 down Return
 poll focus-release-held "shots flying while Return is held" reached_out "$(bracket_left focus-release-before)"
 mouse_to 254 60
@@ -589,8 +600,7 @@ point_at 890 300
 sleep 0.5
 key F11
 wait_desk shown "F11: no desktop window for the page"
-sleep 1
-shot focus-desk
+poll focus-desk "the help's place at rest" settled_area "$help_box"
 key F1
 poll focus-desk-help "the help opened by F1 in the desktop window" differs focus-desk "$help_box" 30000
 key F1

@@ -46,19 +46,39 @@ PY
 # Whether two places (the page's fields, the file's) are the same to a hundredth.
 same_place() { awk -v a="$1" -v b="$2" -v c="$3" -v d="$4" 'BEGIN { exit !((a - c) ^ 2 < 1e-4 && (b - d) ^ 2 < 1e-4) }'; }
 shown_place() { echo "$(page_says value "$particles" "#pl_x") $(page_says value "$particles" "#pl_y")"; }
+# The statistics table (Ctrl+F1), whose times change in every frame the game
+# draws: shown (its magenta heading there), and a frame drawn since the
+# screenshot before (anything in it changed).
+table_box=15,92,700,570
+table_shown() { [ "$(pixels count "$out/$1.png" 12,77,200,92 255,0,255)" -ge 30 ]; }
+table_gone() { ! table_shown "$1"; }
+drew_frame() { [ "$(pixels changed "$out/$1.png" "$out/$2.png" --box "$table_box" | awk '{ print $1 }')" -gt 0 ]; }
+# shows <name> <check> [args]: a screenshot as <name> on which the check
+# (given the screenshot's name last) holds.
+shows() { shot "$1" && "${@:2}" "$1"; }
 # A Shift drag over the open scene, left of the robot editor and below it.
-# Shift goes down a moment before the button, as a hand holds it: the tool
-# is the one held when the button goes down.
+# The drag's tool is the one the game chose from the keys held in the frame
+# before the button went down, and nothing the game draws shows Shift held.
+# So Shift stays down, as a hand holds it, until the game has drawn two
+# frames after a picture taken with it down: the second began after the first
+# was drawn, after Shift went down, and took it. The statistics table shows
+# the frames, and goes again after the drag.
 drag_link() { # from x, from y, to x, to y
   mouse_to "$1" "$2"
+  key ctrl+F1
+  wait_until "the statistics table" shows "drag-$1-table" table_shown
   down shift
-  sleep 0.3
+  shot "drag-$1-shift"
+  wait_until "a frame drawn with Shift down" shows "drag-$1-frame" drew_frame "drag-$1-shift"
+  wait_until "a second frame drawn with Shift down" shows "drag-$1-sampled" drew_frame "drag-$1-frame"
   press_button 1
   for i in 1 2 3 4 5; do mouse_to $(($1 + ($3 - $1) * i / 5)) $(($2 + ($4 - $2) * i / 5)); done
   release_button 1
   sleep 0.3
   up shift
   mouse_to 40 560
+  key ctrl+F1
+  wait_until "the statistics table gone" shows "drag-$1-untabled" table_gone
 }
 # The robot editor takes the keys once the pointer is over it.
 in_robot_editor() { # keys
