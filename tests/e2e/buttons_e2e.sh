@@ -54,7 +54,7 @@ fire_and_zoom() { saved_recording | awk '{ print $5, $6, $7, $8 }'; }
 move_pointer 600 300
 start_game "$work/tree/Bin" "$stderr"
 point_at 187 182
-wait_for_patch start 200x200+800+100 107 161 219
+wait_for_patch start 200x120+800+100 107 161 219
 
 # ---- Another button held from the scene, a click and the wheel on the help ----
 # The button goes down with the pointer over the scene, which a busy

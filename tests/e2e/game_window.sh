@@ -83,12 +83,14 @@ screen_corner_is() {
     exit !(want == "bare" ? d <= 24 : d > 60) }'
 }
 
-# Takes screenshots until the patch shows the colour (each channel within 8);
-# the last one stays as $out/<name>.png
+# Takes screenshots until the patch shows the colour (each channel within 8),
+# for as long as wait_until waits: a loaded machine takes its time to draw
+# the first frames. The last one stays as $out/<name>.png
 # (the sourcing script sets $out).
 wait_for_patch() { # name, patch, r, g, b
   local name=$1 patch=$2 r g b
-  for _ in $(seq 60); do
+  local until=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$until" ]; do
     if step import -window "$(window_id)" "$out/$name.png" 2>/dev/null; then
       read -r r g b <<<"$(patch_rgb "$out/$name.png" "$patch")"
       if awk -v r="$r" -v g="$g" -v b="$b" -v R="$3" -v G="$4" -v B="$5" \

@@ -37,7 +37,7 @@ wait_change() {
 move_pointer 600 300
 start_game "$work/tree/Bin" "$out/hand-stderr.txt"
 point_at 187 182
-wait_for_patch start 200x200+800+100 107 161 219
+wait_for_patch start 200x120+800+100 107 161 219
 
 # ---- A key held over the scene, a click and the wheel on the help ----
 # D goes down with the pointer over the scene, which a busy machine's slow

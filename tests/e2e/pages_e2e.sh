@@ -174,7 +174,7 @@ poll start-under-pointer "the view leaning towards the pointer it opened beneath
 # the right, clear of the falling toys, stands still.
 point_at 187 182
 poll view-at-rest "the view at rest" settled_area 560,420,1016,570
-wait_for_patch start 200x200+800+100 107 161 219
+wait_for_patch start 200x120+800+100 107 161 219
 key p
 key F2
 mouse_to 40 560

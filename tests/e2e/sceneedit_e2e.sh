@@ -306,7 +306,7 @@ done
 move_pointer 1200 760
 start_game "$work/rec/Bin" "$errors"
 aim_spot
-wait_for_patch record-start 200x200+800+100 107 161 219
+wait_for_patch record-start 200x120+800+100 107 161 219
 key p
 key F2
 mouse_to 600 330

@@ -46,7 +46,7 @@ desktop_help() { [ -n "$(help_window)" ]; }
 move_pointer 600 300
 start_game "$work/tree/Bin" "$out/slowkeys-stderr.txt"
 point_at 187 182
-wait_for_patch start 200x200+800+100 107 161 219
+wait_for_patch start 200x120+800+100 107 161 219
 
 # The help in a desktop window of its own, the pointer back over the scene.
 key F1
