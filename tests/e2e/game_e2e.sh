@@ -192,9 +192,11 @@ echo "toys settled: centre $(field "$b" 2) after $(echo "$(date +%s.%N) - $opene
 grid="100,100,255 55,155,55"
 # grid_changes <picture>: pixels changed from debug-base towards the grid's
 # colours, in a corner of the sky that its lines cross (the whole picture
-# would cost a busy machine seconds a look).
+# would cost a busy machine seconds a look), below the status lines: the
+# frames-per-second figure a busy machine changes has edges of the sky's
+# blue mixed into white that come near the grid's.
 grid_changes() { # shellcheck disable=SC2086
-  field "$(pixels changed "$out/debug-base.png" "$out/$1.png" --box 40,60,340,200 $grid)" 2; }
+  field "$(pixels changed "$out/debug-base.png" "$out/$1.png" --box 40,95,340,200 $grid)" 2; }
 grid_is() { # picture, shown|gone
   step import -window "$(window_id)" "$out/$1.png" || return 1
   if [ "$2" = shown ]; then [ "$(grid_changes "$1")" -ge 300 ]; else [ "$(grid_changes "$1")" -le 5 ]; fi
